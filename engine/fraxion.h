@@ -1,0 +1,308 @@
+/* fraxion.h - the interface of libfraxion, the machining simulation engine and viewer.
+ *
+ * Everything a host program needs: include only this header and link libfraxion.so.
+ * Usable from C (C11) and C++.
+ *
+ * Conventions for every export:
+ *  - Lengths in millimetres, feeds in mm/min, angles in degrees, times in seconds,
+ *    removed volume in cm^3, cut section in cm^3 per mm of path.
+ *  - Points are `const double*` of three doubles (x, y, z) in machine coordinates.
+ *  - Flags are int, 0 = no. No export reports an error: a call whose precondition is
+ *    missing (no part, no tool) or whose numbers are not finite does nothing.
+ *  - Everything the host passes stays owned by the host; the library copies what it keeps.
+ *  - Memory the library hands out (meshes, part-data blocks, tool outlines) belongs to the
+ *    caller and is returned with FraxionDisposeMem, never with free() or delete.
+ *  - Every export except FraxionOpen, FraxionToolProfile, FraxionSetColor and
+ *    FraxionDisposeMem takes the instance handle from FraxionOpen first. All calls on one
+ *    instance come from one thread (the host's user-interface thread).
+ *
+ * The MoveReport tail shared by moves and cycles:
+ *   double* envMin, double* envMax   three doubles each, running minimum / maximum of the tool
+ *                                    envelope in machine coordinates; only ever widened; may be NULL
+ *   int envelopeOnly                 1: move without cutting (no removal, no path record, no redraw,
+ *                                    no waiting); the four outputs below are left untouched
+ *   double* pathLength               mm
+ *   double* removedVolume            cm^3
+ *   double* cutSection               largest removed volume per mm of path, cm^3/mm
+ *   int* collision                   0 or 1: a non-cutting part of the tool touched material
+ *   int stopOnCollision              1: end the move at the first colliding stamp
+ * Unless envelopeOnly is set, a move first sets the four outputs to 0 and writes them at its end;
+ * output pointers must then be valid.
+ */
+#ifndef FRAXION_H
+#define FRAXION_H
+
+#if defined(FRAXION_BUILDING)
+#define FRAXION_EXPORT __attribute__((visibility("default")))
+#else
+#define FRAXION_EXPORT
+#endif
+
+#ifdef __cplusplus
+#define FRAXION_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#include <cstddef>
+extern "C" {
+#else
+#define FRAXION_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#include <stddef.h>
+#endif
+
+/* Opaque handle of one library instance. */
+typedef struct SimInstance SimInstance;
+
+/* One triangle in the model frame (right-handed, Y up): vertices a, b, c, then the unit
+ * normal n of its front side. 96 bytes. */
+typedef struct Triangle {
+    double a[3];
+    double b[3];
+    double c[3];
+    double n[3];
+} Triangle;
+
+/* One outline point: radius (or axial position for turning) and height (or radius). */
+typedef struct ProfilePoint {
+    double x;
+    double y;
+} ProfilePoint;
+
+/* Geometry of a parametric milling tool (ToolShape.free == 0). Offsets 0..79. */
+typedef struct ToolMillShape {
+    double FluteDiameter; /* nominal cutting diameter D */
+    double TipDiameter;   /* diameter of the flat end face */
+    double InnerDiameter; /* central bore without cutting edge, 0 = none */
+    double ShankDiameter; /* 0 = none drawn */
+    double Angle;         /* flank angle 0..90 (exclusive); 0 = quarter-circle corner */
+    double TotalLength;
+    double FreeLength;    /* tip to spindle reference point */
+    double BevelLength;   /* axial length of the cone from D to the shank */
+    double FluteLength;   /* tip to start of the shank */
+    double CuttingLength; /* cutting edges from the tip */
+} ToolMillShape;
+
+/* One free-form outline segment in units of 0.01 mm: increments of radius and height from the
+ * previous point, and the arc radius (0 straight, > 0 counter-clockwise, < 0 clockwise). */
+typedef struct ToolSegment {
+    short dx;
+    short dz;
+    short r;
+} ToolSegment;
+
+/* Geometry of a free-form milling tool (ToolShape.free == 1). Offsets 0..119. */
+typedef struct ToolFreeShape {
+    double FluteDiameter;
+    double FreeLength;
+    double CuttingLength;
+    ToolSegment segments[16]; /* the first ToolShape.segCount are used */
+} ToolFreeShape;
+
+/* Geometry of a turning insert or drill (lathe). Offsets 0..107. For a drill (drill == 1)
+ * AngleL1 is the point angle, LengthL1 the length and Height the diameter. */
+typedef struct ToolTurnShape {
+    double AngleL1;
+    double AngleL2;
+    double AngleR2;
+    double AngleR1;
+    double LengthL1;
+    double LengthL2;
+    double LengthR2;
+    double LengthR1;
+    double Orientation; /* direction of the tool */
+    double FreeAngle;   /* clearance angle */
+    double CutAngle;    /* rake angle */
+    double Height;      /* insert height or drill diameter */
+    double Radius;      /* nose radius */
+    int drill;
+} ToolTurnShape;
+
+/* The 144-byte tool geometry block: bytes 68..211 of the host's 468-byte tool record,
+ * little-endian. Which member of the union is meaningful depends on the machine kind and on
+ * `free`. */
+typedef struct ToolShape {
+    union {
+        ToolMillShape mill;
+        ToolFreeShape freeForm;
+        ToolTurnShape turn;
+    };
+    int segCount;               /* offset 120: free-form segment count */
+    unsigned char reserved[16]; /* offset 124: not read */
+    int free;                   /* offset 140: 0 parametric, 1 free-form */
+} ToolShape;
+
+FRAXION_STATIC_ASSERT(sizeof(Triangle) == 96, "Triangle is 12 doubles");
+FRAXION_STATIC_ASSERT(sizeof(ProfilePoint) == 16, "ProfilePoint is 2 doubles");
+FRAXION_STATIC_ASSERT(sizeof(ToolSegment) == 6, "segment is 3 int16");
+FRAXION_STATIC_ASSERT(sizeof(ToolMillShape) == 80, "parametric block");
+FRAXION_STATIC_ASSERT(offsetof(ToolFreeShape, segments) == 24, "free-form segments at 24");
+FRAXION_STATIC_ASSERT(offsetof(ToolTurnShape, Radius) == 96, "nose radius at 96");
+FRAXION_STATIC_ASSERT(offsetof(ToolTurnShape, drill) == 104, "drill flag at 104");
+FRAXION_STATIC_ASSERT(offsetof(ToolShape, segCount) == 120, "segCount at 120");
+FRAXION_STATIC_ASSERT(offsetof(ToolShape, free) == 140, "free at 140");
+FRAXION_STATIC_ASSERT(sizeof(ToolShape) == 144, "ToolShape is 144 bytes");
+
+/* ---- Instance ---------------------------------------------------------------------------- */
+
+/* Creates an instance: resolution 0.2 mm, Perspective, ShowPart, ShowTool, ShowSpindle,
+ * ShowCutaway and ShowAxes on, speed 0, no part, no tool. `module` is unused; `parent` is the
+ * X11 window to embed the viewer in (0 = none). Without a reachable display, or with the
+ * environment variable FRAXION_HEADLESS=1, the instance has no viewer: redraws do nothing and
+ * FraxionTerminated returns 1. `idleCallback` (may be NULL) is the host's message pump, called
+ * whenever the library waits; `progressCallback` (may be NULL) receives (0, total), (1, step)...,
+ * (2, 0) while a part is prepared from triangles. Free the instance with FraxionClose. */
+FRAXION_EXPORT SimInstance* FraxionOpen(void* module, unsigned long parent, int (*idleCallback)(void),
+                                        void (*progressCallback)(int kind, int value));
+/* Closes the viewer, frees part, tool, recorded paths and the instance. Returns 0. */
+FRAXION_EXPORT int FraxionClose(SimInstance* instance);
+/* Fits the viewer window to its parent. Returns 0. */
+FRAXION_EXPORT int FraxionResize(SimInstance* instance);
+/* Describes the machine: lathe (Turning 1) or milling machine, Orientation (0: Z axis vertical,
+ * 1: Z horizontal, Y is the tool axis), ToolBehind (lathe), travel limits in mm (three doubles
+ * each), spindle body in mm. Changing Turning releases the part. */
+FRAXION_EXPORT void FraxionMachine(SimInstance* instance, int Turning, int Orientation, int ToolBehind,
+                                   const double* travelMin, const double* travelMax, double SpindleDiameter,
+                                   double SpindleHeight);
+/* Viewer and simulation options (flags). Returns 0. */
+FRAXION_EXPORT int FraxionSettings(SimInstance* instance, int Perspective, int Transparent, int HideAuto,
+                                   int ShowPart, int ShowTool, int ShowSpindle, int ShowPath, int ShowCutaway,
+                                   int ShowAxes, int CheckCollisions);
+/* Sets viewer material `index` (0..6); colours 0x00BBGGRR. Library-wide. Returns 0. */
+FRAXION_EXPORT int FraxionSetColor(int index, unsigned int ambient, unsigned int diffuse,
+                                   unsigned int specular);
+/* Program zero point in machine coordinates (three doubles). */
+FRAXION_EXPORT void FraxionSetZero(SimInstance* instance, const double* zero);
+/* Standard view 0..5, applied at the next full redraw. */
+FRAXION_EXPORT void FraxionSetAspect(SimInstance* instance, int view);
+/* Mouse mode: 0 rotate, 1 pan, 2 zoom, 3 zoom rectangle. */
+FRAXION_EXPORT void FraxionSetViewerMode(SimInstance* instance, int mode);
+/* Resets the view to show everything. Returns 0. */
+FRAXION_EXPORT int FraxionZoomAll(SimInstance* instance);
+/* 1: redraw while simulating. */
+FRAXION_EXPORT void FraxionSetUpdate(SimInstance* instance, int liveUpdate);
+/* Synchronous redraw; `running` tells the viewer that a simulation is in progress. */
+FRAXION_EXPORT void FraxionUpdate(SimInstance* instance, int running);
+/* Ratio of simulated to real time (1, 10, 100); 0 or less: moves do not wait. May be called
+ * from inside idleCallback. */
+FRAXION_EXPORT void FraxionSpeed(SimInstance* instance, double speed);
+/* Ends waiting in the running move; may be called from inside idleCallback. */
+FRAXION_EXPORT void FraxionStop(SimInstance* instance);
+/* 1 when the viewer window no longer exists (always 1 without a viewer). */
+FRAXION_EXPORT int FraxionTerminated(SimInstance* instance);
+
+/* ---- Workpiece --------------------------------------------------------------------------- */
+
+/* Replaces the workpiece. Milling: a block of `size` (three doubles, machine axes, mm) when
+ * `triangles` is NULL, else the `triangleCount` triangles (model frame, copied) turned by
+ * `rotation` (three angles in degrees about machine X, Y, Z); `position` is the machine point of
+ * the part's minimum corner; `resolution` is the grid cell size in mm. Lathe: size = (outer
+ * diameter, bore diameter, length), only position[2] is used. A grid that needs more memory than
+ * the machine can give is not built: no part is clamped afterwards. */
+FRAXION_EXPORT void FraxionClampPart(SimInstance* instance, const Triangle* triangles, int triangleCount,
+                                     const double* size, const double* position, const double* rotation,
+                                     double resolution);
+/* Re-places the clamped part with its minimum corner at `position`; the cut state is kept. */
+FRAXION_EXPORT void FraxionMovePart(SimInstance* instance, const double* position);
+/* Turns the part over: 1 about the X axis, 2 about the Y axis; other modes do nothing. */
+FRAXION_EXPORT void FraxionTurnPart(SimInstance* instance, int mode);
+/* Removes the part. */
+FRAXION_EXPORT void FraxionReleasePart(SimInstance* instance);
+/* Makes the current cut state the reload copy. */
+FRAXION_EXPORT void FraxionSavePart(SimInstance* instance);
+/* Returns the part to its reload copy and clears the recorded paths. */
+FRAXION_EXPORT void FraxionReloadPart(SimInstance* instance);
+/* Triangle mesh of the part (or of its reload copy with `fromSaved`). Milling coordinates are
+ * grid-local (cell index x resolution; heights as stored). On success *triangles receives an
+ * array of *count triangles that the caller frees with FraxionDisposeMem; returns 1 when at
+ * least one triangle was delivered, else 0 (and nothing to free). */
+FRAXION_EXPORT int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, int* count, int fromSaved);
+/* Part-data block (little-endian, for project files) of the current state or, with `fromSaved`,
+ * of the reload copy. *data receives a block of *size bytes that the caller frees with
+ * FraxionDisposeMem. Returns 0 (and allocates nothing) when no part is clamped, else 1. */
+FRAXION_EXPORT int FraxionGetPartData(SimInstance* instance, void** data, int* size, int fromSaved);
+/* Replaces the workpiece by the one in a part-data block of `size` bytes (the block stays the
+ * caller's). A malformed block, one of the other machine kind or one too large for memory
+ * leaves no part clamped. */
+FRAXION_EXPORT void FraxionPutPartData(SimInstance* instance, const void* data, int size);
+/* Frees a block handed out by FraxionGetPartMesh, FraxionGetPartData or FraxionToolProfile.
+ * NULL is allowed. Returns 0. */
+FRAXION_EXPORT int FraxionDisposeMem(void* memory);
+
+/* ---- Tool -------------------------------------------------------------------------------- */
+
+/* Clamps a tool (the 144 bytes are copied); `toolNumber` tags its recorded paths. */
+FRAXION_EXPORT void FraxionClampTool(SimInstance* instance, const ToolShape* shape, int toolNumber);
+/* Removes the tool. */
+FRAXION_EXPORT void FraxionReleaseTool(SimInstance* instance);
+/* Half-section outline of `shape` (milling: (radius, height above the tip); turning with
+ * `turning` 1: (axial, radial)). Returns 1 and stores a new array in *points (free it with
+ * FraxionDisposeMem) and its length in *count; returns 0 for inconsistent dimensions and leaves
+ * both untouched. */
+FRAXION_EXPORT int FraxionToolProfile(int turning, ProfilePoint** points, int* count, const ToolShape* shape);
+/* Lathe: offsets of the insert's nose centre: *offsetX a diameter value, *offsetZ axial, mm. */
+FRAXION_EXPORT void FraxionTurnToolOffset(SimInstance* instance, double* offsetX, double* offsetZ,
+                                          const ToolShape* shape);
+/* Thread pitch in mm for turning moves. */
+FRAXION_EXPORT void FraxionSetPitch(SimInstance* instance, double pitch);
+
+/* ---- Moves ------------------------------------------------------------------------------- */
+
+/* Jump of the tool reference point to `position` without cutting. */
+FRAXION_EXPORT void FraxionMoveSkip(SimInstance* instance, const double* position);
+/* Straight move of the tool reference point to `target` at `feed` mm/min; `rapid` marks the
+ * recorded path as a rapid traverse. */
+FRAXION_EXPORT void FraxionMoveLin(SimInstance* instance, const double* target, double feed, double* envMin,
+                                   double* envMax, int envelopeOnly, double* pathLength,
+                                   double* removedVolume, double* cutSection, int* collision,
+                                   int stopOnCollision, int rapid);
+/* Circular or helical move to `end` about `centre`; `ccw` 1 counter-clockwise; `plane` 0, 1, 2
+ * (model planes normal to the vertical, third and first model axis). */
+FRAXION_EXPORT void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw,
+                                   int plane, double feed, double* envMin, double* envMax, int envelopeOnly,
+                                   double* pathLength, double* removedVolume, double* cutSection,
+                                   int* collision, int stopOnCollision);
+
+/* ---- Cycles (vertical tool axis; start and end at the current tool position) ---------------
+ * Invalid parameters make a cycle do nothing and leave the outputs as they were. K = 0 means
+ * half the tool diameter; D = 0 means the whole depth in one level. */
+
+/* Rectangular pocket U x V (mm), step-over K, bottom Z, infeed D, clearance H, angle I (deg). */
+FRAXION_EXPORT void FraxionMillRectPocket(SimInstance* instance, double U, double V, double K,
+                                          double toolDiameter, double bottomZ, double D, double H, double I,
+                                          double feed, double plungeFeed, double rapidFeed, double* envMin,
+                                          double* envMax, int envelopeOnly, double* pathLength,
+                                          double* removedVolume, double* cutSection, int* collision,
+                                          int stopOnCollision);
+/* Circular pocket of radius R centred at the start point. */
+FRAXION_EXPORT void FraxionMillCircPocket(SimInstance* instance, double R, double K, double toolDiameter,
+                                          double bottomZ, double D, double H, double feed, double plungeFeed,
+                                          double rapidFeed, double* envMin, double* envMax, int envelopeOnly,
+                                          double* pathLength, double* removedVolume, double* cutSection,
+                                          int* collision, int stopOnCollision);
+/* Slot of length U and width V along direction I; the start point is the first end's centre. */
+FRAXION_EXPORT void FraxionMillSlotPocket(SimInstance* instance, double U, double V, double toolDiameter,
+                                          double bottomZ, double D, double H, double I, double feed,
+                                          double plungeFeed, double rapidFeed, double* envMin, double* envMax,
+                                          int envelopeOnly, double* pathLength, double* removedVolume,
+                                          double* cutSection, int* collision, int stopOnCollision);
+/* Face milling of a U x V rectangle centred at the start point. */
+FRAXION_EXPORT void FraxionMillRectPlane(SimInstance* instance, double U, double V, double K,
+                                         double toolDiameter, double bottomZ, double D, double H, double I,
+                                         double feed, double rapidFeed, double* envMin, double* envMax,
+                                         int envelopeOnly, double* pathLength, double* removedVolume,
+                                         double* cutSection, int* collision, int stopOnCollision);
+/* One hole at (holeX, holeY), pecking by D. Ends above the hole. */
+FRAXION_EXPORT void FraxionMillSingleBore(SimInstance* instance, double holeX, double holeY, double bottomZ,
+                                          double D, double H, double feed, double rapidFeed, double* envMin,
+                                          double* envMax, int envelopeOnly, double* pathLength,
+                                          double* removedVolume, double* cutSection, int* collision,
+                                          int stopOnCollision);
+/* J holes on a circle of radius R about the start point, the first at angle I. */
+FRAXION_EXPORT void FraxionMillCircBore(SimInstance* instance, double R, int J, double bottomZ, double D,
+                                        double H, double I, double feed, double rapidFeed, double* envMin,
+                                        double* envMax, int envelopeOnly, double* pathLength,
+                                        double* removedVolume, double* cutSection, int* collision,
+                                        int stopOnCollision);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FRAXION_H */

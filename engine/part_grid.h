@@ -1,0 +1,55 @@
+// The milling workpiece: a grid of material columns seen along the tool axis (model Y), and the
+// turned part's profile fields that share the record.
+#pragma once
+
+#include "engine/fraxion.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SimInstance;
+
+// Heights are floats relative to origin.y; 0 means no material, real material is >= 0.01.
+constexpr float kHeightBase = 0.01f;
+// Margin of empty cells on every side of the part, in cells.
+constexpr int kGridMargin = 4;
+
+struct PartGrid {
+    double height = 0;     // extent along model Y
+    double lengthX = 0;    // extent along model X (lathe: outer diameter)
+    double lengthZ = 0;    // extent along model Z (lathe: length)
+    double origin[3] = {}; // model position of cell (0, 0) and of the height base
+    std::vector<float> top, bottom, savedTop, savedBottom; // [iz + ix * cellsZ]
+    int32_t cellsX = 0, cellsZ = 0;
+    int32_t tilesX = 0, tilesZ = 0;
+    int32_t tileSize = 0;
+    std::vector<uint8_t> topDirty, bottomDirty; // [tz + tx * tilesZ]
+    // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
+    std::vector<ProfilePoint> profile, savedProfile;
+    double innerDiameter = 0;
+    double partVolume = 0;   // mm^3
+    double position[3] = {}; // machine position last given
+
+    size_t CellCount() const { return size_t(cellsX) * size_t(cellsZ); }
+    size_t Index(int ix, int iz) const { return size_t(iz) + size_t(ix) * size_t(cellsZ); }
+};
+
+// Grid sizing for a part of the given model extents; false when the numbers are unusable or the
+// grid would not fit into memory.
+bool SizeGrid(PartGrid& g, double resolution);
+// Tile size and counts from cellsX, cellsZ; flags all set.
+void SizeTiles(PartGrid& g);
+// True when `cells` cells of both surfaces and their reload copy fit into available memory.
+bool GridFitsMemory(double cells);
+
+// Builders; both return null (and clamp nothing) when the grid cannot be allocated.
+std::unique_ptr<PartGrid> BuildBlockGrid(double lengthX, double height, double lengthZ, double resolution);
+std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* triangles, int count,
+                                            const double angles[3], double resolution);
+void PlacePart(SimInstance& in, PartGrid& g, const double position[3]);
+void CopyToReload(PartGrid& g);
+void SetAllTiles(PartGrid& g);
+void MarkTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2, bool top, bool bottom);
+// Milling turn-over (mode 1: about X, 2: about Y).
+void TurnGridOver(PartGrid& g, int mode);

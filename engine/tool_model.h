@@ -1,0 +1,31 @@
+// The clamped tool and its derived forms: the outline (for drawing and the tools dialog) and the
+// one-quadrant height map of its underside that cuts stamp into the grid.
+#pragma once
+
+#include "engine/fraxion.h"
+
+#include <vector>
+
+struct ToolModel {
+    ToolShape shape{};
+    int toolNumber = 0;
+    int mapSize = 0;                       // N
+    std::vector<float> heightMap;          // [j + i * N]: height above the tip at (i r, j r), -1 = none
+    std::vector<ProfilePoint> turnPolygon; // lathe: closed tool polygon
+    double effectiveDiameter = 0;
+    double effectiveInner = 0;
+    double referenceOffset = 0; // FreeLength: tip to reference point
+    double effectiveCutting = 0;
+    double referenceAngle = 0; // lathe
+};
+
+// Outlines; false when the dimensions are inconsistent (nothing is appended then).
+bool ParametricOutline(const ToolShape& s, std::vector<ProfilePoint>& out);
+bool FreeFormOutline(const ToolShape& s, std::vector<ProfilePoint>& out);
+
+// Height maps for resolution r and the collision setting c.
+void ParametricHeightMap(ToolModel& t, double r, bool c);
+void FreeFormHeightMap(ToolModel& t, double r, bool c);
+// Rebuilds the derived data of the clamped milling tool (height map) for the current settings.
+struct SimInstance;
+void RebuildToolMap(SimInstance& in);

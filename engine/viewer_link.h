@@ -1,0 +1,38 @@
+// The engine's side of the viewer: what the engine asks of a viewer, and how one is made.
+// A viewer implementation (viewer/) derives from ViewerLink and defines ViewerOpen; without one
+// the library is headless (viewer_none.cpp).
+#pragma once
+
+#include <memory>
+
+struct SimInstance;
+
+class ViewerLink {
+  public:
+    virtual ~ViewerLink() = default;
+    // Redraw request from the caller's thread. A rebuild recompiles the changed models and is always
+    // synchronous; a plain request may be throttled. After every request that was not skipped the
+    // viewer calls the instance's idleCallback.
+    virtual void RequestRedraw(int force, int rebuild, int running) = 0;
+    virtual void ZoomAll() = 0;
+    virtual void Resize() = 0;
+    virtual void SetAspect(int view) = 0;
+    virtual void SetViewerMode(int mode) = 0;
+    // True once the viewer window is gone.
+    virtual bool Terminated() const = 0;
+    // Closes the window and waits (calling idleCallback) until the viewer thread has ended.
+    virtual void Close() = 0;
+};
+
+// Starts a viewer for `instance` embedded in X11 window `parent` (0: top-level) and waits until it
+// is ready. Returns null when no viewer can be shown; the instance is then headless.
+std::unique_ptr<ViewerLink> ViewerOpen(void* module, unsigned long parent, SimInstance* instance);
+
+// The library-wide material table of the viewer (7 entries of ambient, diffuse, specular RGB).
+struct MaterialEntry {
+    float ambient[3];
+    float diffuse[3];
+    float specular[3];
+};
+constexpr int kMaterialCount = 7;
+MaterialEntry* MaterialTable();

@@ -1,0 +1,6 @@
+// Used when the library is built without a viewer: every instance is headless.
+#include "engine/viewer_link.h"
+
+std::unique_ptr<ViewerLink> ViewerOpen(void*, unsigned long, SimInstance*) {
+    return nullptr;
+}
