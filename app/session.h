@@ -1,0 +1,27 @@
+#pragma once
+// The one owning object of the main program's single instances: settings, program, magazine, workpiece,
+// the registry store, the host and the library instance. A test makes a fresh one.
+
+#include "app/settings.h"
+#include "nc/program.h"
+#include "platform/host.h"
+#include "platform/registry.h"
+
+struct SimInstance;
+
+namespace kavrion {
+
+struct Session {
+    Session(Host& h, RegistryStore& r, SimInstance* inst) : host(h), registry(r), instance(inst) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Host& host;
+    RegistryStore& registry;
+    SimInstance* instance; // may be null in unit tests: library calls are then skipped
+
+    SettingsRecord settings{};
+    Program program;
+};
+
+} // namespace kavrion

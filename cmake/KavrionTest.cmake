@@ -1,0 +1,19 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Real-world programs live beside the project, not in it; tests skip when absent.
+get_filename_component(KAVRION_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+
+# kavrion_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, its cases listed in CTest.
+function(kavrion_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    KAVRION_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    KAVRION_CORPUS_DIR="${KAVRION_CORPUS_DIR}"
+    KAVRION_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples"
+    KAVRION_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,25 @@
+#pragma once
+// The three dialect readers. Each fills one block from one raw line; the block arrives as a copy of the
+// previous block (or with the load's defaults) and only what the line changes is set.
+
+#include <string_view>
+
+#include "nc/program.h"
+
+namespace kavrion {
+
+// `prev` is the previous block, or null for the first line of the program.
+void ParseDinLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state, Program& program);
+void ParseHeidenhainLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state,
+                         Program& program);
+void ParseIselLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state,
+                   Program& program);
+
+// Reads Isel coordinate arguments (letter + µm); with `setsShift` X, Y, Z set the origin shift instead.
+void ReadIselCoordinates(NcBlock& block, const NcBlock* prev, ParseState& state, bool setsShift,
+                         const std::string_view* args, int count);
+
+// Clears the per-line flags and applies what the previous line left pending (M0/M1, M5, M9).
+void BeginLine(NcBlock& block, ParseState& state);
+
+} // namespace kavrion

@@ -1,0 +1,287 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/session.h"
+#include "app/tools.h"
+#include "app/workpiece.h"
+#include "engine/fraxion.h"
+#include "nc/parsers.h"
+#include "nc/program_ops.h"
+#include "platform/profile.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+void Program::SetText(NcBlock& b, std::string_view line) {
+    b.textOffset = texts.size();
+    b.textSize = static_cast<std::uint32_t>(line.size() + 1);
+    texts.append(line);
+    texts.push_back('\0');
+}
+
+CycleParams& Program::NewCycle(NcBlock& b, const CycleParams* from) {
+    const CycleParams copy = from ? *from : CycleParams{}; // `from` may live in the vector that grows
+    cycles.push_back(copy);
+    b.cycle = static_cast<std::uint32_t>(cycles.size());
+    return cycles.back();
+}
+
+void ClearProgram(Program& p) {
+    p.blocks.clear();
+    p.blocks.shrink_to_fit();
+    p.cycles.clear();
+    p.cycles.shrink_to_fit();
+    p.texts.clear();
+    p.texts.shrink_to_fit();
+    p.current = 0;
+    p.record.blockCount = 0;
+    p.record.blankMin = {};
+    p.record.blankSize = {};
+}
+
+void AppendBlock(Program& p, const NcBlock& b) {
+    p.blocks.push_back(b);
+    p.record.blockCount = static_cast<std::int32_t>(p.blocks.size());
+}
+
+NcBlock FirstBlockDefaults(const Session& s, int fileType) {
+    NcBlock b{};
+    const bool turning = s.settings.Turning != 0;
+    b.tool = s.program.record.defaultTool;
+    b.radiusComp = 40;
+    b.plane = turning ? 18 : 17;
+    b.feedMode = fileType == FileDin && turning ? 95 : 94;
+    b.speedMode = 97;
+    b.spindle = 5;
+    b.coolant = 9;
+    b.zeroOffset = 54;
+    b.pathLength = b.removedVolume = b.cutSection = -1;
+    return b;
+}
+
+int FileTypeOfPath(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == "din" || ext == "iso" || ext == "nc" || ext == "ngc" || ext == "tap") return FileDin;
+    if (ext == "h") return FileHeidenhain;
+    if (ext == "ncp") return FileIsel;
+    return 0;
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Calls `onLine` for every line: LF ends a line, CR is dropped, at most kMaxLineLength bytes are kept
+// and the rest of a longer line is skipped. A last line without LF is still a line. `onLine` returns
+// false to stop.
+template <class OnLine, class OnProgress>
+bool ReadLines(std::FILE* f, OnLine&& onLine, OnProgress&& onProgress) {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    char line[kMaxLineLength];
+    std::size_t len = 0;
+    bool pending = false; // bytes of an unterminated line have been seen
+    long long consumed = 0;
+    for (;;) {
+        const std::size_t got = std::fread(buf.get(), 1, kChunk, f);
+        if (got == 0) break;
+        const char* p = buf.get();
+        const char* const endp = p + got;
+        while (p < endp) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
+            const char* stop = lf ? lf : endp;
+            for (const char* q = p; q < stop; ++q) {
+                if (*q == '\r') continue;
+                if (len < kMaxLineLength) line[len++] = *q;
+            }
+            pending = pending || stop > p;
+            if (!lf) break;
+            if (!onLine(std::string_view(line, len))) return false;
+            len = 0;
+            pending = false;
+            p = lf + 1;
+        }
+        consumed += static_cast<long long>(got);
+        onProgress(consumed);
+    }
+    if (std::ferror(f)) return false;
+    if (pending) return onLine(std::string_view(line, len));
+    return true;
+}
+
+} // namespace
+
+bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    auto fail = [&] {
+        if (owner)
+            s.host.MessageBox(184, FormatMessage(185, {path}), MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    };
+    if (!f) return fail();
+    std::fseek(f.get(), 0, SEEK_END);
+    const long long size = std::max(0L, std::ftell(f.get()));
+    std::fseek(f.get(), 0, SEEK_SET);
+
+    Program& prog = s.program;
+    ClearProgram(prog);
+    s.host.ProgressBegin(170, size / 1024);
+    long long lastPos = 0;
+
+    ParseState st;
+    st.tWord = prog.record.defaultTool;
+    st.lengthFactor = prog.record.inch ? 25.4 : 1.0;
+    st.speedFactor = prog.record.inch ? 0.3048 : 1.0;
+    st.iselSpindleDir = 3;
+    st.turning = s.settings.Turning != 0;
+    st.relativeIjk = prog.record.relativeIjk != 0;
+    if (size > 0) prog.texts.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
+
+    bool tooLong = false;
+    const bool ok = ReadLines(
+        f.get(),
+        [&](std::string_view raw) {
+            if (prog.blocks.size() + 1 >= kMaxProgramBlocks) {
+                tooLong = true;
+                return false;
+            }
+            const NcBlock* prev = prog.blocks.empty() ? nullptr : &prog.blocks.back();
+            NcBlock b = prev ? *prev : FirstBlockDefaults(s, fileType);
+            b.index = static_cast<std::int32_t>(prog.blocks.size());
+            switch (fileType) {
+            case FileHeidenhain: ParseHeidenhainLine(raw, b, prev, st, prog); break;
+            case FileIsel: ParseIselLine(raw, b, prev, st, prog); break;
+            default: ParseDinLine(raw, b, prev, st, prog); break;
+            }
+            b.firstMove = b.hasMove && !st.firstMoveSeen;
+            if (b.hasMove) st.firstMoveSeen = true;
+            AppendBlock(prog, b);
+            return true;
+        },
+        [&](long long consumed) {
+            if (consumed / 1024 != lastPos) {
+                lastPos = consumed / 1024;
+                s.host.ProgressPos(lastPos);
+            }
+        });
+    s.host.ProgressEnd();
+    if (!ok || tooLong) {
+        ClearProgram(prog);
+        return fail();
+    }
+
+    NcBlock term{};
+    term.index = static_cast<std::int32_t>(prog.blocks.size());
+    prog.SetText(term, {});
+    AppendBlock(prog, term);
+    prog.current = 0;
+    return true;
+}
+
+bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType) {
+    if (!LoadProgramBlocks(s, owner, path, fileType)) return false;
+    CompensateProgram(s);
+    return true;
+}
+
+void ResetProgram(Session& s) {
+    ClearProgram(s.program);
+    s.program.record = ProgramRecord{};
+    SendProgramZero(s);
+    s.host.Refresh(RefreshWhat::MainWindow);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+}
+
+Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, int zeroOffset, int tool) {
+    Vec3 p = point;
+    const bool turning = s.settings.Turning != 0;
+    const bool toolAxisY = !turning && s.settings.Orientation == 1;
+    const int toolAxis = turning ? 0 : (toolAxisY ? 1 : 2);
+    if (!machineCoords) {
+        const ProgramRecord& rec = s.program.record;
+        if (rec.zeroReference == 1 || rec.zeroReference == 2) {
+            const Vec3 origin = WorkpieceOrigin(s);
+            for (int i = 0; i < 3; ++i) p[i] += origin[i];
+        }
+        if (rec.zeroReference == 2) p[toolAxisY ? 1 : 2] += WorkpieceHeight(s);
+        if (zeroOffset >= 54 && zeroOffset <= 59) {
+            const int row = (zeroOffset - 54) * 3;
+            for (int i = 0; i < 3; ++i) p[i] += rec.zeroOffsets[static_cast<std::size_t>(row + i)];
+        }
+    }
+    if (tool >= 0) p[static_cast<std::size_t>(toolAxis)] += turning ? 0.0 : ToolLength(s, tool);
+    return p;
+}
+
+void SendProgramZero(Session& s) {
+    const Vec3 zero = ProgramToMachine(s, {0, 0, 0}, 0, 54, -1);
+    if (s.instance) FraxionSetZero(s.instance, zero.data());
+}
+
+void PlaceToolBeforeCurrent(Session& s, bool refresh) {
+    const Program& prog = s.program;
+    const SettingsRecord& set = s.settings;
+    Vec3 target;
+    const NcBlock* found = nullptr;
+    for (std::size_t i = std::min(prog.current, prog.blocks.size()); i-- > 0;) {
+        if (prog.blocks[i].hasMove) {
+            found = &prog.blocks[i];
+            break;
+        }
+    }
+    if (found) {
+        Vec3 e;
+        for (int i = 0; i < 3; ++i) e[static_cast<std::size_t>(i)] = found->end[i] + found->compOffset[i];
+        target = ProgramToMachine(s, e, found->machineCoords, found->zeroOffset, found->tool);
+    } else if (set.Turning) {
+        target = {set.MaxPosX, 0, set.MaxPosZ};
+    } else if (set.Orientation == 1) {
+        target = {0, set.MaxPosY, 0};
+    } else {
+        target = {0, 0, set.MaxPosZ};
+    }
+    if (s.instance) FraxionMoveSkip(s.instance, target.data());
+    if (refresh) s.host.Refresh(RefreshWhat::MainWindow);
+}
+
+bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
+    rec = ProgramRecord{};
+    const auto ini = IniFile::Load(setupFile);
+    if (!ini || !ini->HasSection("Program")) return false;
+    if (auto name = ini->Get("Program", "Name")) rec.fileName = name->substr(0, kMaxLineLength);
+    rec.fileType = ini->GetInt("Program", "FileType", rec.fileType);
+    if (rec.fileType < FileDin || rec.fileType > FileIsel) rec.fileType = FileDin;
+    rec.defaultTool = ini->GetInt("Program", "Tool", rec.defaultTool);
+    rec.inch = ini->GetInt("Program", "Inch", rec.inch);
+    rec.relativeIjk = ini->GetInt("Program", "RelIJK", rec.relativeIjk);
+    rec.zeroReference = ini->GetInt("Program", "Zero", rec.zeroReference);
+    static const char* const kAxes = "XYZ";
+    for (int g = 0; g < 6; ++g) {
+        for (int a = 0; a < 3; ++a) {
+            const char key[5] = {'G', static_cast<char>('0' + (54 + g) / 10), static_cast<char>('0' + (54 + g) % 10),
+                                 kAxes[a], 0};
+            double& v = rec.zeroOffsets[static_cast<std::size_t>(g * 3 + a)];
+            v = ini->GetReal("Program", key, v);
+        }
+    }
+    rec.iselFlag = rec.fileType == FileIsel;
+    return true;
+}
+
+void ReadProgramSection(Session& s, const std::string& setupFile) {
+    if (!ReadProgramSettings(s.program.record, setupFile)) return;
+    const ProgramRecord& rec = s.program.record;
+    LoadProgram(s, false, rec.fileName, rec.fileType);
+    PlaceToolBeforeCurrent(s, false);
+    SendProgramZero(s);
+}
+
+} // namespace kavrion

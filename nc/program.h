@@ -1,0 +1,126 @@
+#pragma once
+// The loaded NC program: one block per line of the file plus the program settings.
+// Lengths in mm, program coordinates unless a field says otherwise.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrion {
+
+using Vec3 = std::array<double, 3>;
+
+enum FileType : int { FileDin = 1, FileHeidenhain = 2, FileIsel = 3 };
+
+// Cycle parameters by DIN/ISO address letter. File form: 120 bytes (see EncodeCycle).
+struct CycleParams {
+    double U = 0, V = 0, Z = 0, R = 0, D = 0, I = 0;
+    std::int32_t J = 0;
+    double E = 0, H = 0, K = 0;
+    bool operator==(const CycleParams&) const = default;
+};
+
+// One NC line with all modal state. Trivially copyable: a new block starts as a byte copy of the previous
+// one, which is what carries every modal value over. File form: 276 bytes (see EncodeBlock).
+struct NcBlock {
+    std::int32_t index = 0;
+    std::int32_t lineNumber = 0;
+    std::int32_t motion = 0;     // 0 rapid, 1 line, 2 cw arc, 3 ccw arc, 81..89 cycle G code
+    std::int32_t plane = 0;      // 17 XY, 18 XZ, 19 YZ
+    std::int32_t radiusComp = 0; // 40 off, 41 left, 42 right
+    std::int32_t feedMode = 0;   // 94 mm/min, 95 mm/rev
+    std::int32_t speedMode = 0;  // 96 constant cutting speed, 97 constant rpm
+    std::int32_t spindle = 0;    // 3 cw, 4 ccw, 5 off
+    std::int32_t coolant = 0;    // 7 or 8 on, 9 off
+    std::int32_t tool = 0;
+    Vec3 end{};
+    Vec3 centre{};
+    Vec3 compOffset{};
+    Vec3 cornerPoint{};
+    double feed = 0;
+    double speed = 0;
+    double pathLength = 0;    // mm, -1 until simulated
+    double removedVolume = 0; // cm³, -1 until simulated
+    double cutSection = 0;    // cm³ per mm of path, -1 until simulated
+    double optimisedFeed = 0;
+    double turnOffset[2] = {0, 0}; // X, Z
+    std::int32_t hasMove = 0;
+    std::int32_t firstMove = 0;
+    std::int32_t breakpoint = 0;
+    std::int32_t programmedStop = 0;
+    std::int32_t errorFlags = 0;
+    std::int32_t machineCoords = 0;
+    std::int32_t compChanged = 0;
+    std::int32_t cornerArc = 0;
+    std::int32_t cornerArcCcw = 0;
+    std::int32_t toolChange = 0;
+    std::int32_t cycleKind = 0; // 0 none, 1 rect pocket, 2 circ pocket, 3 slot, 4 face, 5 bore circle, 6 bore
+    std::int32_t zeroOffset = 0; // 53..59
+    // In memory only: the line's text lives in the program's text store, the cycle in its cycle store.
+    std::uint32_t textSize = 0;   // bytes of text including the terminating NUL
+    std::uint32_t cycle = 0;      // 1-based index into Program::cycles, 0 none
+    std::uint64_t textOffset = 0; // into Program::texts
+};
+
+// Program settings. File form: 880 bytes (see EncodeProgramRecord).
+struct ProgramRecord {
+    std::string fileName; // at most 255 bytes in the file
+    std::int32_t fileType = FileDin;
+    std::int32_t blockCount = 0;
+    std::int32_t defaultTool = 0;
+    std::int32_t zeroReference = 0; // 0 machine zero, 1 workpiece bottom, 2 workpiece top
+    Vec3 blankMin{};
+    Vec3 blankSize{};
+    std::int32_t relativeIjk = 0;
+    std::int32_t inch = 0;
+    std::int32_t iselFlag = 0;
+    std::array<double, 18> zeroOffsets{}; // G54 X Y Z ... G59 X Y Z
+};
+
+// Per-load state of the readers; zeroed at the start of each load.
+struct ParseState {
+    std::int32_t tWord = 0;
+    std::int32_t iselSpindleDir = 3;
+    bool incremental = false;
+    bool pendingStop = false;
+    bool pendingSpindleOff = false;
+    bool pendingCoolantOff = false;
+    bool arcCcw = false;      // Heidenhain DR+
+    bool rapid = false;       // Heidenhain FMAX
+    bool firstMoveSeen = false;
+    bool compPending = false; // Heidenhain RL/RR waiting for the next line
+    std::int32_t pendingComp = 40;
+    Vec3 originShift{};
+    double lengthFactor = 1.0;
+    double speedFactor = 1.0;
+    double iselFeed = 0;
+    double iselRapid = 0;
+    bool turning = false; // machine is a lathe (diameter I values)
+    bool relativeIjk = false;
+};
+
+// The block list with its settings. The list always ends with the terminating block after a load.
+class Program {
+public:
+    ProgramRecord record;
+    std::vector<NcBlock> blocks;
+    std::vector<CycleParams> cycles;
+    std::string texts;      // every block's text, NUL-terminated, back to back
+    std::size_t current = 0; // currentBlock; blocks.size() when there is none
+
+    std::string_view Text(const NcBlock& b) const {
+        return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1) : std::string_view();
+    }
+    const CycleParams* Cycle(const NcBlock& b) const { return b.cycle ? &cycles[b.cycle - 1] : nullptr; }
+    CycleParams* Cycle(NcBlock& b) { return b.cycle ? &cycles[b.cycle - 1] : nullptr; }
+
+    // Stores an owned copy of a line as the block's text.
+    void SetText(NcBlock& b, std::string_view line);
+    // Gives the block a cycle record: a copy of `from` when given, else zeroed.
+    CycleParams& NewCycle(NcBlock& b, const CycleParams* from);
+};
+
+} // namespace kavrion

@@ -1,0 +1,47 @@
+#pragma once
+// Operations on the session's program: loading, clearing, coordinates towards the library.
+
+#include <string>
+
+#include "nc/program.h"
+
+namespace kavrion {
+
+struct Session;
+
+// Upper bound on blocks in one program: far beyond any real part program, and it keeps a hostile
+// file from exhausting memory (a block takes about 270 bytes in memory).
+constexpr std::size_t kMaxProgramBlocks = 16'000'000;
+
+// A new block as the loader starts it when there is no previous block.
+NcBlock FirstBlockDefaults(const Session& s, int fileType);
+
+void ClearProgram(Program& p);
+void AppendBlock(Program& p, const NcBlock& b);
+
+// Reads a program file into the list. With `owner` a failure shows message 185; without it is silent.
+// Returns false when the file could not be read; the old list then stays.
+bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType);
+// LoadProgram without the interpretation pass.
+bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType);
+void ResetProgram(Session& s);
+
+// Program point → machine point: zero reference, zero offset (54..59), then the tool length (tool >= 0).
+Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, int zeroOffset, int tool);
+void SendProgramZero(Session& s);
+void PlaceToolBeforeCurrent(Session& s, bool refresh);
+
+// Fills the program settings from a setup file's "Program" section (zeroed first, file type 1);
+// false when there is no such file or section.
+bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile);
+// The "Program" section of a setup file; loads the program it names.
+void ReadProgramSection(Session& s, const std::string& setupFile);
+
+// Dialect of a program file by its extension: .din .iso .nc .ngc .tap → DIN/ISO, .h → Heidenhain,
+// .ncp → Isel (letter case ignored); 0 when unknown.
+int FileTypeOfPath(const std::string& path);
+
+// The interpretation pass run at the end of every load (cutter radius compensation).
+void CompensateProgram(Session& s);
+
+} // namespace kavrion

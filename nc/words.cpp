@@ -1,0 +1,144 @@
+#include "nc/words.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kavrion {
+
+namespace {
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ','; }
+
+void Erase(NcLine& line, int from, int to) {
+    std::memmove(line.s + from, line.s + to, static_cast<std::size_t>(line.n - to));
+    line.n -= to - from;
+    line.s[line.n] = 0;
+}
+
+// Position of the first occurrence of key whose neighbours are no upper-case letters, or -1.
+int FindKey(const NcLine& line, std::string_view key) {
+    const int k = static_cast<int>(key.size());
+    int from = 0;
+    while (from + k <= line.n) {
+        const void* hit = std::memchr(line.s + from, key[0], static_cast<std::size_t>(line.n - k - from + 1));
+        if (!hit) return -1;
+        const int p = static_cast<int>(static_cast<const char*>(hit) - line.s);
+        if (std::memcmp(line.s + p, key.data(), key.size()) == 0) {
+            const bool beforeOk = p == 0 || !IsUpper(line.s[p - 1]);
+            const bool afterOk = p + k >= line.n || !IsUpper(line.s[p + k]);
+            if (beforeOk && afterOk) return p;
+        }
+        from = p + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+NcLine::NcLine(std::string_view text) {
+    n = static_cast<int>(std::min<std::size_t>(text.size(), kMaxLineLength));
+    std::memcpy(s, text.data(), static_cast<std::size_t>(n));
+    s[n] = 0;
+}
+
+void NcLine::ToUpper() {
+    for (int i = 0; i < n; ++i)
+        if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+}
+
+void NcLine::CutAt(char c) {
+    if (const void* p = std::memchr(s, c, static_cast<std::size_t>(n))) {
+        n = static_cast<int>(static_cast<const char*>(p) - s);
+        s[n] = 0;
+    }
+}
+
+bool FindWord(NcLine& line, std::string_view key, WordValue* value, bool letters) {
+    int start = 0;
+    if (!key.empty()) {
+        start = FindKey(line, key);
+        if (start < 0) return false;
+    }
+    int p = start + static_cast<int>(key.size());
+    while (p < line.n && (line.s[p] == ' ' || line.s[p] == '\t')) ++p;
+    const int valueStart = p;
+    while (p < line.n && (letters ? IsUpper(line.s[p]) : IsNumberChar(line.s[p]))) ++p;
+    const int valueLen = p - valueStart;
+    if (value) {
+        std::memcpy(value->s, line.s + valueStart, static_cast<std::size_t>(valueLen));
+        value->n = valueLen;
+        value->s[valueLen] = 0;
+    }
+    Erase(line, start, p);
+    return !value || valueLen > 0;
+}
+
+std::int32_t LeadingInt(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < t.size() && IsDigit(t[i]); ++i) {
+        v = v * 10 + (t[i] - '0');
+        if (v > std::numeric_limits<std::int32_t>::max()) { // saturate rather than wrap
+            v = std::numeric_limits<std::int32_t>::max() + std::int64_t{negative};
+            break;
+        }
+    }
+    return static_cast<std::int32_t>(negative ? -v : v);
+}
+
+double LeadingReal(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    // from_chars takes no sign of its own here: "--5" must read 0, as atof reads it.
+    if (i >= t.size() || !(IsDigit(t[i]) || t[i] == '.')) return 0.0;
+    double v = 0.0;
+    const char* first = t.data() + i;
+    const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) return 0.0;
+    if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
+    return negative ? -v : v;
+}
+
+bool ReadInt(NcLine& line, std::string_view key, std::int32_t& out) {
+    WordValue v;
+    if (!FindWord(line, key, &v)) return false;
+    out = LeadingInt(v.view());
+    return true;
+}
+
+bool ReadReal(NcLine& line, std::string_view key, double& out) {
+    WordValue v;
+    if (!FindWord(line, key, &v)) return false;
+    for (int i = 0; i < v.n; ++i)
+        if (v.s[i] == ',') v.s[i] = '.';
+    out = LeadingReal(v.view());
+    return true;
+}
+
+void StripComments(NcLine& line) {
+    for (char c : {'%', ';', '/', '*'}) line.CutAt(c);
+    for (auto [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
+        int w = 0;
+        for (int r = 0; r < line.n; ++r) {
+            if (line.s[r] == open) {
+                while (r < line.n && line.s[r] != close) ++r;
+                continue; // the closing character (or the end) is dropped with the group
+            }
+            line.s[w++] = line.s[r];
+        }
+        line.n = w;
+        line.s[w] = 0;
+    }
+}
+
+} // namespace kavrion

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "load_fixture.h"
+
+namespace kavrion {
+namespace {
+
+using test::LoadedProgram;
+
+void ExpectSane(const Program& prog) {
+    ASSERT_FALSE(prog.blocks.empty());
+    EXPECT_EQ(prog.record.blockCount, static_cast<int>(prog.blocks.size()));
+    for (std::size_t i = 0; i < prog.blocks.size(); ++i) {
+        const NcBlock& b = prog.blocks[i];
+        ASSERT_EQ(b.index, static_cast<int>(i));
+        ASSERT_LE(prog.Text(b).size(), 255u);
+        for (double v : {b.end[0], b.end[1], b.end[2], b.centre[0], b.centre[1], b.centre[2], b.feed, b.speed})
+            ASSERT_TRUE(std::isfinite(v)) << "block " << i;
+        if (const CycleParams* c = prog.Cycle(b))
+            for (double v : {c->U, c->V, c->Z, c->R, c->D, c->I, c->E, c->H, c->K}) ASSERT_TRUE(std::isfinite(v));
+    }
+    EXPECT_EQ(prog.blocks.back().textSize, 1u);
+}
+
+// Random bytes, biased towards the characters the readers act on, for every dialect.
+TEST(Robustness, RandomBytesLoadInEveryDialect) {
+    const std::string alphabet = "NGXYZIJKUVRDEHSFTMLCPQ0123456789+-.,;()[]%/* \t\r\n\0\xff";
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const std::size_t len = rng() % 4000;
+        for (std::size_t i = 0; i < len; ++i)
+            text += (rng() % 4 == 0) ? static_cast<char>(rng() & 0xff) : alphabet[rng() % alphabet.size()];
+        if (round % 10 == 0) text += std::string(5000, '9'); // a number far beyond double
+        for (int type : {FileDin, FileHeidenhain, FileIsel}) {
+            LoadedProgram p;
+            ASSERT_TRUE(p.Load(text, type, {.inch = round % 2, .relativeIjk = round % 3 == 0, .turning = round % 5 == 0}));
+            ExpectSane(p.program());
+        }
+    }
+}
+
+TEST(Robustness, HostileNumbers) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("G1 X1e999 Y--5 Z1.2.3 F" + std::string(400, '9') + "\nG2 I-- J,, K.\n", FileDin));
+    ExpectSane(p.program());
+    EXPECT_DOUBLE_EQ(p.Block(0).end[0], 1);
+    EXPECT_DOUBLE_EQ(p.Block(0).end[1], 0);
+    EXPECT_DOUBLE_EQ(p.Block(0).end[2], 1.2);
+    EXPECT_DOUBLE_EQ(p.Block(0).feed, 0);
+    ASSERT_TRUE(p.Load("MOVEABS X1e999 Y" + std::string(400, '9') + "\n", FileIsel));
+    ExpectSane(p.program());
+}
+
+TEST(Robustness, MegabyteLineAndNulBytes) {
+    std::string text = "G1 X5" + std::string(1 << 20, 'A');
+    text += std::string("\nG1 Y\0" "7\n", 8);
+    text.push_back('\0');
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load(text, FileDin));
+    ExpectSane(p.program());
+    EXPECT_EQ(p.program().blocks.size(), 4u);
+    EXPECT_DOUBLE_EQ(p.Block(0).end[0], 5); // the value ends at the first letter
+    EXPECT_DOUBLE_EQ(p.Block(1).end[1], 0); // "Y" followed by NUL has no value
+}
+
+} // namespace
+} // namespace kavrion

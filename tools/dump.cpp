@@ -1,0 +1,177 @@
+#include "tools/dump.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "nc/program_ops.h"
+#include "resources/strings.h"
+#include "tools/check_host.h"
+#include "tools/json.h"
+#include "tools/text.h"
+
+namespace kavrion {
+
+namespace {
+
+void Int(std::string& o, std::string_view key, long long v, bool& first) {
+    json::Key(o, key, first);
+    o += std::to_string(v);
+}
+void Real(std::string& o, std::string_view key, double v, bool& first) {
+    json::Key(o, key, first);
+    json::Real(o, v);
+}
+void Vec(std::string& o, std::string_view key, const double* v, int n, bool& first) {
+    json::Key(o, key, first);
+    json::Reals(o, v, n);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] PROGRAM\n");
+    return 2;
+}
+
+} // namespace
+
+std::string BlockJson(const Program& p, const NcBlock& b) {
+    std::string o = "{";
+    bool f = true;
+    Int(o, "index", b.index, f);
+    Int(o, "lineNumber", b.lineNumber, f);
+    Int(o, "motion", b.motion, f);
+    Int(o, "plane", b.plane, f);
+    Int(o, "radiusComp", b.radiusComp, f);
+    Int(o, "feedMode", b.feedMode, f);
+    Int(o, "speedMode", b.speedMode, f);
+    Int(o, "spindle", b.spindle, f);
+    Int(o, "coolant", b.coolant, f);
+    Int(o, "tool", b.tool, f);
+    Vec(o, "end", b.end.data(), 3, f);
+    Vec(o, "centre", b.centre.data(), 3, f);
+    Vec(o, "compOffset", b.compOffset.data(), 3, f);
+    Vec(o, "cornerPoint", b.cornerPoint.data(), 3, f);
+    Real(o, "feed", b.feed, f);
+    Real(o, "speed", b.speed, f);
+    Real(o, "optimisedFeed", b.optimisedFeed, f);
+    Vec(o, "turnOffset", b.turnOffset, 2, f);
+    Real(o, "pathLength", b.pathLength, f);
+    Real(o, "removedVolume", b.removedVolume, f);
+    Real(o, "cutSection", b.cutSection, f);
+    json::Key(o, "text", f);
+    json::String(o, DisplayText(p.Text(b)));
+    Int(o, "hasMove", b.hasMove, f);
+    Int(o, "firstMove", b.firstMove, f);
+    Int(o, "breakpoint", b.breakpoint, f);
+    Int(o, "programmedStop", b.programmedStop, f);
+    Int(o, "errorFlags", b.errorFlags, f);
+    Int(o, "machineCoords", b.machineCoords, f);
+    Int(o, "compChanged", b.compChanged, f);
+    Int(o, "cornerArc", b.cornerArc, f);
+    Int(o, "cornerArcCcw", b.cornerArcCcw, f);
+    Int(o, "toolChange", b.toolChange, f);
+    Int(o, "cycleKind", b.cycleKind, f);
+    json::Key(o, "cycle", f);
+    if (const CycleParams* c = p.Cycle(b)) {
+        o += "{";
+        bool cf = true;
+        Real(o, "U", c->U, cf);
+        Real(o, "V", c->V, cf);
+        Real(o, "Z", c->Z, cf);
+        Real(o, "R", c->R, cf);
+        Real(o, "D", c->D, cf);
+        Real(o, "I", c->I, cf);
+        Int(o, "J", c->J, cf);
+        Real(o, "E", c->E, cf);
+        Real(o, "H", c->H, cf);
+        Real(o, "K", c->K, cf);
+        o += "}";
+    } else {
+        o += "null";
+    }
+    Int(o, "zeroOffset", b.zeroOffset, f);
+    o += "}";
+    return o;
+}
+
+std::string ProgramJson(const ProgramRecord& r) {
+    std::string o = "{\"program\": {";
+    bool f = true;
+    json::Key(o, "fileName", f);
+    json::String(o, DisplayText(r.fileName));
+    Int(o, "fileType", r.fileType, f);
+    Int(o, "blockCount", r.blockCount, f);
+    Int(o, "defaultTool", r.defaultTool, f);
+    Int(o, "zeroReference", r.zeroReference, f);
+    Vec(o, "blankMin", r.blankMin.data(), 3, f);
+    Vec(o, "blankSize", r.blankSize.data(), 3, f);
+    Int(o, "relativeIjk", r.relativeIjk, f);
+    Int(o, "inch", r.inch, f);
+    Vec(o, "zeroOffsets", r.zeroOffsets.data(), 18, f);
+    o += "}}";
+    return o;
+}
+
+int RunDump(int argc, char** argv) {
+    std::string setup, program;
+    int type = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--setup" && i + 1 < argc) {
+            setup = argv[++i];
+        } else if (a == "--type" && i + 1 < argc) {
+            const std::string_view t = argv[++i];
+            type = t == "din" ? FileDin : t == "heidenhain" ? FileHeidenhain : t == "isel" ? FileIsel : -1;
+            if (type < 0) return Usage();
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else if (program.empty()) {
+            program = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (program.empty()) return Usage();
+
+    CheckHost host;
+    RegistryStore registry(RegistryStore::DefaultDirectory());
+    registry.SetReadOnly(true);
+    SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    int status = 0;
+    {
+        Session s(host, registry, instance);
+        LoadSettings(s, setup.empty() ? nullptr : &setup);
+        ProgramRecord& rec = s.program.record;
+        if (!setup.empty()) ReadProgramSettings(rec, setup);
+        rec.fileName = program.substr(0, 255);
+        if (!type) type = FileTypeOfPath(program);
+        if (!type) type = setup.empty() ? FileDin : rec.fileType;
+        rec.fileType = type;
+        rec.iselFlag = type == FileIsel;
+        if (!LoadProgram(s, false, program, type)) {
+            std::fprintf(stderr, "%s\n", FormatMessage(185, {program}).c_str());
+            status = 2;
+        } else {
+            std::string out;
+            out.reserve(1 << 16);
+            for (const NcBlock& b : s.program.blocks) {
+                out += BlockJson(s.program, b);
+                out += '\n';
+                if (out.size() > (1 << 16)) {
+                    std::fwrite(out.data(), 1, out.size(), stdout);
+                    out.clear();
+                }
+            }
+            out += ProgramJson(rec);
+            out += '\n';
+            std::fwrite(out.data(), 1, out.size(), stdout);
+        }
+    }
+    FraxionClose(instance);
+    return status;
+}
+
+} // namespace kavrion

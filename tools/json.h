@@ -1,0 +1,16 @@
+#pragma once
+// Minimal JSON output: reals that read back as the same double, strings escaped.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kavrion::json {
+
+void Real(std::string& out, double v); // non-finite values become null
+void String(std::string& out, std::string_view utf8);
+void Reals(std::string& out, const double* v, int n);
+// "key": (with a leading comma unless first)
+void Key(std::string& out, std::string_view key, bool& first);
+
+} // namespace kavrion::json

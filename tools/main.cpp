@@ -1,0 +1,20 @@
+// kavrion-check: the checker without a window, for scripts, pipelines and tests.
+// Exit status: 0 nothing wrong, 1 the program shows error conditions, 2 unusable input.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "tools/dump.h"
+
+int main(int argc, char** argv) {
+    // No window here, whatever the environment offers.
+    setenv("FRAXION_HEADLESS", "1", 1);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] PROGRAM\n");
+        return 2;
+    }
+    const std::string_view cmd = argv[1];
+    if (cmd == "dump") return kavrion::RunDump(argc - 2, argv + 2);
+    std::fprintf(stderr, "kavrion-check: unknown command '%s'\n", argv[1]);
+    return 2;
+}

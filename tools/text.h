@@ -1,0 +1,13 @@
+#pragma once
+// Text in records and NC files is bytes: valid UTF-8 is shown as it is, anything else as code page 1252.
+
+#include <string>
+#include <string_view>
+
+namespace kavrion {
+
+bool IsValidUtf8(std::string_view bytes);
+std::string Cp1252ToUtf8(std::string_view bytes);
+std::string DisplayText(std::string_view bytes);
+
+} // namespace kavrion
