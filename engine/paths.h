@@ -5,7 +5,7 @@
 #include <vector>
 
 struct PathSegment {
-    double end[3];    // tool tip + half a cell, model frame (absolute)
+    double end[3];    // tool tip + half a cell, model frame (grid-relative while a part is clamped)
     double centre[3]; // arc centre, model frame
     int rapid;
     int arc;

@@ -1,0 +1,312 @@
+// Milling moves: straight lines along a digital line of cells, arcs in angle steps of half a cell,
+// and the jump without cutting.
+#include "engine/cut.h"
+#include "engine/part_grid.h"
+#include "engine/tool_model.h"
+#include "engine/turning_link.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// Coordinates beyond this many cells from the grid origin cannot be real travel; such a move
+// is ignored instead of being walked cell by cell.
+constexpr double kMaxCells = 1e9;
+
+double Distance(const double a[3], const double b[3]) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+bool WithinCells(const double p[3], double r) {
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(p[k] / r) < kMaxCells)) return false;
+    return true;
+}
+
+void ResetOutputs(const MoveReport& rep) {
+    *rep.pathLength = 0;
+    *rep.removedVolume = 0;
+    *rep.cutSection = 0;
+    *rep.collision = 0;
+}
+
+bool OutputsValid(const MoveReport& rep) {
+    return rep.envelopeOnly || (rep.pathLength && rep.removedVolume && rep.cutSection && rep.collision);
+}
+
+// Stamp plus the per-stamp reporting of a straight move; returns false when the move must end.
+struct LineWalker {
+    SimInstance& in;
+    const MoveReport& rep;
+    MoveState& st;
+    double feed;
+
+    bool StampAt(int cx, int cz, double y) {
+        Stamp(in, cx, cz, y, rep, st.rawVolume, st.collision);
+        if (rep.envelopeOnly) return true;
+        double d = Distance(st.samplePos, in.toolPos);
+        if (d >= 1) {
+            st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / d);
+            std::copy(in.toolPos, in.toolPos + 3, st.samplePos);
+            st.sampleVolume = st.rawVolume;
+        }
+        RedrawDuringMove(in);
+        PaceTo(in, Distance(st.start, in.toolPos) / feed * 60);
+        if (st.collision && rep.stopOnCollision) {
+            st.stopped = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+int Cell(double v, double r) {
+    return int(std::trunc(v / r));
+}
+
+} // namespace
+
+void RecordPath(SimInstance& in, const double end[3], const double* centre, int rapid, int arc, int direction,
+                int plane, int jump) {
+    const double r = in.resolution;
+    const double lower = in.tool ? in.tool->referenceOffset - r / 2 : -r / 2;
+    double e[3] = {end[0], end[1] - lower, end[2]};
+    double c[3] = {0, 0, 0};
+    if (centre) c[0] = centre[0], c[1] = centre[1] - lower, c[2] = centre[2];
+    RecordPathSegment(in, e, c, rapid, arc, direction, plane, jump, in.tool ? in.tool->toolNumber : -1);
+}
+
+void FinishMove(SimInstance& in, MoveState& st, const MoveReport& rep) {
+    if (*rep.pathLength > 0) st.rawSection = std::max(st.rawSection, st.rawVolume / *rep.pathLength);
+    const double r = in.resolution, factor = r * r / 1000.0, least = std::pow(0.1 * r, 3);
+    double volume = st.rawVolume * factor, section = st.rawSection * factor;
+    *rep.removedVolume = volume < least ? 0 : volume;
+    *rep.cutSection = section < least ? 0 : section;
+    *rep.collision = st.collision;
+}
+
+bool CutLine(SimInstance& in, const double target[3], double feed, const MoveReport& rep, int rapid) {
+    const double r = in.resolution;
+    double t[3];
+    MachineToModel(in, target, t);
+    if (!WithinCells(t, r) || !WithinCells(in.toolPos, r) || !OutputsValid(rep)) return false;
+    in.moveStartTick = in.clock.now();
+    MoveState st;
+    std::copy(in.toolPos, in.toolPos + 3, st.start);
+    std::copy(in.toolPos, in.toolPos + 3, st.samplePos);
+    const double* s = st.start;
+    if (!rep.envelopeOnly) {
+        RecordPath(in, t, nullptr, rapid, 0, 0, 0, 0);
+        ResetOutputs(rep);
+        *rep.pathLength = Distance(t, s);
+    }
+    const int sx = Cell(s[0], r), sz = Cell(s[2], r), tx = Cell(t[0], r), tz = Cell(t[2], r);
+    const int dx = std::abs(tx - sx), dz = std::abs(tz - sz);
+    const int ex = tx < sx ? -1 : 1, ez = tz < sz ? -1 : 1;
+    const double e = s[1] > t[1] ? -r : r;
+    double y = s[1], h = s[1];
+    LineWalker walk{in, rep, st, feed};
+    // Stamps at one cell: at y, then every cell size in height towards `next`.
+    auto cellStamps = [&](int cx, int cz, double next) {
+        if (!walk.StampAt(cx, cz, y)) return false;
+        while (std::fabs(next - h) > r) {
+            h += e;
+            y = h;
+            if (!walk.StampAt(cx, cz, y)) return false;
+        }
+        return true;
+    };
+    int cx = sx, cz = sz;
+    bool running = true;
+    if (dx >= dz && dx > 0) {
+        const double u = (t[1] - s[1]) / dx;
+        long error = 2L * dz - dx;
+        while (running && cx != tx) {
+            double next = y + u;
+            if (!(running = cellStamps(cx, cz, next))) break;
+            if (error >= 0) error -= 2L * dx, cz += ez;
+            cx += ex;
+            error += 2L * dz;
+            y = h = next;
+        }
+    } else if (dz > dx) {
+        const double u = (t[1] - s[1]) / dz;
+        long error = 2L * dx - dz;
+        while (running && cz != tz) {
+            double next = y + u;
+            if (!(running = cellStamps(cx, cz, next))) break;
+            if (error >= 0) error -= 2L * dz, cx += ex;
+            cz += ez;
+            error += 2L * dx;
+            y = h = next;
+        }
+    }
+    if (running && walk.StampAt(tx, tz, y)) {
+        for (;;) {
+            if (std::fabs(t[1] - h) > r)
+                h += e;
+            else if (std::fabs(t[1] - h) > 0)
+                h = t[1];
+            else
+                break;
+            if (!walk.StampAt(tx, tz, h)) break;
+        }
+    }
+    if (!st.stopped) std::copy(t, t + 3, in.toolPos);
+    if (rep.envelopeOnly) return true;
+    if (!st.stopped) {
+        RedrawDuringMove(in);
+        PaceTo(in, Distance(t, s) / feed * 60);
+    }
+    FinishMove(in, st, rep);
+    return true;
+}
+
+bool CutArc(SimInstance& in, const double end[3], const double centre[3], int ccw, int plane, double feed,
+            const MoveReport& rep) {
+    const double r = in.resolution;
+    double e[3], c[3];
+    MachineToModel(in, end, e);
+    MachineToModel(in, centre, c);
+    if (!WithinCells(e, r) || !WithinCells(c, r) || !WithinCells(in.toolPos, r) || !OutputsValid(rep))
+        return false;
+    if (plane != 1 && plane != 2) plane = 0;
+    in.moveStartTick = in.clock.now();
+    MoveState st;
+    std::copy(in.toolPos, in.toolPos + 3, st.start);
+    const double s[3] = {in.toolPos[0], in.toolPos[1], in.toolPos[2]};
+    if (!rep.envelopeOnly) {
+        RecordPath(in, e, c, 0, 1, ccw, plane, 0);
+        ResetOutputs(rep);
+    }
+    // Plane coordinates (u, w) and axis a of a model point.
+    auto U = [plane](const double* p) { return plane == 2 ? -p[1] : p[0]; };
+    auto W = [plane](const double* p) { return plane == 1 ? -p[1] : p[2]; };
+    auto A = [plane](const double* p) { return plane == 0 ? p[1] : plane == 1 ? p[2] : p[0]; };
+    const double vu = U(s) - U(c), vw = W(s) - W(c);
+    const double R = std::hypot(vu, vw);
+    const double m = A(e) - A(s);
+    double T = 0;
+    bool stopped = false;
+    if (R > 0) {
+        double sweep;
+        double k;
+        if (U(s) == U(e) && W(s) == W(e)) {
+            sweep = kTwoPi;
+            k = ccw ? -1 : 1;
+        } else {
+            auto theta = [](double pu, double pw) {
+                double a = std::atan2(pu, pw);
+                return a < 0 ? a + kTwoPi : a;
+            };
+            double d = theta(U(e) - U(c), W(e) - W(c)) - theta(vu, vw);
+            if (d < 0) d += kTwoPi;
+            sweep = ccw ? d : kTwoPi - d;
+            k = ccw ? -1 : 1;
+        }
+        const double delta = r / (2 * R);
+        const double L = R * sweep;
+        if (!rep.envelopeOnly) *rep.pathLength = L;
+        T = L / feed * 60;
+        const double axialStep = m * delta / sweep;
+        // Very large radii at fine resolutions give absurd step counts; such an arc is ignored.
+        if (!(sweep / delta < 1e9)) return false;
+        double q = A(s);
+        int lastCu = 0, lastCw = 0;
+        bool havePrev = false;
+        const long steps = long(std::ceil(sweep / delta));
+        for (long n = 1; n < steps + 1; ++n) {
+            const double phi = n * delta;
+            if (!(phi < sweep)) break;
+            const double ca = std::cos(k * phi), sa = std::sin(k * phi);
+            const double pu = U(c) + vu * ca - vw * sa, pw = W(c) + vu * sa + vw * ca;
+            const int cu = Cell(pu, r), cw = Cell(pw, r);
+            if (!havePrev || cu != lastCu || cw != lastCw) {
+                havePrev = true;
+                lastCu = cu, lastCw = cw;
+                if (plane == 0)
+                    Stamp(in, cu, cw, q, rep, st.rawVolume, st.collision);
+                else if (plane == 1)
+                    Stamp(in, cu, Cell(q, r), -pw, rep, st.rawVolume, st.collision);
+                else
+                    Stamp(in, Cell(q, r), cw, -pu, rep, st.rawVolume, st.collision);
+                if (!rep.envelopeOnly) {
+                    RedrawDuringMove(in);
+                    PaceTo(in, T * phi / sweep);
+                    st.arcAccumulated += r / 2;
+                    if (st.arcAccumulated >= 1) {
+                        st.rawSection =
+                            std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / st.arcAccumulated);
+                        st.sampleVolume = st.rawVolume;
+                        st.arcAccumulated = 0;
+                    }
+                    if (st.collision && rep.stopOnCollision) {
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
+            q += axialStep;
+        }
+    }
+    if (!stopped) {
+        Stamp(in, Cell(e[0], r), Cell(e[2], r), e[1], rep, st.rawVolume, st.collision);
+        std::copy(e, e + 3, in.toolPos);
+    }
+    if (rep.envelopeOnly) return true;
+    if (!stopped) {
+        RedrawDuringMove(in);
+        PaceTo(in, T);
+    }
+    FinishMove(in, st, rep);
+    return true;
+}
+
+extern "C" {
+
+void FraxionMoveSkip(SimInstance* instance, const double* position) {
+    if (!instance || !Finite3(position)) return;
+    SimInstance& in = *instance;
+    MachineToModel(in, position, in.toolPos);
+    in.lastStampValid = 0;
+    RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
+    if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
+        RequestRedraw(in, 0, (in.redrawPending || in.speed == 0) ? 1 : 0, in.redrawPending ? 0 : 1);
+        in.redrawPending = 0;
+    }
+}
+
+void FraxionMoveLin(SimInstance* instance, const double* target, double feed, double* envMin, double* envMax,
+                    int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
+                    int* collision, int stopOnCollision, int rapid) {
+    if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
+    instance->stopRequested = 0;
+    if (instance->Turning) {
+        TurningMoveLin(*instance, target, feed, envMin, envMax, envelopeOnly, pathLength, removedVolume,
+                       cutSection, collision, stopOnCollision, rapid);
+        return;
+    }
+    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                   removedVolume, cutSection, collision,    stopOnCollision};
+    CutLine(*instance, target, feed, rep, rapid);
+}
+
+void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw, int plane,
+                    double feed, double* envMin, double* envMax, int envelopeOnly, double* pathLength,
+                    double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
+    if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
+    instance->stopRequested = 0;
+    if (instance->Turning) {
+        TurningMoveArc(*instance, end, centre, ccw, feed, envMin, envMax, envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision, stopOnCollision);
+        return;
+    }
+    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                   removedVolume, cutSection, collision,    stopOnCollision};
+    CutArc(*instance, end, centre, ccw, plane, feed, rep);
+}
+
+} // extern "C"

@@ -1,0 +1,209 @@
+#include "engine/mesh.h"
+
+#include "engine/fraxion.h"
+#include "engine/instance.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr float kMark = 10000.0f;
+
+struct Point {
+    double x, y, z;
+};
+
+void Emit(TileSink& sink, const Point& a, const Point& b, const Point& c, bool changed) {
+    const double v[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
+    // Clockwise seen from the front: the front normal is (c - a) x (b - a).
+    double ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z, wx = b.x - a.x, wy = b.y - a.y, wz = b.z - a.z;
+    double n[3] = {uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx};
+    double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 0)
+        n[0] /= len, n[1] /= len, n[2] /= len;
+    else
+        n[0] = n[1] = n[2] = 0;
+    sink.Emit(v, n, changed);
+}
+
+// One cell (or merged quad) with corners C0..C3 and, for walls, the other surface's points O0..O3.
+void TriangulateCell(Point C[4], const Point* O, bool top, bool marking, TileSink& sink) {
+    bool changed = false;
+    bool present[4];
+    for (int k = 0; k < 4; ++k) {
+        if (marking && C[k].y >= kMark) C[k].y -= kMark, changed = true;
+        present[k] = C[k].y != 0;
+    }
+    auto surface = [&](int a, int b, int c) {
+        if (top)
+            Emit(sink, C[a], C[c], C[b], changed);
+        else
+            Emit(sink, C[a], C[b], C[c], changed);
+    };
+    auto wall = [&](int a, int b) {
+        if (!top || !O) return;
+        Emit(sink, C[a], O[b], C[b], changed);
+        Emit(sink, O[b], C[a], O[a], changed);
+    };
+    const int mask =
+        (present[0] ? 1 : 0) | (present[1] ? 2 : 0) | (present[2] ? 4 : 0) | (present[3] ? 8 : 0);
+    switch (mask) {
+    case 15:
+        surface(0, 1, 2), surface(2, 3, 0);
+        break;
+    case 11:
+        surface(0, 1, 3), wall(3, 1);
+        break; // all but C2
+    case 7:
+        surface(0, 1, 2), wall(0, 2);
+        break; // all but C3
+    case 14:
+        surface(1, 2, 3), wall(1, 3);
+        break; // all but C0
+    case 13:
+        surface(0, 2, 3), wall(2, 0);
+        break; // all but C1
+    case 3:
+        wall(0, 1);
+        break;
+    case 6:
+        wall(1, 2);
+        break;
+    case 12:
+        wall(2, 3);
+        break;
+    case 9:
+        wall(3, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Solid(float h) {
+    return h != 0 && h != kMark;
+}
+
+} // namespace
+
+void TriangulateTile(const PartGrid& g, float* S, const float* O, const float* R, int a, int b, bool top,
+                     double s, TileSink& sink) {
+    const int t = g.tileSize, NZ = g.cellsZ;
+    const int ix0 = a * t, ix1 = std::min(a * t + t - 1, g.cellsX - 2);
+    const int iz0 = b * t, iz1 = std::min(b * t + t - 1, g.cellsZ - 2);
+    if (ix0 > ix1 || iz0 > iz1) return;
+    auto at = [&](const float* grid, int ix, int iz) { return grid[size_t(iz) + size_t(ix) * size_t(NZ)]; };
+    auto ref = [&](int ix, int iz) -> float& { return S[size_t(iz) + size_t(ix) * size_t(NZ)]; };
+    const bool marking = R != nullptr;
+    if (marking)
+        for (int ix = ix0; ix <= ix1 + 1; ++ix)
+            for (int iz = iz0; iz <= iz1 + 1; ++iz)
+                if (ref(ix, iz) != at(R, ix, iz)) ref(ix, iz) += kMark;
+
+    const float F = at(S, ix0, iz0);
+    bool flat = Solid(F);
+    for (int ix = ix0; flat && ix <= ix1 + 1; ++ix)
+        for (int iz = iz0; flat && iz <= iz1 + 1; ++iz)
+            flat = at(S, ix, iz) == F;
+    if (flat) {
+        const double x0 = s * ix0, x1 = s * (ix1 + 1), z0 = s * iz0, z1 = s * (iz1 + 1);
+        Point C[4] = {{x0, F, z0}, {x0, F, z1}, {x1, F, z1}, {x1, F, z0}};
+        TriangulateCell(C, nullptr, top, marking, sink);
+    } else {
+        const int rows = ix1 - ix0 + 1, cols = iz1 - iz0 + 1;
+        std::vector<uint8_t> done(size_t(rows) * size_t(cols), 0);
+        auto isDone = [&](int ix, int iz) -> uint8_t& {
+            return done[size_t(iz - iz0) + size_t(ix - ix0) * cols];
+        };
+        for (int ix = ix0; ix <= ix1; ++ix)
+            for (int iz = iz0; iz <= iz1; ++iz) {
+                if (isDone(ix, iz)) continue;
+                isDone(ix, iz) = 1;
+                const float h00 = at(S, ix, iz), h01 = at(S, ix, iz + 1), h10 = at(S, ix + 1, iz),
+                            h11 = at(S, ix + 1, iz + 1);
+                if (Solid(h00) && Solid(h10) && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 && h11 == h10) {
+                    int end = iz; // last cell of the run
+                    while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(S, ix, end + 2) == h00 &&
+                           at(S, ix + 1, end + 2) == h10)
+                        isDone(ix, ++end) = 1;
+                    Point C[4] = {{s * ix, h00, s * iz},
+                                  {s * ix, h00, s * (end + 1)},
+                                  {s * (ix + 1), h10, s * (end + 1)},
+                                  {s * (ix + 1), h10, s * iz}};
+                    TriangulateCell(C, nullptr, top, marking, sink);
+                } else if (Solid(h00) && Solid(h01) && ix < ix1 && h10 == h00 && h11 == h01) {
+                    int end = ix;
+                    while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(S, end + 2, iz) == h00 &&
+                           at(S, end + 2, iz + 1) == h01)
+                        isDone(++end, iz) = 1;
+                    Point C[4] = {{s * ix, h00, s * iz},
+                                  {s * ix, h01, s * (iz + 1)},
+                                  {s * (end + 1), h01, s * (iz + 1)},
+                                  {s * (end + 1), h00, s * iz}};
+                    TriangulateCell(C, nullptr, top, marking, sink);
+                } else {
+                    Point C[4] = {{s * ix, h00, s * iz},
+                                  {s * ix, h01, s * (iz + 1)},
+                                  {s * (ix + 1), h11, s * (iz + 1)},
+                                  {s * (ix + 1), h10, s * iz}};
+                    Point Op[4] = {{s * ix, at(O, ix, iz), s * iz},
+                                   {s * ix, at(O, ix, iz + 1), s * (iz + 1)},
+                                   {s * (ix + 1), at(O, ix + 1, iz + 1), s * (iz + 1)},
+                                   {s * (ix + 1), at(O, ix + 1, iz), s * iz}};
+                    TriangulateCell(C, Op, top, marking, sink);
+                }
+            }
+    }
+    if (marking)
+        for (int ix = ix0; ix <= ix1 + 1; ++ix)
+            for (int iz = iz0; iz <= iz1 + 1; ++iz)
+                if (ref(ix, iz) >= kMark) ref(ix, iz) -= kMark;
+}
+
+namespace {
+
+class CollectingSink : public TileSink {
+  public:
+    void Emit(const double v[3][3], const double n[3], bool) override {
+        Triangle t;
+        std::memcpy(t.a, v[0], sizeof t.a);
+        std::memcpy(t.b, v[1], sizeof t.b);
+        std::memcpy(t.c, v[2], sizeof t.c);
+        std::memcpy(t.n, n, sizeof t.n);
+        triangles.push_back(t);
+    }
+    std::vector<Triangle> triangles;
+};
+
+} // namespace
+
+extern "C" int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, int* count, int fromSaved) {
+    if (!instance || !instance->part || !triangles || !count || instance->Turning) return 0;
+    CollectingSink sink;
+    {
+        LibraryGuard guard(LibraryLock());
+        PartGrid& g = *instance->part;
+        if (g.top.empty()) return 0;
+        float* top = fromSaved ? g.savedTop.data() : g.top.data();
+        float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
+        const float* refTop = fromSaved ? nullptr : g.savedTop.data();
+        const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
+        for (int tx = 0; tx < g.tilesX; ++tx)
+            for (int tz = 0; tz < g.tilesZ; ++tz) {
+                TriangulateTile(g, top, bottom, refTop, tx, tz, true, instance->resolution, sink);
+                TriangulateTile(g, bottom, top, refBottom, tx, tz, false, instance->resolution, sink);
+            }
+    }
+    if (sink.triangles.empty() || sink.triangles.size() > size_t(INT_MAX)) return 0;
+    auto* out = static_cast<Triangle*>(std::malloc(sink.triangles.size() * sizeof(Triangle)));
+    if (!out) return 0;
+    std::memcpy(out, sink.triangles.data(), sink.triangles.size() * sizeof(Triangle));
+    *triangles = out;
+    *count = int(sink.triangles.size());
+    return 1;
+}

@@ -1,0 +1,19 @@
+// Triangulation of the milled part's surfaces tile by tile. The viewer sends the triangles to
+// GL; the mesh export collects them.
+#pragma once
+
+#include "engine/part_grid.h"
+
+// Receives triangles: three vertices (x, y, z) and the unit normal of the front side (the side from
+// which the vertices appear clockwise); `changed` tells whether the cell differs from the reload copy.
+class TileSink {
+  public:
+    virtual ~TileSink() = default;
+    virtual void Emit(const double v[3][3], const double normal[3], bool changed) = 0;
+};
+
+// Triangulates tile (row a, column b) of `surface` with `other` as the opposite surface. With a
+// `reference` grid, points that differ from it are marked (+10000) while the tile is built and
+// restored afterwards, so heights must stay below 10000. Walls are made in the top pass only.
+void TriangulateTile(const PartGrid& g, float* surface, const float* other, const float* reference, int a,
+                     int b, bool top, double cellSize, TileSink& sink);

@@ -1,0 +1,167 @@
+// Milling workpiece grid: sizing, the block builder, placing, turning over and tile marks.
+#include "engine/part_grid.h"
+
+#include "engine/instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Bytes the machine can still give, from the kernel's estimate of available memory.
+double AvailableBytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    double value = 0;
+    std::string unit;
+    while (meminfo >> key >> value) {
+        std::getline(meminfo, unit);
+        if (key == "MemAvailable:") return value * 1024.0;
+    }
+    long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? double(pages) * double(size) : 0.0;
+}
+
+} // namespace
+
+bool GridFitsMemory(double cells) {
+    // Four float surfaces (current and reload copy of top and bottom); keep half of what is
+    // available for everything else, so a fine resolution never ends in an out-of-memory kill.
+    double bytes = cells * 4.0 * sizeof(float);
+    return bytes <= AvailableBytes() * 0.5;
+}
+
+bool SizeGrid(PartGrid& g, double r) {
+    if (!(r > 0) || !std::isfinite(r) || !std::isfinite(g.lengthX) || !std::isfinite(g.lengthZ) ||
+        !std::isfinite(g.height))
+        return false;
+    double cx = std::trunc((g.lengthX + 8 * r) / r);
+    double cz = std::trunc((g.lengthZ + 8 * r) / r);
+    if (!(cx >= 1) || !(cz >= 1) || cx > INT32_MAX || cz > INT32_MAX) return false;
+    if (!GridFitsMemory(cx * cz)) return false;
+    g.cellsX = int32_t(cx);
+    g.cellsZ = int32_t(cz);
+    g.top.assign(g.CellCount(), 0.0f);
+    g.bottom.assign(g.CellCount(), 0.0f);
+    SizeTiles(g);
+    return true;
+}
+
+void SizeTiles(PartGrid& g) {
+    g.tileSize = std::max(std::max(g.cellsX, g.cellsZ) / 20, 20);
+    g.tilesX = (g.cellsX + g.tileSize - 1) / g.tileSize;
+    g.tilesZ = (g.cellsZ + g.tileSize - 1) / g.tileSize;
+    SetAllTiles(g);
+}
+
+void SetAllTiles(PartGrid& g) {
+    size_t n = size_t(g.tilesX) * size_t(g.tilesZ);
+    g.topDirty.assign(n, 1);
+    g.bottomDirty.assign(n, 1);
+}
+
+void CopyToReload(PartGrid& g) {
+    g.savedTop = g.top;
+    g.savedBottom = g.bottom;
+}
+
+std::unique_ptr<PartGrid> BuildBlockGrid(double lengthX, double height, double lengthZ, double r) {
+    auto g = std::make_unique<PartGrid>();
+    g->height = height;
+    g->lengthX = lengthX;
+    g->lengthZ = lengthZ;
+    if (!SizeGrid(*g, r)) return nullptr;
+    const double x0 = -kGridMargin * r, z0 = -kGridMargin * r;
+    int ix1 = int(std::trunc((0 - x0) / r)),
+        ix2 = int(std::min<double>(std::trunc((lengthX - x0) / r), g->cellsX - 1));
+    int iz1 = int(std::trunc((0 - z0) / r)),
+        iz2 = int(std::min<double>(std::trunc((lengthZ - z0) / r), g->cellsZ - 1));
+    const float top = float(height + 0.01), bottom = kHeightBase;
+    for (int ix = ix1; ix <= ix2; ++ix)
+        for (int iz = iz1; iz <= iz2; ++iz) {
+            g->top[g->Index(ix, iz)] = top;
+            g->bottom[g->Index(ix, iz)] = bottom;
+        }
+    CopyToReload(*g);
+    return g;
+}
+
+void PlacePart(SimInstance& in, PartGrid& g, const double position[3]) {
+    for (int k = 0; k < 3; ++k)
+        g.position[k] = position[k];
+    double p[3];
+    for (int k = 0; k < 3; ++k)
+        p[k] = position[k] - in.machineOrigin[k];
+    const double r = in.resolution;
+    if (in.Turning) {
+        g.origin[0] = p[2];
+        g.origin[1] = 0;
+        g.origin[2] = 0;
+    } else if (in.Orientation == 1) {
+        g.origin[0] = in.travelExtent[0] - g.lengthX - p[0] - kGridMargin * r;
+        g.origin[1] = p[1] - 0.01;
+        g.origin[2] = -kGridMargin * r - g.lengthZ - p[2];
+    } else {
+        g.origin[0] = p[0] - kGridMargin * r;
+        g.origin[1] = p[2] - 0.01;
+        g.origin[2] = -kGridMargin * r - g.lengthZ - p[1];
+    }
+}
+
+void MarkTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2, bool top, bool bottom) {
+    if (g.tileSize <= 0) return;
+    auto range = [&](int a1, int a2, int tiles, int& t1, int& t2) {
+        t1 = a1 / g.tileSize;
+        // The tile before also draws the strip up to this tile's first cell.
+        if (a1 % g.tileSize == 0 && t1 > 0) --t1;
+        t2 = std::min(a2 / g.tileSize, tiles - 1);
+    };
+    int tx1, tx2, tz1, tz2;
+    range(ix1, ix2, g.tilesX, tx1, tx2);
+    range(iz1, iz2, g.tilesZ, tz1, tz2);
+    for (int tx = tx1; tx <= tx2; ++tx)
+        for (int tz = tz1; tz <= tz2; ++tz) {
+            size_t k = size_t(tz) + size_t(tx) * size_t(g.tilesZ);
+            if (top) g.topDirty[k] = 1;
+            if (bottom) g.bottomDirty[k] = 1;
+        }
+}
+
+namespace {
+
+void MirrorHeights(std::vector<float>& a, float c) {
+    for (float& h : a)
+        if (h != 0) h = c - ((h - 0.01f) - c) + 0.01f;
+}
+
+void MirrorZ(std::vector<float>& a, int cellsX, int cellsZ) {
+    for (int ix = 0; ix < cellsX; ++ix)
+        std::reverse(a.begin() + size_t(ix) * cellsZ, a.begin() + size_t(ix + 1) * cellsZ);
+}
+
+void MirrorX(std::vector<float>& a, int cellsX, int cellsZ) {
+    for (int ix = 0; ix < cellsX / 2; ++ix)
+        std::swap_ranges(a.begin() + size_t(ix) * cellsZ, a.begin() + size_t(ix + 1) * cellsZ,
+                         a.begin() + size_t(cellsX - 1 - ix) * cellsZ);
+}
+
+} // namespace
+
+void TurnGridOver(PartGrid& g, int mode) {
+    std::swap(g.top, g.bottom);
+    std::swap(g.savedTop, g.savedBottom);
+    std::swap(g.topDirty, g.bottomDirty);
+    const float c = float(g.height / 2);
+    for (auto* a : {&g.top, &g.bottom, &g.savedTop, &g.savedBottom}) {
+        MirrorHeights(*a, c);
+        if (mode == 1)
+            MirrorZ(*a, g.cellsX, g.cellsZ);
+        else
+            MirrorX(*a, g.cellsX, g.cellsZ);
+    }
+    SetAllTiles(g);
+}

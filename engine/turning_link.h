@@ -1,0 +1,29 @@
+// The engine's calls into the turning code (turning/). Each wrapper does nothing (or reports
+// failure) while the turning code is not built.
+#pragma once
+
+#include "engine/fraxion.h"
+
+#include <vector>
+
+struct SimInstance;
+struct ToolModel;
+
+// Clamps a turned part of size (D, d, L) at machine Z position[2]; the caller holds the lock,
+// has destroyed the old part and re-bases toolPos afterwards.
+void TurningClampPart(SimInstance& in, const double size[3], const double position[3]);
+// Turns the clamped part end for end (under the lock, by the caller).
+void TurningTurnPart(SimInstance& in);
+// Builds the clamped tool's polygon (under the lock, by the caller).
+void TurningPrepareTool(SimInstance& in, ToolModel& tool);
+// Volume of revolution of a profile, mm^3.
+double TurningVolume(const std::vector<ProfilePoint>& profile);
+// Turning tool outline; false when it cannot be built.
+bool TurningOutline(const ToolShape& shape, std::vector<ProfilePoint>& out);
+void TurningToolOffset(const ToolShape& shape, double* offsetX, double* offsetZ);
+void TurningMoveLin(SimInstance& in, const double target[3], double feed, double* envMin, double* envMax,
+                    int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
+                    int* collision, int stopOnCollision, int rapid);
+void TurningMoveArc(SimInstance& in, const double end[3], const double centre[3], int ccw, double feed,
+                    double* envMin, double* envMax, int envelopeOnly, double* pathLength,
+                    double* removedVolume, double* cutSection, int* collision, int stopOnCollision);
