@@ -1,0 +1,183 @@
+#include "resources/strings.h"
+
+#include <algorithm>
+
+namespace kavrion {
+
+namespace {
+
+constexpr StringEntry kMain[] = {
+    {157, "Maschine"},
+    {158, "Werkstück"},
+    {159, "Programm"},
+    {160, "Stop"},
+    {161, "Werkstück wird geladen..."},
+    {162, "Einzelschritt"},
+    {163, "Werkzeuge"},
+    {164, "Anfang"},
+    {165, "Öffnen"},
+    {166, "Speichern"},
+    {167, "aktuelle Zeile"},
+    {168, "Haltepunkt setzen"},
+    {169, "Haltepunkt löschen"},
+    {170, "Programm wird geladen..."},
+    {171, "Werkstück wird gespeichert..."},
+    {172, "Programm wird gespeichert..."},
+    {173, "Start"},
+    {174, "Start (schnell)"},
+    {175, "Start (sehr schnell)"},
+    {176, "Werkstück wird vorbereitet..."},
+    {177, "Werkstück wird bearbeitet..."},
+    {178, "Ende"},
+    {179, "nächster Haltepunkt"},
+    {180, "Suchen"},
+    {181, "Bearbeitungszeiten"},
+    {182, "Datei speichern"},
+    {183, "Die Datei \"%s\" konnte nicht gespeichert werden."},
+    {184, "Datei öffnen"},
+    {185, "Die Datei \"%s\" konnte nicht geöffnet werden."},
+    {186, "Exportieren"},
+    {187, "Es ist kein Werkstück vorhanden."},
+    {188, "Die Datei \"%s\" konnte nicht gespeichert werden."},
+    {189, "Simulation"},
+    {190, "Haltepunkt erreicht."},
+    {191, "Kollision aufgetreten."},
+    {192, "Kavrion (.sim):*.sim"},
+    {193, "Datei öffnen"},
+    {194, "Kavrion (.sim):*.sim"},
+    {195, "Datei speichern"},
+    {196, "STL binär (.stl):*.stl:STL Text (.stl):*.stl"},
+    {197, "Werkstück speichern"},
+    {198, "STL (.stl):*.stl"},
+    {199, "Werkstück öffnen"},
+    {200, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Isel (.ncp):*.ncp"},
+    {201, "Programm öffnen"},
+    {202, "Kollision Werkzeug/Werkstück"},
+    {203, "Tischverletzung"},
+    {204, "Endschalter überfahren"},
+    {205, "Leerfahrt"},
+    {206, "Eilgangfahrt im Material"},
+    {207, "Werkzeug fehlt"},
+    {208, "Spindel ist ausgeschaltet"},
+    {209, "Kühlmittel ist ausgeschaltet"},
+    {210, "Fehlerliste"},
+    {211, "Optimierung"},
+    {212, "Editor"},
+    {213, "Suchen"},
+    {214, "%s nicht gefunden."},
+    {215, "Zeile"},
+    {216, "Text"},
+    {217, "Koordinaten"},
+    {218, "Zeitspanvolumen"},
+    {219, "Vorgang"},
+    {220, "Fehlerbedingung"},
+    {221, "Haltepunkt"},
+    {222, "Werkstück umspannen"},
+    {223, "Editor"},
+    {224, "Änderungen verwerfen?"},
+    {225, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Isel (.ncp):*.ncp"},
+    {226, "Programm öffnen"},
+    {227, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc"},
+    {228, "Programm speichern"},
+    {229, "Heidenhain (.h):*.h"},
+    {230, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc"},
+    {231, "Heidenhain (.h):*.h"},
+    {232, "Spindel ausblenden"},
+    {233, "Werkzeug ausblenden"},
+    {234, "Werkstück ausblenden"},
+    {235, "Werkzeugpfade ausblenden"},
+    {236, "Programm speichern"},
+    {237, "Werkzeug (.tol):*.tol"},
+    {238, "Werkzeug speichern"},
+    {239, "Werkzeug (.tol):*.tol"},
+    {240, "Werkzeug öffnen"},
+    {248, "Achsen anzeigen"},
+    {249, "Isometrie"},
+    {250, "Ansicht vorne"},
+    {251, "Ansicht hinten"},
+    {252, "Ansicht links"},
+    {253, "Ansicht rechts"},
+    {254, "Ansicht oben"},
+    {255, "Ansicht unten"},
+    {256, "Drehen"},
+    {257, "Verschieben"},
+    {258, "Zoomen"},
+    {259, "Zoom Rechteck"},
+    {260, "Zoom Alles"},
+    {261, "Isel (.ncp):*.ncp"},
+    {262, "Isel (.ncp):*.ncp"},
+    {263, "Werkstück"},
+    {264, "Ungültige Auflösung: Der eingegebene Wert muß mindestens 0,02 mm betragen."},
+    {265, "Informationen"},
+    {266, "Programm wird analysiert..."},
+    {267, "Schnittgeschwindigkeit"},
+    {268, "Schnittflächen anzeigen"},
+    {269, "nächste Zeile"},
+    {270, "Programmdateien (.exe):*.exe"},
+    {271, "NC-Editor auswählen"},
+    {272, "NC-Editor"},
+    {273, "Es ist kein externer NC-Editor konfiguriert."},
+    {274, "Das Programm \"%s\" konnte nicht aufgerufen werden."},
+    {275, "Verzeichnis für NC-Editor"},
+};
+
+constexpr StringEntry kSetup[] = {
+    {2, "Die Datei %s kann nicht erstellt werden."},
+    {3, "Die Datei %s kann nicht geöffnet werden."},
+    {4, "Kavrion"},
+    {5, "Kavrion Handbuch"},
+    {6, "Beispiele"},
+    {7, "Es sind keine zu installierenden Dateien vorhanden."},
+    {8, "Das Installationsverzeichnis kann nicht gefunden werden."},
+    {9, "In dem Zielverzeichnis ist bereits eine Installation vorhanden.\nSoll die bisherige Version "
+        "überschrieben werden?"},
+    {10, "Zielverzeichnis"},
+    {11, "Kavrion Setup"},
+    {12, "Es ist kein Zielverzeichnis angegeben."},
+};
+
+std::string_view Lookup(std::span<const StringEntry> table, int id) {
+    auto it = std::lower_bound(table.begin(), table.end(), id,
+                               [](const StringEntry& e, int wanted) { return e.id < wanted; });
+    return (it != table.end() && it->id == id) ? it->text : std::string_view();
+}
+
+} // namespace
+
+std::string_view LoadString(int id) {
+    return Lookup(kMain, id);
+}
+std::string_view LoadSetupString(int id) {
+    return Lookup(kSetup, id);
+}
+std::span<const StringEntry> MainStringTable() {
+    return kMain;
+}
+std::span<const StringEntry> SetupStringTable() {
+    return kSetup;
+}
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        char k = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (c == '%' && k == '%') {
+            out += '%';
+            ++i;
+        } else if (c == '%' && (k == 's' || k == 'i' || k == 'd')) {
+            if (next != args.end()) out += *next++;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string FormatMessage(int id, std::initializer_list<std::string_view> args) {
+    return FormatText(LoadString(id), args);
+}
+
+} // namespace kavrion
