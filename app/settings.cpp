@@ -1,0 +1,361 @@
+#include "app/settings.h"
+
+#include <cmath>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+
+namespace kavrion {
+
+namespace {
+
+void PutF64(uint8_t* p, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void PutI32(uint8_t* p, int32_t v) {
+    auto bits = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+double GetF64(const uint8_t* p) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | p[i];
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+int32_t GetI32(const uint8_t* p) {
+    uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | p[i];
+    return static_cast<int32_t>(bits);
+}
+
+void PushMachine(Session& s) {
+    const SettingsRecord& r = s.settings;
+    const double travelMin[3] = {r.MinPosX, r.MinPosY, r.MinPosZ};
+    const double travelMax[3] = {r.MaxPosX, r.MaxPosY, r.MaxPosZ};
+    FraxionMachine(s.instance, r.Turning, r.Orientation, r.ToolBehind, travelMin, travelMax,
+                   r.SpindleDiameter, r.SpindleHeight);
+}
+
+void PushFlags(Session& s) {
+    const SettingsRecord& r = s.settings;
+    FraxionSettings(s.instance, r.Perspective, r.Transparent, r.HideAuto, r.ShowPart, r.ShowTool,
+                    r.ShowSpindle, r.ShowPath, r.ShowCutaway, r.ShowAxes, r.CheckCollisions);
+}
+
+// Everything the library holds of the record, as after a load: machine, flags, mode, parked tool.
+void PushAll(Session& s) {
+    if (!s.instance) return;
+    PushMachine(s);
+    PushFlags(s);
+    FraxionSetViewerMode(s.instance, s.settings.ViewerMode);
+    ParkTool(s);
+}
+
+} // namespace
+
+std::array<uint8_t, kSettingsRecordSize> EncodeSettings(const SettingsRecord& r) {
+    std::array<uint8_t, kSettingsRecordSize> b{};
+    uint8_t* p = b.data();
+    PutF64(p + 0, r.MaxPosX);
+    PutF64(p + 8, r.MaxPosY);
+    PutF64(p + 16, r.MaxPosZ);
+    PutF64(p + 24, r.SpindleDiameter);
+    PutF64(p + 32, r.SpindleHeight);
+    PutF64(p + 40, r.MaxFeed);
+    PutF64(p + 48, r.FastFeed);
+    PutF64(p + 56, r.TimeFactor);
+    PutI32(p + 64, r.Perspective);
+    PutI32(p + 68, r.Transparent);
+    PutI32(p + 72, r.HideAuto);
+    PutI32(p + 76, r.ShowPart);
+    PutI32(p + 80, r.ShowTool);
+    PutI32(p + 84, r.ShowSpindle);
+    PutI32(p + 88, r.ShowPath);
+    PutI32(p + 92, r.ShowCutaway);
+    PutI32(p + 96, r.ShowAxes);
+    PutI32(p + 100, r.CheckCollisions);
+    PutI32(p + 104, r.ViewerMode);
+    PutI32(p + 108, r.StopAtCollisions);
+    PutI32(p + 112, r.StopAtBreakpoints);
+    PutI32(p + 116, r.SpindleControl);
+    PutI32(p + 120, r.CoolantControl);
+    PutI32(p + 124, r.Orientation);
+    PutI32(p + 128, r.SkipFastFeed);
+    PutI32(p + 132, r.Turning);
+    PutI32(p + 136, r.ToolBehind);
+    PutF64(p + 140, r.ToolChgTime);
+    PutI32(p + 148, r.Optimized);
+    PutF64(p + 152, r.MinPosX);
+    PutF64(p + 160, r.MinPosY);
+    PutF64(p + 168, r.MinPosZ);
+    return b; // 176..647 reserved, zero
+}
+
+bool DecodeSettings(const uint8_t* p, size_t size, SettingsRecord& r) {
+    if (!p || size < kSettingsRecordSize) return false;
+    SettingsRecord d{};
+    d.MaxPosX = GetF64(p + 0);
+    d.MaxPosY = GetF64(p + 8);
+    d.MaxPosZ = GetF64(p + 16);
+    d.SpindleDiameter = GetF64(p + 24);
+    d.SpindleHeight = GetF64(p + 32);
+    d.MaxFeed = GetF64(p + 40);
+    d.FastFeed = GetF64(p + 48);
+    d.TimeFactor = GetF64(p + 56);
+    d.Perspective = GetI32(p + 64);
+    d.Transparent = GetI32(p + 68);
+    d.HideAuto = GetI32(p + 72);
+    d.ShowPart = GetI32(p + 76);
+    d.ShowTool = GetI32(p + 80);
+    d.ShowSpindle = GetI32(p + 84);
+    d.ShowPath = GetI32(p + 88);
+    d.ShowCutaway = GetI32(p + 92);
+    d.ShowAxes = GetI32(p + 96);
+    d.CheckCollisions = GetI32(p + 100);
+    d.ViewerMode = GetI32(p + 104);
+    d.StopAtCollisions = GetI32(p + 108);
+    d.StopAtBreakpoints = GetI32(p + 112);
+    d.SpindleControl = GetI32(p + 116);
+    d.CoolantControl = GetI32(p + 120);
+    d.Orientation = GetI32(p + 124);
+    d.SkipFastFeed = GetI32(p + 128);
+    d.Turning = GetI32(p + 132);
+    d.ToolBehind = GetI32(p + 136);
+    d.ToolChgTime = GetF64(p + 140);
+    d.Optimized = GetI32(p + 148);
+    d.MinPosX = GetF64(p + 152);
+    d.MinPosY = GetF64(p + 160);
+    d.MinPosZ = GetF64(p + 168);
+    r = d;
+    return true;
+}
+
+SettingsRecord ReadSettingsFromRegistry(const RegistryStore& g) {
+    SettingsRecord r{};
+    r.MaxPosX = g.RegReadReal("MchMaxPosX", 200);
+    r.MaxPosY = g.RegReadReal("MchMaxPosY", 200);
+    r.MaxPosZ = g.RegReadReal("MchMaxPosZ", 100);
+    r.SpindleDiameter = g.RegReadReal("MchSpindleDiameter", 20);
+    r.SpindleHeight = g.RegReadReal("MchSpindleHeight", 20);
+    r.MaxFeed = g.RegReadReal("MchMaxFeed", 10000);
+    r.FastFeed = g.RegReadReal("MchFastFeed", 10000);
+    r.TimeFactor = g.RegReadReal("MchTimeFactor", 2);
+    r.Perspective = g.RegReadInt("VwrPerspective", 1);
+    r.Transparent = g.RegReadInt("VwrTransparent", 0);
+    r.HideAuto = g.RegReadInt("VwrHideAuto", 0);
+    r.ShowPart = g.RegReadInt("VwrShowPart", 1);
+    r.ShowTool = g.RegReadInt("VwrShowTool", 1);
+    r.ShowSpindle = g.RegReadInt("VwrShowSpindle", 1);
+    r.ShowPath = g.RegReadInt("VwrShowPath", 1);
+    r.ShowCutaway = g.RegReadInt("VwrShowCutaway", 1);
+    r.ShowAxes = g.RegReadInt("VwrShowAxes", 0);
+    r.CheckCollisions = g.RegReadInt("SimCheckCollisions", 0);
+    r.ViewerMode = 0;
+    r.StopAtCollisions = g.RegReadInt("SimStopAtCollisions", 1);
+    r.StopAtBreakpoints = g.RegReadInt("SimStopAtBreakpoints", 1);
+    r.SpindleControl = g.RegReadInt("MchSpindleControl", 1);
+    r.CoolantControl = g.RegReadInt("MchCoolantControl", 1);
+    r.Orientation = g.RegReadInt("MchOrientation", 0);
+    r.SkipFastFeed = g.RegReadInt("SimSkipFastFeed", 1);
+    r.Turning = g.RegReadInt("MchTurning", 0);
+    r.ToolBehind = g.RegReadInt("MchToolBehind", 0);
+    r.ToolChgTime = g.RegReadReal("MchToolChgTime", 0);
+    r.Optimized = g.RegReadInt("SimOptimized", 1);
+    r.MinPosX = g.RegReadReal("MchMinPosX", 0);
+    r.MinPosY = g.RegReadReal("MchMinPosY", 0);
+    r.MinPosZ = g.RegReadReal("MchMinPosZ", 0);
+    return r;
+}
+
+bool ReadMachineSection(const IniFile& f, SettingsRecord& r) {
+    constexpr std::string_view m = "Machine";
+    if (!f.HasSection(m)) return false;
+    r.MinPosX = f.GetReal(m, "MinPosX", r.MinPosX);
+    r.MinPosY = f.GetReal(m, "MinPosY", r.MinPosY);
+    r.MinPosZ = f.GetReal(m, "MinPosZ", r.MinPosZ);
+    r.MaxPosX = f.GetReal(m, "MaxPosX", r.MaxPosX);
+    r.MaxPosY = f.GetReal(m, "MaxPosY", r.MaxPosY);
+    r.MaxPosZ = f.GetReal(m, "MaxPosZ", r.MaxPosZ);
+    r.SpindleDiameter = f.GetReal(m, "SpindleDiameter", r.SpindleDiameter);
+    r.SpindleHeight = f.GetReal(m, "SpindleHeight", r.SpindleHeight);
+    r.MaxFeed = f.GetReal(m, "MaxFeed", r.MaxFeed);
+    r.FastFeed = f.GetReal(m, "FastFeed", r.FastFeed);
+    r.TimeFactor = f.GetReal(m, "TimeFactor", r.TimeFactor);
+    r.ToolChgTime = f.GetReal(m, "ToolChgTime", r.ToolChgTime);
+    r.Turning = f.GetInt(m, "Turning", r.Turning);
+    r.Orientation = f.GetInt(m, "Orientation", r.Orientation);
+    r.ToolBehind = f.GetInt(m, "ToolBehind", r.ToolBehind);
+    r.SpindleControl = f.GetInt(m, "SpindleControl", r.SpindleControl);
+    r.CoolantControl = f.GetInt(m, "CoolantControl", r.CoolantControl);
+    return true;
+}
+
+std::array<double, 3> ParkPosition(const SettingsRecord& r) {
+    if (r.Turning) return {r.MaxPosX, 0.0, r.MaxPosZ};
+    if (r.Orientation == 1) return {0.0, r.MaxPosY, 0.0};
+    return {0.0, 0.0, r.MaxPosZ};
+}
+
+void LoadSettings(Session& s, const std::string* setupFile) {
+    s.settings = ReadSettingsFromRegistry(s.registry);
+    if (setupFile && !setupFile->empty()) {
+        if (auto ini = IniFile::Load(*setupFile)) ReadMachineSection(*ini, s.settings);
+    }
+    if (s.instance) {
+        PushAll(s);
+        FraxionUpdate(s.instance, 0);
+    }
+    s.host.Refresh(RefreshWhat::PositionDisplay);
+    s.host.Refresh(RefreshWhat::CommandStates);
+}
+
+void StoreSettings(Session& s) {
+    const SettingsRecord& r = s.settings;
+    RegistryStore& g = s.registry;
+    g.RegWriteReal("MchMinPosX", r.MinPosX);
+    g.RegWriteReal("MchMinPosY", r.MinPosY);
+    g.RegWriteReal("MchMinPosZ", r.MinPosZ);
+    g.RegWriteReal("MchMaxPosX", r.MaxPosX);
+    g.RegWriteReal("MchMaxPosY", r.MaxPosY);
+    g.RegWriteReal("MchMaxPosZ", r.MaxPosZ);
+    g.RegWriteReal("MchSpindleDiameter", r.SpindleDiameter);
+    g.RegWriteReal("MchSpindleHeight", r.SpindleHeight);
+    g.RegWriteReal("MchMaxFeed", r.MaxFeed);
+    g.RegWriteReal("MchFastFeed", r.FastFeed);
+    g.RegWriteReal("MchTimeFactor", r.TimeFactor);
+    g.RegWriteReal("MchToolChgTime", r.ToolChgTime);
+    g.RegWriteInt("MchTurning", r.Turning);
+    g.RegWriteInt("MchOrientation", r.Orientation);
+    g.RegWriteInt("MchToolBehind", r.ToolBehind);
+    g.RegWriteInt("MchSpindleControl", r.SpindleControl);
+    g.RegWriteInt("MchCoolantControl", r.CoolantControl);
+    g.RegWriteInt("VwrPerspective", r.Perspective);
+    g.RegWriteInt("VwrTransparent", r.Transparent);
+    g.RegWriteInt("VwrHideAuto", r.HideAuto);
+    g.RegWriteInt("VwrShowPart", r.ShowPart);
+    g.RegWriteInt("VwrShowTool", r.ShowTool);
+    g.RegWriteInt("VwrShowSpindle", r.ShowSpindle);
+    g.RegWriteInt("VwrShowPath", r.ShowPath);
+    g.RegWriteInt("VwrShowCutaway", r.ShowCutaway);
+    g.RegWriteInt("VwrShowAxes", r.ShowAxes);
+    g.RegWriteInt("SimCheckCollisions", r.CheckCollisions);
+    g.RegWriteInt("SimStopAtCollisions", r.StopAtCollisions);
+    g.RegWriteInt("SimStopAtBreakpoints", r.StopAtBreakpoints);
+    g.RegWriteInt("SimSkipFastFeed", r.SkipFastFeed);
+    g.RegWriteInt("SimOptimized", r.Optimized);
+}
+
+void ApplyMachine(Session& s) {
+    if (!s.instance) return;
+    PushMachine(s);
+    ParkTool(s);
+}
+
+void ApplySettings(Session& s) {
+    if (s.instance) PushFlags(s);
+    s.host.Refresh(RefreshWhat::ErrorList);
+    s.host.Refresh(RefreshWhat::CommandStates);
+}
+
+void ParkTool(Session& s) {
+    if (!s.instance) return;
+    const std::array<double, 3> home = ParkPosition(s.settings);
+    FraxionMoveSkip(s.instance, home.data());
+}
+
+void ResetMachine(Session& s) {
+    LoadSettings(s, nullptr);
+}
+
+bool WriteMachineModule(Session& s, std::ostream& out) {
+    const auto bytes = EncodeSettings(s.settings);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool ReadMachineModule(Session& s, std::istream& in) {
+    std::array<uint8_t, kSettingsRecordSize> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()) ||
+        !DecodeSettings(bytes.data(), bytes.size(), s.settings)) {
+        LoadSettings(s, nullptr);
+        return false;
+    }
+    PushAll(s);
+    s.host.Refresh(RefreshWhat::CommandStates);
+    s.host.Refresh(RefreshWhat::PositionDisplay);
+    return true;
+}
+
+double ReadNumberText(std::string_view fieldText) {
+    constexpr size_t kReadChars = 19; // the field is read into a 20-byte buffer
+    constexpr size_t kScanChars = 20;
+    constexpr int kMaxValues = 5;
+    std::string_view text = fieldText.substr(0, kReadChars);
+    text = text.substr(0, text.find('\0'));
+
+    double values[kMaxValues] = {};
+    int count = 0;
+    bool inch = false, divide = false, failed = false;
+    std::string token;
+    for (size_t i = 0; i < kScanChars && !failed; ++i) {
+        const char c = i < text.size() ? text[i] : '\0';
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
+            token += c;
+            continue;
+        }
+        if (c == ',') {
+            token += '.';
+            continue;
+        }
+        if (c == '"') {
+            inch = true;
+            continue;
+        }
+        if (c != ' ' && c != '/' && c != '\0') continue;
+        if (!token.empty()) {
+            const double v = ParseLeadingReal(token);
+            if (divide) {
+                // A quotient without a dividend, or one that is not finite (division by zero),
+                // makes the whole field unreadable rather than an infinite travel or feed.
+                failed = count == 0 || v == 0.0;
+                if (!failed) values[count - 1] /= v;
+                divide = false;
+            } else if (count == kMaxValues) {
+                failed = true;
+            } else {
+                values[count++] = v;
+            }
+            token.clear();
+        }
+        if (c == '/') divide = true;
+        if (c == '\0') break;
+    }
+    if (failed) return 0.0;
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k)
+        sum += values[k];
+    return inch ? sum * 25.4 : sum;
+}
+
+std::string WriteNumberText(double v) {
+    return FormatReal(v, "%.7G");
+}
+
+} // namespace kavrion

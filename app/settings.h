@@ -1,0 +1,128 @@
+#pragma once
+// The settings record: the machine (type, axis layout, travel, feeds, time factor, tool-change time,
+// spindle), the viewer options and the simulation options. One instance lives in the Session and
+// every part of the program reads its fields directly. It is loaded from the registry store (and a
+// setup file's "Machine" section) at start-up, stored back at shut-down, and is also the machine
+// module of the project file.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/unaligned.h"
+
+namespace kavrion {
+
+struct Session;
+class IniFile;
+class RegistryStore;
+
+// Lengths in mm, feeds in mm/min, times in seconds; flags are 0 or 1. The in-memory offsets equal
+// the 648-byte file layout, but files go through EncodeSettings / DecodeSettings only. The record
+// has no padding, so ToolChgTime lies at offset 140, off the 8-byte grid; it is an UnalignedReal,
+// which reads and assigns like a double.
+struct SettingsRecord {
+    double MaxPosX;            // 0   X travel maximum
+    double MaxPosY;            // 8
+    double MaxPosZ;            // 16
+    double SpindleDiameter;    // 24  spindle body drawn by the viewer
+    double SpindleHeight;      // 32  also the lathe's automatic workpiece
+    double MaxFeed;            // 40
+    double FastFeed;           // 48  rapid feed
+    double TimeFactor;         // 56  factor of the machining-time estimate
+    int32_t Perspective;       // 64  0 = isometric
+    int32_t Transparent;       // 68  tool drawn transparent
+    int32_t HideAuto;          // 72  hide automatically while moving
+    int32_t ShowPart;          // 76
+    int32_t ShowTool;          // 80
+    int32_t ShowSpindle;       // 84
+    int32_t ShowPath;          // 88
+    int32_t ShowCutaway;       // 92  cut faces (lathe)
+    int32_t ShowAxes;          // 96
+    int32_t CheckCollisions;   // 100
+    int32_t ViewerMode;        // 104 0 rotate, 1 pan, 2 zoom, 3 zoom rectangle; not in the registry
+    int32_t StopAtCollisions;  // 108
+    int32_t StopAtBreakpoints; // 112
+    int32_t SpindleControl;    // 116 the program switches the spindle ("Spindel ist ausgeschaltet")
+    int32_t CoolantControl;    // 120 the program switches the coolant ("Kühlmittel ist ausgeschaltet")
+    int32_t Orientation;       // 124 0 Z axis vertical, 1 Z axis horizontal
+    int32_t SkipFastFeed;      // 128 skip rapid moves in a run
+    int32_t Turning;           // 132 0 milling machine, 1 lathe
+    int32_t ToolBehind;        // 136 lathe: 0 tool in front, 1 behind
+    UnalignedReal ToolChgTime; // 140 seconds per tool change (unaligned)
+    int32_t Optimized;         // 148 simulate with optimised feeds
+    double MinPosX;            // 152 X travel minimum
+    double MinPosY;            // 160
+    double MinPosZ;            // 168
+    uint8_t reserved[472];     // 176 zero
+};
+
+static_assert(sizeof(SettingsRecord) == 648);
+static_assert(offsetof(SettingsRecord, TimeFactor) == 56);
+static_assert(offsetof(SettingsRecord, Perspective) == 64);
+static_assert(offsetof(SettingsRecord, CheckCollisions) == 100);
+static_assert(offsetof(SettingsRecord, ViewerMode) == 104);
+static_assert(offsetof(SettingsRecord, ToolBehind) == 136);
+static_assert(offsetof(SettingsRecord, ToolChgTime) == 140);
+static_assert(offsetof(SettingsRecord, Optimized) == 148);
+static_assert(offsetof(SettingsRecord, MinPosX) == 152);
+static_assert(offsetof(SettingsRecord, MinPosZ) == 168);
+static_assert(offsetof(SettingsRecord, reserved) == 176);
+
+inline constexpr size_t kSettingsRecordSize = 648;
+
+// The 648 file bytes, little-endian; the reserved bytes are written as zero.
+std::array<uint8_t, kSettingsRecordSize> EncodeSettings(const SettingsRecord& r);
+// Fills r from the first 648 bytes of data; false (r untouched) when size is smaller. The
+// reserved bytes are not taken over.
+bool DecodeSettings(const uint8_t* data, size_t size, SettingsRecord& r);
+
+// The record as a registry store gives it: each value under its name ("MchMaxPosX", "VwrShowAxes",
+// "SimOptimized", ...) with its default; ViewerMode 0. An empty store gives the fresh-start machine.
+SettingsRecord ReadSettingsFromRegistry(const RegistryStore& registry);
+// The setup file's "Machine" section over r: the reals MinPos*, MaxPos*, SpindleDiameter,
+// SpindleHeight, MaxFeed, FastFeed, TimeFactor, ToolChgTime and the integers Turning, Orientation,
+// ToolBehind, SpindleControl, CoolantControl; a missing key keeps the field. False without section.
+bool ReadMachineSection(const IniFile& setup, SettingsRecord& r);
+
+// Where the tool waits: lathe (MaxPosX, 0, MaxPosZ); milling with vertical Z (0, 0, MaxPosZ);
+// milling with horizontal Z (0, MaxPosY, 0). Machine coordinates.
+std::array<double, 3> ParkPosition(const SettingsRecord& r);
+
+// Start-up and reset: the record from the registry store, then the "Machine" section of setupFile
+// when given and present; then machine, flags and viewer mode to the library, park the tool,
+// redraw; the position display and the command states are refreshed. Library calls are skipped
+// while the session has no instance. The shell closes the machine dialog before it calls this.
+void LoadSettings(Session& s, const std::string* setupFile);
+// Writes every registry value of the record except ViewerMode (shut-down). Failures are ignored.
+void StoreSettings(Session& s);
+// The machine to the library, then the tool parked.
+void ApplyMachine(Session& s);
+// The ten viewer and collision flags to the library, then the error list's and the command
+// states' refreshes.
+void ApplySettings(Session& s);
+// Moves the tool to ParkPosition without cutting.
+void ParkTool(Session& s);
+// New project: LoadSettings without a setup file (the shell closes the machine dialog).
+void ResetMachine(Session& s);
+
+// Machine module of the project file: the 648 bytes.
+bool WriteMachineModule(Session& s, std::ostream& out);
+// Reads 648 bytes into the record and pushes it to the library (machine, flags, viewer mode,
+// parked tool, refreshes). A short read reloads the record with LoadSettings (no setup file) and
+// fails. The shell closes the machine dialog before it calls this.
+bool ReadMachineModule(Session& s, std::istream& in);
+
+// The dialog number reader on a field's text: up to 19 characters are read; digits, '.' and '-'
+// form tokens (',' counts as '.'); blanks and '/' end a token; "a/b" divides; up to five values
+// are added; a double quote anywhere converts inches to mm. "1 3/4" → 1.75, "2,5" → 2.5,
+// "3/4\"" → 19.05, "10 20" → 30; six values, a division with nothing before it, a division by
+// zero and text without a number give 0.
+double ReadNumberText(std::string_view fieldText);
+// How a number field shows a value: "%.7G".
+std::string WriteNumberText(double v);
+
+} // namespace kavrion
