@@ -3,6 +3,7 @@
 // the registry store, the host and the library instance. A test makes a fresh one.
 
 #include "app/settings.h"
+#include "app/tools.h"
 #include "nc/program.h"
 #include "platform/host.h"
 #include "platform/registry.h"
@@ -22,6 +23,7 @@ struct Session {
 
     SettingsRecord settings{};
     Program program;
+    ToolState tools;
 };
 
 } // namespace kavrion

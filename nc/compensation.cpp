@@ -1,10 +1,159 @@
+// Cutter radius compensation: how far each programmed end point moves so that the tool centre runs
+// beside the contour, and where a corner arc goes round an outside corner.
+#include <cmath>
+#include <vector>
+
 #include "app/session.h"
+#include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 
 namespace kavrion {
 
-// Cutter radius compensation needs the tool magazine; until it is built the programmed path is the
-// tool-centre path and every block keeps zero displacement.
-void CompensateProgram(Session&) {}
+namespace {
+
+using geo::Element;
+using geo::P2;
+
+bool IsArc(const NcBlock& b) { return b.motion == 2 || b.motion == 3; }
+
+struct Projection {
+    bool turning;
+    P2 To2d(const Vec3& p, int plane) const {
+        if (turning) return {p[0] / 2, p[2]};
+        switch (plane) {
+        case 18: return {p[2], p[0]};
+        case 19: return {p[1], p[2]};
+        default: return {p[0], p[1]};
+        }
+    }
+    Vec3 To3d(P2 u, const Vec3& ref, int plane) const {
+        if (turning) return {2 * u.x, ref[1], u.y};
+        switch (plane) {
+        case 18: return {u.y, ref[1], u.x};
+        case 19: return {ref[0], u.x, u.y};
+        default: return {u.x, u.y, ref[2]};
+        }
+    }
+};
+
+// Offset element of a block running from `start` (2-D) to its end.
+Element OffsetElement(const NcBlock& b, P2 start, P2 end, P2 centre, int comp, double r) {
+    if (!IsArc(b)) return geo::LineOffset(start, end, comp, r);
+    const bool ccw = b.motion == 3;
+    Element e{geo::ArcPointOffset(start, centre, comp, ccw, r), geo::ArcPointOffset(end, centre, comp, ccw, r)};
+    e.arc = true;
+    e.ccw = ccw;
+    e.c = centre;
+    return e;
+}
+
+std::optional<P2> Intersect(const Element& pe, const Element& re) {
+    if (!pe.arc && !re.arc) return geo::IntersectSegments(pe, re);
+    if (!pe.arc) return geo::IntersectSegmentArc(pe, re);
+    if (!re.arc) return geo::IntersectSegmentArc(re, pe);
+    return geo::IntersectArcs(pe, re);
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+} // namespace
+
+void CompensateProgram(Session& s) {
+    Program& prog = s.program;
+    std::vector<NcBlock>& blocks = prog.blocks;
+    if (blocks.empty()) return;
+    const std::size_t last = blocks.size() - 1; // the terminating block is not compensated
+    const Projection proj{s.settings.Turning != 0};
+    s.host.ProgressBegin(266, static_cast<long long>(blocks.size() / 100));
+    long long shown = 0;
+
+    // Nearest moving block before and after each block, so the neighbour walks skip non-moves in one step.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> prevMove(blocks.size(), kNone), nextMove(blocks.size(), kNone);
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        prevMove[i] = blocks[i - 1].hasMove ? i - 1 : prevMove[i - 1];
+    for (std::size_t i = last; i-- > 0;) nextMove[i] = (i + 1 < last && blocks[i + 1].hasMove) ? i + 1 : nextMove[i + 1];
+
+    for (std::size_t i = 0; i < last; ++i) {
+        NcBlock& p = blocks[i];
+        p.cornerArc = 0;
+        if (!p.hasMove) {
+            p.compOffset = i > 0 ? blocks[i - 1].compOffset : Vec3{};
+        } else if (p.radiusComp == 40) {
+            p.compOffset = {};
+        } else {
+            const int plane = p.plane;
+            const P2 pEnd = proj.To2d(p.end, plane);
+            auto skippable = [&](const NcBlock& b) { return !IsArc(b) && proj.To2d(b.end, plane) == pEnd; };
+            std::size_t qi = prevMove[i];
+            while (qi != kNone && skippable(blocks[qi])) qi = prevMove[qi];
+            std::size_t ri = nextMove[i];
+            while (ri != kNone && skippable(blocks[ri])) ri = nextMove[ri];
+            const NcBlock* q = qi == kNone ? nullptr : &blocks[qi];
+            const NcBlock* r = ri == kNone ? nullptr : &blocks[ri];
+
+            const int comp = p.radiusComp;
+            const double radius = ToolRadius(s, p.tool);
+            if (proj.turning) {
+                const auto off = ToolTurnOffset(s, p.tool);
+                p.turnOffset[0] = off[0];
+                p.turnOffset[1] = off[1];
+            }
+            const P2 pCentre = proj.To2d(p.centre, plane);
+            P2 displaced = pEnd;
+            if (!q || q->radiusComp != comp) {
+                // Approach: p's end is where the next element's offset starts.
+                if (r) {
+                    const P2 rEnd = proj.To2d(r->end, plane);
+                    displaced = IsArc(*r) ? geo::ArcPointOffset(pEnd, proj.To2d(r->centre, plane), comp,
+                                                                r->motion == 3, radius)
+                                          : geo::LineOffset(pEnd, rEnd, comp, radius).a;
+                }
+            } else {
+                const P2 qEnd = proj.To2d(q->end, plane);
+                if (!r || r->radiusComp != comp) {
+                    // Departure: p's own geometry decides.
+                    if (IsArc(p))
+                        displaced = geo::ArcPointOffset(pEnd, pCentre, comp, p.motion == 3, radius);
+                    else if (IsArc(*q) && q->end[0] == p.end[0] && q->end[1] == p.end[1])
+                        displaced = geo::ArcPointOffset(qEnd, proj.To2d(q->centre, plane), comp, q->motion == 3,
+                                                        radius);
+                    else
+                        displaced = geo::LineOffset(qEnd, pEnd, comp, radius).b;
+                } else {
+                    const Element pe = OffsetElement(p, qEnd, pEnd, pCentre, comp, radius);
+                    const Element re = OffsetElement(*r, pEnd, proj.To2d(r->end, plane),
+                                                     proj.To2d(r->centre, plane), comp, radius);
+                    if (geo::SamePoint(pe.b, re.a)) {
+                        displaced = pe.b;
+                    } else if (const auto hit = Intersect(pe, re)) {
+                        displaced = *hit;
+                    } else {
+                        displaced = pe.b;
+                        p.cornerArc = 1;
+                        p.cornerArcCcw = comp == 42;
+                        p.cornerPoint = proj.To3d(re.a, p.end, plane);
+                    }
+                }
+            }
+            const Vec3 lifted = proj.To3d(displaced, p.end, plane);
+            for (int k = 0; k < 3; ++k) p.compOffset[k] = lifted[k] - p.end[k];
+            if (p.cornerArc && i > 0) {
+                const NcBlock& before = blocks[i - 1];
+                if (proj.To2d(before.end, plane) == pEnd) {
+                    p.cornerArc = 0;
+                    for (int k = 0; k < 3; ++k) p.compOffset[k] = p.cornerPoint[k] - p.end[k];
+                }
+            }
+            // Absurd radii or coordinates must not carry NaN or infinity into the simulation.
+            if (!Finite(p.compOffset) || (p.cornerArc && !Finite(p.cornerPoint))) {
+                p.compOffset = {};
+                p.cornerArc = 0;
+            }
+        }
+        if (static_cast<long long>((i + 1) / 100) != shown) s.host.ProgressPos(shown = (i + 1) / 100);
+    }
+    s.host.ProgressEnd();
+}
 
 } // namespace kavrion

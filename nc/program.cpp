@@ -9,6 +9,7 @@
 #include "engine/fraxion.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
+#include "nc/words.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 

@@ -114,8 +114,10 @@ TEST(ProgramModule, RoundTripIsByteExact) {
     p.session->program.blocks[1].pathLength = 12.5;
     p.session->program.blocks[1].errorFlags = 2;
     const std::string first = WriteModule(*p.session);
+    // The cycle is modal: every line after G81 carries a copy of its record.
+    EXPECT_EQ(p.program().cycles.size(), 4u);
     EXPECT_EQ(first.size(),
-              kProgramRecordSize + 6 * kBlockRecordSize + p.program().texts.size() + 2 * kCycleRecordSize);
+              kProgramRecordSize + 6 * kBlockRecordSize + p.program().texts.size() + 4 * kCycleRecordSize);
 
     LoadedProgram q;
     std::istringstream in(first, std::ios::binary);

@@ -19,8 +19,9 @@ void ExpectSane(const Program& prog) {
         ASSERT_LE(prog.Text(b).size(), 255u);
         for (double v : {b.end[0], b.end[1], b.end[2], b.centre[0], b.centre[1], b.centre[2], b.feed, b.speed})
             ASSERT_TRUE(std::isfinite(v)) << "block " << i;
-        if (const CycleParams* c = prog.Cycle(b))
+        if (const CycleParams* c = prog.Cycle(b)) {
             for (double v : {c->U, c->V, c->Z, c->R, c->D, c->I, c->E, c->H, c->K}) ASSERT_TRUE(std::isfinite(v));
+        }
     }
     EXPECT_EQ(prog.blocks.back().textSize, 1u);
 }
@@ -50,7 +51,7 @@ TEST(Robustness, HostileNumbers) {
     EXPECT_DOUBLE_EQ(p.Block(0).end[0], 1);
     EXPECT_DOUBLE_EQ(p.Block(0).end[1], 0);
     EXPECT_DOUBLE_EQ(p.Block(0).end[2], 1.2);
-    EXPECT_DOUBLE_EQ(p.Block(0).feed, 0);
+    EXPECT_GT(p.Block(0).feed, 1e200); // the longest number a line holds is still finite
     ASSERT_TRUE(p.Load("MOVEABS X1e999 Y" + std::string(400, '9') + "\n", FileIsel));
     ExpectSane(p.program());
 }

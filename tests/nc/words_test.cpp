@@ -63,10 +63,9 @@ TEST(ReadNumbers, ConversionTable) {
 }
 
 TEST(ReadNumbers, NonFiniteReadsZero) {
-    NcLine line("X" + std::string(400, '9'));
-    double v = -1;
-    ASSERT_TRUE(ReadReal(line, "X", v));
-    EXPECT_EQ(v, 0);
+    EXPECT_EQ(LeadingReal(std::string(400, '9')), 0);
+    EXPECT_EQ(LeadingReal("-" + std::string(400, '9')), 0);
+    EXPECT_EQ(LeadingReal("0." + std::string(400, '0') + "1"), 0); // underflow reads 0 as well
 }
 
 TEST(StripComments, CutsAndGroups) {

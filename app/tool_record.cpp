@@ -1,0 +1,207 @@
+#include "app/tool_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/le.h"
+#include "platform/numbers.h"
+
+namespace kavrion {
+
+namespace {
+
+constexpr std::size_t kShapeOffset = 68;
+
+void PutShape(std::uint8_t* p, const ToolShape& s) {
+    // The union's members overlap; each kind's doubles sit at 8-byte steps from the start.
+    const ToolTurnShape& t = s.turn;
+    const double turnValues[] = {t.AngleL1, t.AngleL2, t.AngleR2, t.AngleR1, t.LengthL1, t.LengthL2, t.LengthR2,
+                                 t.LengthR1, t.Orientation, t.FreeAngle, t.CutAngle, t.Height, t.Radius};
+    const ToolFreeShape& f = s.freeForm;
+    if (s.free) {
+        le::PutF64(p + 0, f.FluteDiameter);
+        le::PutF64(p + 8, f.FreeLength);
+        le::PutF64(p + 16, f.CuttingLength);
+        for (int i = 0; i < kMaxProfileSegments; ++i) {
+            std::uint8_t* q = p + 24 + 6 * i;
+            const ToolSegment& seg = f.segments[i];
+            for (int k = 0; k < 3; ++k) {
+                const auto v = static_cast<std::uint16_t>(k == 0 ? seg.dx : k == 1 ? seg.dz : seg.r);
+                q[2 * k] = static_cast<std::uint8_t>(v);
+                q[2 * k + 1] = static_cast<std::uint8_t>(v >> 8);
+            }
+        }
+    } else {
+        // Parametric and turning shapes: 13 doubles of the turning view cover the 10 milling ones.
+        for (int i = 0; i < 13; ++i) le::PutF64(p + 8 * i, turnValues[i]);
+        le::PutI32(p + 104, t.drill);
+    }
+    le::PutI32(p + 120, s.segCount);
+    le::PutI32(p + 140, s.free);
+}
+
+ToolShape GetShape(const std::uint8_t* p) {
+    ToolShape s{};
+    s.free = le::GetI32(p + 140);
+    s.segCount = le::GetI32(p + 120);
+    if (s.free) {
+        ToolFreeShape& f = s.freeForm;
+        f.FluteDiameter = le::GetF64(p + 0);
+        f.FreeLength = le::GetF64(p + 8);
+        f.CuttingLength = le::GetF64(p + 16);
+        for (int i = 0; i < kMaxProfileSegments; ++i) {
+            const std::uint8_t* q = p + 24 + 6 * i;
+            auto get = [&](int k) {
+                return static_cast<short>(static_cast<std::uint16_t>(q[2 * k] | (q[2 * k + 1] << 8)));
+            };
+            f.segments[i] = {get(0), get(1), get(2)};
+        }
+    } else {
+        ToolTurnShape& t = s.turn;
+        double* values[] = {&t.AngleL1,    &t.AngleL2,   &t.AngleR2,  &t.AngleR1, &t.LengthL1,
+                            &t.LengthL2,   &t.LengthR2,  &t.LengthR1, &t.Orientation, &t.FreeAngle,
+                            &t.CutAngle,   &t.Height,    &t.Radius};
+        for (int i = 0; i < 13; ++i) *values[i] = le::GetF64(p + 8 * i);
+        t.drill = le::GetI32(p + 104);
+    }
+    return s;
+}
+
+std::string G(double v) { return FormatReal(v, "%.7G"); }
+
+} // namespace
+
+static_assert(sizeof(ToolMillShape) <= offsetof(ToolTurnShape, drill),
+              "the turning doubles cover the milling doubles");
+
+std::string_view ToolRecord::Name() const { return {name.data(), strnlen(name.data(), name.size() - 1)}; }
+
+void ToolRecord::SetName(std::string_view text) {
+    name.fill(0);
+    std::memcpy(name.data(), text.data(), std::min(text.size(), name.size() - 1));
+}
+
+std::array<std::uint8_t, kToolRecordSize> EncodeToolRecord(const ToolRecord& t) {
+    std::array<std::uint8_t, kToolRecordSize> out{};
+    le::PutI32(out.data(), t.number);
+    const std::string_view n = t.Name();
+    std::memcpy(out.data() + 4, n.data(), n.size());
+    PutShape(out.data() + kShapeOffset, t.shape);
+    return out;
+}
+
+ToolRecord DecodeToolRecord(const std::uint8_t* p) {
+    ToolRecord t;
+    t.number = le::GetI32(p);
+    t.SetName(std::string_view(reinterpret_cast<const char*>(p + 4), strnlen(reinterpret_cast<const char*>(p + 4), 63)));
+    t.shape = GetShape(p + kShapeOffset);
+    return t;
+}
+
+ToolRecord DefaultToolForm(bool turning) {
+    ToolRecord t;
+    if (turning) {
+        ToolTurnShape& s = t.shape.turn;
+        s.AngleL1 = 90, s.LengthL1 = 10;
+        s.AngleL2 = 0, s.LengthL2 = 5;
+        s.AngleR2 = 0, s.LengthR2 = 5;
+        s.AngleR1 = 90, s.LengthR1 = 10;
+        s.FreeAngle = 8, s.CutAngle = 3, s.Height = 5;
+    } else {
+        ToolMillShape& m = t.shape.mill;
+        m.FluteDiameter = 3, m.TipDiameter = 3, m.ShankDiameter = 6, m.TotalLength = 40;
+        m.FreeLength = 26.5, m.BevelLength = 1.5, m.FluteLength = 20, m.CuttingLength = 10;
+    }
+    return t;
+}
+
+bool ToolRecordIsValid(const ToolRecord& t, bool turning) {
+    if (t.number < 0 || t.number >= kMagazineSlots) return false;
+    if (!turning) return t.shape.mill.FluteDiameter > 0; // at the same offset for both milling kinds
+    const ToolTurnShape& s = t.shape.turn;
+    if (s.drill) return s.LengthL1 > 0 && s.AngleL1 > 0 && s.Height > 0;
+    return s.LengthL2 > 0 && s.LengthR2 > 0;
+}
+
+std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
+    std::string out = prefix ? "T" + std::to_string(t.number) + "\t" : std::string();
+    if (!t.Name().empty()) return out + std::string(t.Name());
+    if (turning) {
+        const ToolTurnShape& s = t.shape.turn;
+        if (s.drill) return out + "D" + G(s.Height) + " " + G(s.AngleL1) + "\xb0 L" + G(s.LengthL1);
+        const double rows[4][2] = {{s.AngleL1, s.LengthL1}, {s.AngleL2, s.LengthL2},
+                                   {s.AngleR2, s.LengthR2}, {s.AngleR1, s.LengthR1}};
+        for (const auto& row : rows)
+            if (row[1] > 0) out += G(row[0]) + "-" + G(row[1]) + " ";
+        return out + G(s.Orientation) + "\xb0";
+    }
+    if (t.shape.free) {
+        const ToolFreeShape& f = t.shape.freeForm;
+        return out + "D" + G(f.FluteDiameter) + " L" + G(f.FreeLength) + "-" + G(f.CuttingLength) + " F";
+    }
+    const ToolMillShape& m = t.shape.mill;
+    const std::string lengths = " L" + G(m.FreeLength) + "-" + G(m.FluteLength) + "-" + G(m.CuttingLength);
+    if (m.FluteDiameter == m.TipDiameter) return out + "D" + G(m.FluteDiameter) + lengths;
+    if (m.Angle == 0)
+        return out + "D" + G(m.FluteDiameter) + " R" + G((m.FluteDiameter - m.TipDiameter) / 2) + lengths;
+    if (m.TipDiameter != 0)
+        return out + "D" + G(m.FluteDiameter) + "-" + G(m.TipDiameter) + " " + G(m.Angle) + "\xb0" + lengths;
+    return out + "D" + G(m.FluteDiameter) + " " + G(m.Angle) + "\xb0" + lengths;
+}
+
+std::int16_t ToHundredths(double mm) {
+    const double v = std::round(mm * 100.0);
+    if (!(v == v)) return 0; // NaN
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+bool ParseProfileText(std::string_view text, ToolRecord& t) {
+    ToolSegment segments[kMaxProfileSegments]{};
+    int count = 0;
+    while (!text.empty()) {
+        const std::size_t eol = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        std::int16_t x = 0, z = 0, r = 0;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+            const std::string_view word = line.substr(start, i - start);
+            if (word.size() < 2) continue;
+            const std::int16_t v = ToHundredths(ParseLeadingReal(word.substr(1)));
+            switch (word[0]) {
+            case 'X': case 'x': x = v; break;
+            case 'Z': case 'z': z = v; break;
+            case 'R': case 'r': r = v; break;
+            default: break;
+            }
+        }
+        if (x == 0 && z == 0) continue;
+        if (count == kMaxProfileSegments) return false;
+        segments[count++] = {x, z, r};
+    }
+    std::memcpy(t.shape.freeForm.segments, segments, sizeof segments);
+    t.shape.segCount = count;
+    return true;
+}
+
+std::string ProfileText(const ToolRecord& t) {
+    std::string out;
+    const int n = std::clamp(t.shape.segCount, 0, kMaxProfileSegments);
+    for (int i = 0; i < n; ++i) {
+        const ToolSegment& s = t.shape.freeForm.segments[i];
+        std::string line;
+        if (s.dx) line += "X" + G(s.dx / 100.0) + " ";
+        if (s.dz) line += "Z" + G(s.dz / 100.0) + " ";
+        if (s.r) line += "R" + G(s.r / 100.0) + " ";
+        if (!line.empty()) line.pop_back();
+        if (i) out += "\r\n";
+        out += line;
+    }
+    return out;
+}
+
+} // namespace kavrion
