@@ -141,6 +141,15 @@ enum SetupStringId : int {
     IDS_SETUP_NO_TARGET = 12,
 };
 
+// The text number of error condition 0..7 (0 limit switch, 1 table, 2 collision, 3 spindle off,
+// 4 rapid in material, 5 tool missing, 6 coolant off, 7 empty move); 0 for any other number.
+constexpr int ConditionTextId(int condition) {
+    constexpr int ids[8] = {IDS_COND_LIMIT_SWITCH, IDS_COND_TABLE,         IDS_COND_COLLISION,
+                            IDS_COND_SPINDLE_OFF,  IDS_COND_RAPID_IN_PART, IDS_COND_TOOL_MISSING,
+                            IDS_COND_COOLANT_OFF,  IDS_COND_EMPTY_MOVE};
+    return (condition >= 0 && condition < 8) ? ids[condition] : 0;
+}
+
 struct StringEntry {
     int id;
     std::string_view text;

@@ -183,8 +183,27 @@ TEST_F(ProfileFile, WriteKeepsPermissionsAndFollowsSymlink) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(ProfileFile, OversizedFileIsNeitherReadNorReplaced) {
+    // A sparse file: large on paper, cheap on disk.
+    Write("[A]\nk=1\n");
+    fs::resize_file(path_, kMaxProfileBytes + 1);
+    EXPECT_FALSE(IniFile::Load(path_).has_value());
+    EXPECT_FALSE(WriteProfileString(path_, "A", "k", "2"));
+    EXPECT_EQ(fs::file_size(path_), kMaxProfileBytes + 1);
+}
+
+TEST_F(ProfileFile, ZeroBytesAreOrdinaryCharacters) {
+    Write(std::string("[A]\nk=1\0 2\nj=3\n", 15));
+    auto ini = IniFile::Load(path_);
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->GetString("A", "k", ""), std::string("1\0 2", 4));
+    EXPECT_EQ(ini->GetInt("A", "j", 0), 3);
+}
+
 TEST_F(ProfileFile, WriteRefusesAFileItCannotRead) {
     EXPECT_FALSE(WriteProfileString(dir_.string(), "A", "k", "1")); // a directory
+    EXPECT_FALSE(WriteProfileString((dir_ / "no" / "such.ini").string(), "A", "k", "1"));
+    EXPECT_EQ(FilesInDir(), 0u); // nothing left behind
 }
 
 } // namespace

@@ -41,6 +41,17 @@ TEST(StringTable, KnownNumbersGiveTheirExactTexts) {
     EXPECT_EQ(LoadString(IDS_COND_COOLANT_OFF), "Kühlmittel ist ausgeschaltet");
 }
 
+TEST(StringTable, ConditionsHaveTheirTexts) {
+    const char* texts[] = {"Endschalter überfahren",       "Tischverletzung",
+                           "Kollision Werkzeug/Werkstück", "Spindel ist ausgeschaltet",
+                           "Eilgangfahrt im Material",     "Werkzeug fehlt",
+                           "Kühlmittel ist ausgeschaltet", "Leerfahrt"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(LoadString(ConditionTextId(c)), texts[c]) << c;
+    EXPECT_EQ(ConditionTextId(8), 0);
+    EXPECT_EQ(ConditionTextId(-1), 0);
+}
+
 TEST(StringTable, UnknownNumbersAreEmpty) {
     for (int id : {0, -1, 1, 156, 241, 247, 276, 40001, 1 << 30})
         EXPECT_EQ(LoadString(id), "") << id;
