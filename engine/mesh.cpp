@@ -12,10 +12,17 @@
 
 namespace {
 
-constexpr float kMark = 10000.0f;
-
 struct Point {
     double x, y, z;
+    bool changed = false;
+};
+
+// A grid point's height and whether it differs from the reference grid.
+struct Mark {
+    float h;
+    bool changed;
+    bool operator==(const Mark&) const = default;
+    bool Solid() const { return h != 0; }
 };
 
 void Emit(TileSink& sink, const Point& a, const Point& b, const Point& c, bool changed) {
@@ -32,11 +39,11 @@ void Emit(TileSink& sink, const Point& a, const Point& b, const Point& c, bool c
 }
 
 // One cell (or merged quad) with corners C0..C3 and, for walls, the other surface's points O0..O3.
-void TriangulateCell(Point C[4], const Point* O, bool top, bool marking, TileSink& sink) {
+void TriangulateCell(const Point C[4], const Point* O, bool top, TileSink& sink) {
     bool changed = false;
     bool present[4];
     for (int k = 0; k < 4; ++k) {
-        if (marking && C[k].y >= kMark) C[k].y -= kMark, changed = true;
+        changed = changed || C[k].changed;
         present[k] = C[k].y != 0;
     }
     auto surface = [&](int a, int b, int c) {
@@ -85,84 +92,68 @@ void TriangulateCell(Point C[4], const Point* O, bool top, bool marking, TileSin
     }
 }
 
-bool Solid(float h) {
-    return h != 0 && h != kMark;
-}
-
 } // namespace
 
-void TriangulateTile(const PartGrid& g, float* S, const float* O, const float* R, int a, int b, bool top,
-                     double s, TileSink& sink) {
-    const int t = g.tileSize, NZ = g.cellsZ;
+void TriangulateTile(const PartGrid& g, const float* S, const float* O, const float* R, int a, int b,
+                     bool top, double s, TileSink& sink) {
+    const int t = g.tileSize;
+    const size_t NZ = size_t(g.cellsZ);
     const int ix0 = a * t, ix1 = std::min(a * t + t - 1, g.cellsX - 2);
     const int iz0 = b * t, iz1 = std::min(b * t + t - 1, g.cellsZ - 2);
     if (ix0 > ix1 || iz0 > iz1) return;
-    auto at = [&](const float* grid, int ix, int iz) { return grid[size_t(iz) + size_t(ix) * size_t(NZ)]; };
-    auto ref = [&](int ix, int iz) -> float& { return S[size_t(iz) + size_t(ix) * size_t(NZ)]; };
-    const bool marking = R != nullptr;
-    if (marking)
-        for (int ix = ix0; ix <= ix1 + 1; ++ix)
-            for (int iz = iz0; iz <= iz1 + 1; ++iz)
-                if (ref(ix, iz) != at(R, ix, iz)) ref(ix, iz) += kMark;
+    auto index = [&](int ix, int iz) { return size_t(iz) + size_t(ix) * NZ; };
+    auto at = [&](int ix, int iz) {
+        const size_t k = index(ix, iz);
+        return Mark{S[k], R != nullptr && S[k] != R[k]};
+    };
+    auto point = [&](int ix, int iz, const Mark& m) { return Point{s * ix, m.h, s * iz, m.changed}; };
 
-    const float F = at(S, ix0, iz0);
-    bool flat = Solid(F);
+    const Mark F = at(ix0, iz0);
+    bool flat = F.Solid();
     for (int ix = ix0; flat && ix <= ix1 + 1; ++ix)
         for (int iz = iz0; flat && iz <= iz1 + 1; ++iz)
-            flat = at(S, ix, iz) == F;
+            flat = at(ix, iz) == F;
     if (flat) {
-        const double x0 = s * ix0, x1 = s * (ix1 + 1), z0 = s * iz0, z1 = s * (iz1 + 1);
-        Point C[4] = {{x0, F, z0}, {x0, F, z1}, {x1, F, z1}, {x1, F, z0}};
-        TriangulateCell(C, nullptr, top, marking, sink);
-    } else {
-        const int rows = ix1 - ix0 + 1, cols = iz1 - iz0 + 1;
-        std::vector<uint8_t> done(size_t(rows) * size_t(cols), 0);
-        auto isDone = [&](int ix, int iz) -> uint8_t& {
-            return done[size_t(iz - iz0) + size_t(ix - ix0) * cols];
-        };
-        for (int ix = ix0; ix <= ix1; ++ix)
-            for (int iz = iz0; iz <= iz1; ++iz) {
-                if (isDone(ix, iz)) continue;
-                isDone(ix, iz) = 1;
-                const float h00 = at(S, ix, iz), h01 = at(S, ix, iz + 1), h10 = at(S, ix + 1, iz),
-                            h11 = at(S, ix + 1, iz + 1);
-                if (Solid(h00) && Solid(h10) && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 && h11 == h10) {
-                    int end = iz; // last cell of the run
-                    while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(S, ix, end + 2) == h00 &&
-                           at(S, ix + 1, end + 2) == h10)
-                        isDone(ix, ++end) = 1;
-                    Point C[4] = {{s * ix, h00, s * iz},
-                                  {s * ix, h00, s * (end + 1)},
-                                  {s * (ix + 1), h10, s * (end + 1)},
-                                  {s * (ix + 1), h10, s * iz}};
-                    TriangulateCell(C, nullptr, top, marking, sink);
-                } else if (Solid(h00) && Solid(h01) && ix < ix1 && h10 == h00 && h11 == h01) {
-                    int end = ix;
-                    while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(S, end + 2, iz) == h00 &&
-                           at(S, end + 2, iz + 1) == h01)
-                        isDone(++end, iz) = 1;
-                    Point C[4] = {{s * ix, h00, s * iz},
-                                  {s * ix, h01, s * (iz + 1)},
-                                  {s * (end + 1), h01, s * (iz + 1)},
-                                  {s * (end + 1), h00, s * iz}};
-                    TriangulateCell(C, nullptr, top, marking, sink);
-                } else {
-                    Point C[4] = {{s * ix, h00, s * iz},
-                                  {s * ix, h01, s * (iz + 1)},
-                                  {s * (ix + 1), h11, s * (iz + 1)},
-                                  {s * (ix + 1), h10, s * iz}};
-                    Point Op[4] = {{s * ix, at(O, ix, iz), s * iz},
-                                   {s * ix, at(O, ix, iz + 1), s * (iz + 1)},
-                                   {s * (ix + 1), at(O, ix + 1, iz + 1), s * (iz + 1)},
-                                   {s * (ix + 1), at(O, ix + 1, iz), s * iz}};
-                    TriangulateCell(C, Op, top, marking, sink);
-                }
-            }
+        const Point C[4] = {point(ix0, iz0, F), point(ix0, iz1 + 1, F), point(ix1 + 1, iz1 + 1, F),
+                            point(ix1 + 1, iz0, F)};
+        TriangulateCell(C, nullptr, top, sink);
+        return;
     }
-    if (marking)
-        for (int ix = ix0; ix <= ix1 + 1; ++ix)
-            for (int iz = iz0; iz <= iz1 + 1; ++iz)
-                if (ref(ix, iz) >= kMark) ref(ix, iz) -= kMark;
+    const int cols = iz1 - iz0 + 1;
+    std::vector<uint8_t> done(size_t(ix1 - ix0 + 1) * size_t(cols), 0);
+    auto isDone = [&](int ix, int iz) -> uint8_t& {
+        return done[size_t(iz - iz0) + size_t(ix - ix0) * size_t(cols)];
+    };
+    for (int ix = ix0; ix <= ix1; ++ix)
+        for (int iz = iz0; iz <= iz1; ++iz) {
+            if (isDone(ix, iz)) continue;
+            isDone(ix, iz) = 1;
+            const Mark h00 = at(ix, iz), h01 = at(ix, iz + 1), h10 = at(ix + 1, iz), h11 = at(ix + 1, iz + 1);
+            if (h00.Solid() && h10.Solid() && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 && h11 == h10) {
+                int end = iz; // last cell of the run along iz
+                while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
+                       at(ix + 1, end + 2) == h10)
+                    isDone(ix, ++end) = 1;
+                const Point C[4] = {point(ix, iz, h00), point(ix, end + 1, h00), point(ix + 1, end + 1, h10),
+                                    point(ix + 1, iz, h10)};
+                TriangulateCell(C, nullptr, top, sink);
+            } else if (h00.Solid() && h01.Solid() && ix < ix1 && h10 == h00 && h11 == h01) {
+                int end = ix; // last row of the run along ix
+                while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
+                       at(end + 2, iz + 1) == h01)
+                    isDone(++end, iz) = 1;
+                const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01), point(end + 1, iz + 1, h01),
+                                    point(end + 1, iz, h00)};
+                TriangulateCell(C, nullptr, top, sink);
+            } else {
+                const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01), point(ix + 1, iz + 1, h11),
+                                    point(ix + 1, iz, h10)};
+                auto other = [&](int px, int pz) { return Point{s * px, O[index(px, pz)], s * pz}; };
+                const Point Op[4] = {other(ix, iz), other(ix, iz + 1), other(ix + 1, iz + 1),
+                                     other(ix + 1, iz)};
+                TriangulateCell(C, Op, top, sink);
+            }
+        }
 }
 
 namespace {
@@ -189,8 +180,8 @@ extern "C" int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, i
         LibraryGuard guard(LibraryLock());
         PartGrid& g = *instance->part;
         if (g.top.empty()) return 0;
-        float* top = fromSaved ? g.savedTop.data() : g.top.data();
-        float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
+        const float* top = fromSaved ? g.savedTop.data() : g.top.data();
+        const float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
         const float* refTop = fromSaved ? nullptr : g.savedTop.data();
         const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
         for (int tx = 0; tx < g.tilesX; ++tx)

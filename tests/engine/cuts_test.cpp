@@ -1,0 +1,246 @@
+#include "engine_fixture.h"
+
+#include <vector>
+
+namespace {
+
+// Stamps are counted through the idle callback: with live update on and speed 0, pacing calls it
+// once after every stamp and once at the end of the move.
+SimInstance* g_instance = nullptr;
+std::vector<double> g_stampHeights;
+int Idle() {
+    g_stampHeights.push_back(g_instance->lastStampHeight);
+    return 1;
+}
+
+class CutTest : public EngineTest {
+  protected:
+    void CountStamps() {
+        g_instance = in;
+        g_stampHeights.clear();
+        in->idleCallback = Idle;
+        in->liveUpdate = 1;
+        in->speed = 0;
+    }
+    size_t Stamps() const { return g_stampHeights.size() - 1; }
+};
+
+// Grid volumes at resolution r are exact up to the cells along the cut's outline: the tolerance
+// of a cut with outline length p and depth d is p * r * d.
+double OutlineTolerance(double outline, double r, double depth) {
+    return outline * r * depth;
+}
+
+} // namespace
+
+TEST_F(CutTest, TenMillimetresAlongXMakeFortyOneStamps) {
+    ClampBlock(5, 5, 5, 0.25, 300, 300, 0); // far away: only sets the resolution
+    ClampTool(FlatEndMill(6));
+    Skip(100, 100, 50);
+    CountStamps();
+    MoveResult r = Line(110, 100, 50);
+    EXPECT_EQ(Stamps(), 41u);
+    EXPECT_DOUBLE_EQ(r.pathLength, 10);
+    EXPECT_EQ(r.removedVolume, 0);
+}
+
+TEST_F(CutTest, PlungeStampsEveryCellSizeAndEndsOnTheTarget) {
+    ClampBlock(5, 5, 5, 1, 300, 300, 0);
+    Skip(100, 100, 10);
+    CountStamps();
+    Line(100, 100, 7);
+    ASSERT_EQ(Stamps(), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(g_stampHeights[size_t(k)], 10.01 - k, 1e-9);
+}
+
+TEST_F(CutTest, FlatPlungeRemovesTheCylinder) {
+    const double r = 0.1;
+    ClampBlock(40, 40, 20, r);
+    ClampTool(FlatEndMill(10));
+    Skip(120, 120, 60); // tip at the surface
+    MoveResult m = Line(120, 120, 55);
+    EXPECT_DOUBLE_EQ(m.pathLength, 5);
+    const double volume = kPi * 25 * 5 / 1000; // cm^3
+    EXPECT_NEAR(m.removedVolume, volume, OutlineTolerance(2 * kPi * 5, r, 5) / 1000);
+    EXPECT_NEAR(m.cutSection, volume / 5, OutlineTolerance(2 * kPi * 5, r, 1) / 1000);
+    EXPECT_EQ(m.collision, 0);
+}
+
+TEST_F(CutTest, StraightSlotMatchesTheSweptVolume) {
+    const double r = 0.1, depth = 5;
+    ClampBlock(40, 40, 20, r);
+    ClampTool(FlatEndMill(10));
+    Skip(90, 120, 55); // outside the block, tip 5 below the surface
+    MoveResult m = Line(120, 120, 55);
+    // Inside the block: a 20 x 10 rectangle and the half disc at the end.
+    const double area = 20 * 10 + kPi * 25 / 2;
+    const double outline = 20 + 20 + 10 + kPi * 5;
+    EXPECT_NEAR(m.removedVolume * 1000, area * depth, OutlineTolerance(outline, r, depth));
+    EXPECT_NEAR(m.pathLength, 30, 1e-9);
+    const double before = 40 * 40 * 20;
+    EXPECT_NEAR(GridVolume(), before - m.removedVolume * 1000, OutlineTolerance(160, r, 20) + 1);
+}
+
+TEST_F(CutTest, RepeatedMoveInTheSameCellCutsNothing) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10));
+    Skip(120, 120, 57);
+    Line(120, 120, 55);
+    PartGrid& g = *in->part;
+    std::fill(g.topDirty.begin(), g.topDirty.end(), 0);
+    std::fill(g.bottomDirty.begin(), g.bottomDirty.end(), 0);
+    MoveResult m = Line(120.1, 119.9, 55); // same cell (machine Y runs against model Z)
+    EXPECT_EQ(m.removedVolume, 0);
+    EXPECT_EQ(std::count(g.topDirty.begin(), g.topDirty.end(), 1), 0);
+}
+
+TEST_F(CutTest, ZeroLengthMoveReportsNothing) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10));
+    Skip(120, 120, 70);
+    MoveResult m = Line(120, 120, 70);
+    EXPECT_EQ(m.pathLength, 0);
+    EXPECT_EQ(m.cutSection, 0);
+    EXPECT_EQ(m.removedVolume, 0);
+}
+
+TEST_F(CutTest, FullCircleCutsAnAnnulus) {
+    const double r = 0.1, depth = 2;
+    ClampBlock(40, 40, 20, r);
+    ClampTool(FlatEndMill(4));
+    Skip(130, 120, 65);
+    Line(130, 120, 58); // tip 2 below the surface at the circle's start
+    MoveResult m = Arc(130, 120, 58, 120, 120, 58, 0);
+    EXPECT_NEAR(m.pathLength, 2 * kPi * 10, 1e-9);
+    const double area = kPi * (12 * 12 - 8 * 8);
+    // The plunge already removed the disc at the start point.
+    const double plunge = kPi * 4 * depth;
+    EXPECT_NEAR(m.removedVolume * 1000, area * depth - plunge,
+                OutlineTolerance(2 * kPi * 20, r, depth) + plunge);
+    double pos[3];
+    ToolMachinePos(pos);
+    EXPECT_NEAR(pos[0], 130, 1e-9);
+    EXPECT_NEAR(pos[1], 120, 1e-9);
+}
+
+TEST_F(CutTest, ArcStepIsHalfACellOfArcLength) {
+    ClampBlock(5, 5, 5, 0.2, 300, 300, 0);
+    Skip(105, 100, 50);
+    CountStamps();
+    // Radius 5 at 0.2: 0.02 rad per step, 314 steps; a stamp only where the cell changes.
+    Arc(105, 100, 50, 100, 100, 50, 1);
+    EXPECT_GT(Stamps(), 100u);
+    EXPECT_LE(Stamps(), 315u);
+}
+
+TEST_F(CutTest, ArcsInTheOtherPlanesStampAlongTheirAxes) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(4));
+    for (int plane : {1, 2}) {
+        Skip(120, 120, 70);
+        // A half circle below the start, in the plane of the first and third (or second and third)
+        // machine axis; its lowest point lies 5 below the start.
+        const double e[3] = {plane == 1 ? 130.0 : 120.0, plane == 2 ? 130.0 : 120.0, 70};
+        const double c[3] = {plane == 1 ? 125.0 : 120.0, plane == 2 ? 125.0 : 120.0, 70};
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        double len = 0, vol = 0, sec = 0;
+        int col = 0;
+        FraxionMoveArc(in, e, c, 0, plane, 1000, lo, hi, 0, &len, &vol, &sec, &col, 0);
+        EXPECT_NEAR(len, kPi * 5, 1e-9) << plane;
+        EXPECT_GT(hi[2] - lo[2], 4.9) << "the arc dips along machine Z in plane " << plane;
+    }
+}
+
+TEST_F(CutTest, EnvelopeOnlyMovesChangeNeitherGridNorOutputs) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10));
+    Skip(90, 120, 55);
+    CountStamps();
+    const std::vector<float> top = in->part->top;
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    double len = 7, vol = 8, sec = 9;
+    int col = 3;
+    const double target[3] = {120, 130, 55};
+    FraxionMoveLin(in, target, 1000, lo, hi, 1, &len, &vol, &sec, &col, 0, 0);
+    EXPECT_EQ(in->part->top, top);
+    EXPECT_EQ(len, 7);
+    EXPECT_EQ(vol, 8);
+    EXPECT_EQ(sec, 9);
+    EXPECT_EQ(col, 3);
+    EXPECT_TRUE(g_stampHeights.empty()) << "no waiting, so no idle callback";
+    EXPECT_TRUE(in->paths.segments.back().jump) << "no path record";
+    EXPECT_NEAR(lo[0], 85, 1e-9);
+    EXPECT_NEAR(hi[0], 125, 1e-9);
+    EXPECT_NEAR(lo[1], 115, 1e-9);
+    EXPECT_NEAR(hi[1], 135, 1e-9);
+    EXPECT_NEAR(lo[2], 15, 1e-9); // the tip
+    EXPECT_NEAR(hi[2], 15, 1e-9);
+}
+
+TEST_F(CutTest, StopOnCollisionEndsAtTheFirstCollidingStamp) {
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1);
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10, 40, 5)); // cutting length 5, running 10 deep
+    Skip(80, 120, 50);
+    MoveResult stopped = Line(120, 120, 50, 1000, 1);
+    EXPECT_EQ(stopped.collision, 1);
+    double pos[3];
+    ToolMachinePos(pos);
+    // The footprint reaches 19 cells (4.75 mm) from the axis; material starts at x = 100.
+    EXPECT_NEAR(pos[0], 95.25, 1e-9);
+    EXPECT_NEAR(stopped.pathLength, 40, 1e-9);
+
+    Skip(80, 130, 50);
+    MoveResult through = Line(120, 130, 50, 1000, 0);
+    EXPECT_EQ(through.collision, 1);
+    ToolMachinePos(pos);
+    EXPECT_NEAR(pos[0], 120, 1e-9);
+    EXPECT_GT(through.removedVolume, 10 * stopped.removedVolume);
+}
+
+TEST_F(CutTest, NoCollisionReportedBesideThePart) {
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1);
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10, 40, 5));
+    Skip(90, 120, 30); // tip 10 below the part's base, beside it
+    MoveResult m = Line(90, 150, 30, 1000, 1);
+    EXPECT_EQ(m.collision, 0);
+}
+
+TEST_F(CutTest, NonFiniteMovesAreIgnored) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10));
+    Skip(120, 120, 70);
+    double before[3];
+    ToolMachinePos(before);
+    MoveResult m = Line(std::nan(""), 120, 50);
+    EXPECT_EQ(m.pathLength, -1) << "outputs untouched";
+    m = Line(120, 120, 50, HUGE_VAL);
+    EXPECT_EQ(m.pathLength, -1);
+    m = Line(1e300, 120, 50);
+    EXPECT_EQ(m.pathLength, -1) << "absurd travel is not walked cell by cell";
+    double after[3];
+    ToolMachinePos(after);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(after[k], before[k]);
+}
+
+TEST_F(CutTest, PathRecordsCarryToolAndHalfCellLift) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10), 7);
+    Skip(120, 120, 70);
+    Skip(121, 120, 70); // consecutive jumps collapse
+    Line(125, 120, 70);
+    const auto& s = in->paths.segments;
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].jump, 1);
+    EXPECT_EQ(s[1].jump, 0);
+    EXPECT_EQ(s[1].toolId, 7);
+    double model[3];
+    const double p[3] = {125, 120, 70};
+    MachineToModel(*in, p, model);
+    EXPECT_NEAR(s[1].end[1], model[1] - (40 - 0.125), 1e-9);
+    FraxionReleasePart(in);
+    EXPECT_TRUE(in->paths.segments.empty());
+}

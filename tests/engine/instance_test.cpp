@@ -1,0 +1,168 @@
+#include "engine_fixture.h"
+
+#include <vector>
+
+namespace {
+
+// A viewer that records the redraw requests it receives.
+struct Request {
+    int force, rebuild, running;
+    bool operator==(const Request&) const = default;
+};
+
+class RecordingViewer : public ViewerLink {
+  public:
+    explicit RecordingViewer(std::vector<Request>& log) : log_(log) {}
+    void RequestRedraw(int force, int rebuild, int running) override {
+        log_.push_back({force, rebuild, running});
+    }
+    void ZoomAll() override {}
+    void Resize() override {}
+    void SetAspect(int) override {}
+    void SetViewerMode(int m) override { mode = m; }
+    bool Terminated() const override { return false; }
+    void Close() override {}
+    int mode = -1;
+
+  private:
+    std::vector<Request>& log_;
+};
+
+// A clock that only moves when the engine sleeps or the test says so.
+struct FakeClock {
+    uint32_t now = 100000;
+    std::vector<uint32_t> sleeps;
+    EngineClock Clock() {
+        return EngineClock{[this] { return now; },
+                           [this](uint32_t ms) {
+                               sleeps.push_back(ms);
+                               now += ms;
+                           }};
+    }
+};
+
+class InstanceTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto viewer = std::make_unique<RecordingViewer>(requests);
+        recording = viewer.get();
+        in->viewer = std::move(viewer);
+        in->clock = clock.Clock();
+    }
+    std::vector<Request> requests;
+    RecordingViewer* recording = nullptr;
+    FakeClock clock;
+};
+
+int g_idleCalls = 0;
+int CountIdle() {
+    return ++g_idleCalls;
+}
+
+} // namespace
+
+TEST(InstanceOpen, HeadlessInstanceStartsWithTheDocumentedValues) {
+    setenv("FRAXION_HEADLESS", "1", 1);
+    SimInstance* in = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(in, nullptr);
+    EXPECT_DOUBLE_EQ(in->resolution, 0.2);
+    EXPECT_EQ(
+        in->Perspective + in->ShowPart + in->ShowTool + in->ShowSpindle + in->ShowCutaway + in->ShowAxes, 6);
+    EXPECT_EQ(in->Transparent + in->HideAuto + in->ShowPath + in->CheckCollisions, 0);
+    EXPECT_EQ(in->speed, 0);
+    EXPECT_EQ(FraxionTerminated(in), 1);
+    FraxionUpdate(in, 0); // nothing to redraw into: must simply return
+    FraxionClose(in);
+}
+
+TEST_F(InstanceTest, SpeedChangeKeepsTheElapsedShareOfTheMove) {
+    in->speed = 1;
+    in->moveStartTick = clock.now;
+    clock.now += 2000; // 2 s into the move at speed 1
+    FraxionSpeed(in, 10);
+    EXPECT_EQ(clock.now - in->moveStartTick, 200u);
+    EXPECT_EQ(in->speed, 10);
+    FraxionSpeed(in, 0); // no waiting from now on; the start tick stays
+    EXPECT_EQ(clock.now - in->moveStartTick, 200u);
+    FraxionSpeed(in, std::nan(""));
+    EXPECT_EQ(in->speed, 0);
+}
+
+TEST_F(InstanceTest, PaceToSleepsUntilTheScaledMoveTime) {
+    in->liveUpdate = 1;
+    in->speed = 2;
+    in->moveStartTick = clock.now;
+    PaceTo(*in, 1.0); // 1 s of simulated time at speed 2: 500 ms
+    EXPECT_EQ(clock.now - in->moveStartTick, 500u);
+    in->idleCallback = CountIdle;
+    g_idleCalls = 0;
+    clock.sleeps.clear();
+    in->moveStartTick = clock.now;
+    clock.now += 50;
+    PaceTo(*in, 0.2); // 100 ms at speed 2, 50 ms left: sleeps without pumping
+    EXPECT_EQ(g_idleCalls, 0);
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{50u});
+    in->stopRequested = 1;
+    PaceTo(*in, 100); // stopped: no more waiting
+    EXPECT_EQ(clock.sleeps.size(), 1u);
+}
+
+TEST_F(InstanceTest, UpdateRebuildsOnlyAfterAChange) {
+    in->redrawPending = 0;
+    FraxionUpdate(in, 1);
+    EXPECT_EQ(requests.back(), (Request{1, 0, 1}));
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+    EXPECT_EQ(in->redrawPending, 1);
+    FraxionUpdate(in, 0);
+    EXPECT_EQ(requests.back(), (Request{1, 1, 0}));
+    EXPECT_EQ(in->redrawPending, 0);
+    in->liveUpdate = 1;
+    requests.clear();
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.back(), (Request{0, 1, 0}));
+}
+
+TEST_F(InstanceTest, RedrawDuringAMoveFollowsStopAndSpeed) {
+    in->liveUpdate = 1;
+    in->speed = 1;
+    in->redrawPending = 0;
+    RedrawDuringMove(*in);
+    EXPECT_EQ(requests.back(), (Request{0, 0, 1}));
+    in->stopRequested = 1;
+    requests.clear();
+    RedrawDuringMove(*in);
+    EXPECT_TRUE(requests.empty()) << "stopped, nothing pending, speed set";
+    in->redrawPending = 1;
+    RedrawDuringMove(*in);
+    EXPECT_EQ(requests.back(), (Request{0, 1, 0}));
+}
+
+TEST_F(InstanceTest, EnvelopeOnlyMoveNeverCallsTheIdleCallback) {
+    ClampBlock(40, 40, 20, 0.5);
+    ClampTool(FlatEndMill(10));
+    in->liveUpdate = 1;
+    in->idleCallback = CountIdle;
+    g_idleCalls = 0;
+    requests.clear();
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    const double target[3] = {130, 130, 50};
+    FraxionMoveLin(in, target, 1000, lo, hi, 1, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(g_idleCalls, 0);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_LT(lo[0], hi[0]);
+}
+
+TEST_F(InstanceTest, ViewerModeAndZeroAreStoredWithoutRedraw) {
+    requests.clear();
+    FraxionSetViewerMode(in, 2);
+    EXPECT_EQ(recording->mode, 2);
+    const double zero[3] = {10, 20, 30};
+    FraxionSetZero(in, zero);
+    EXPECT_EQ(in->zeroMachine[1], 20);
+    EXPECT_DOUBLE_EQ(in->zeroModel[0], 10); // model X
+    EXPECT_DOUBLE_EQ(in->zeroModel[1], 20); // -model Z = machine Y
+    EXPECT_DOUBLE_EQ(in->zeroModel[2], 30); // model Y = machine Z
+    EXPECT_TRUE(requests.empty());
+}

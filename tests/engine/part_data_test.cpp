@@ -1,0 +1,180 @@
+#include "engine/compress.h"
+#include "engine/part_record.h"
+#include "engine_fixture.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+class PartDataTest : public EngineTest {
+  protected:
+    void CutSomething() {
+        ClampBlock(30, 20, 10, 0.25);
+        ClampTool(BallNose(6));
+        Skip(105, 110, 55);
+        Line(125, 110, 47);
+    }
+    std::vector<uint8_t> Block(int fromSaved) {
+        void* data = nullptr;
+        int size = 0;
+        EXPECT_EQ(FraxionGetPartData(in, &data, &size, fromSaved), 1);
+        std::vector<uint8_t> out(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        FraxionDisposeMem(data);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(PartDataTest, CurrentStateRoundTripsAsTheNewReloadState) {
+    CutSomething();
+    const PartGrid before = *in->part;
+    ASSERT_NE(before.top, before.savedTop);
+    std::vector<uint8_t> block = Block(0);
+    EXPECT_DOUBLE_EQ(GetDouble(block.data()), 0.25);
+    EXPECT_EQ(GetInt32(block.data() + 8 + part_record::kCellsX), before.cellsX);
+    const int32_t l1 = GetInt32(block.data() + 344);
+    const int32_t l2 = GetInt32(block.data() + 348 + size_t(l1));
+    EXPECT_EQ(block.size(), size_t(352 + l1 + l2));
+    FraxionReleasePart(in);
+    FraxionPutPartData(in, block.data(), int(block.size()));
+    ASSERT_TRUE(in->part);
+    EXPECT_EQ(in->part->top, before.top);
+    EXPECT_EQ(in->part->bottom, before.bottom);
+    EXPECT_EQ(in->part->savedTop, before.top) << "the restored part is its own reload copy";
+    EXPECT_EQ(in->part->cellsX, before.cellsX);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_DOUBLE_EQ(in->part->origin[k], before.origin[k]);
+}
+
+TEST_F(PartDataTest, SavedStateRoundTripsToTheReloadCopy) {
+    CutSomething();
+    const PartGrid before = *in->part;
+    std::vector<uint8_t> block = Block(1);
+    FraxionPutPartData(in, block.data(), int(block.size()));
+    ASSERT_TRUE(in->part);
+    EXPECT_EQ(in->part->top, before.savedTop);
+    EXPECT_EQ(in->part->bottom, before.savedBottom);
+}
+
+TEST_F(PartDataTest, SaveAndReloadMoveTheReloadCopy) {
+    CutSomething();
+    const std::vector<float> cut = in->part->top, fresh = in->part->savedTop;
+    FraxionReloadPart(in);
+    EXPECT_EQ(in->part->top, fresh);
+    Line(125, 110, 47);
+    FraxionSavePart(in);
+    EXPECT_EQ(in->part->savedTop, in->part->top);
+    FraxionReleasePart(in);
+    FraxionSavePart(in); // no part: nothing to do
+    FraxionReloadPart(in);
+    void* data = reinterpret_cast<void*>(0x1);
+    int size = -3;
+    EXPECT_EQ(FraxionGetPartData(in, &data, &size, 0), 0);
+    EXPECT_EQ(size, -3);
+}
+
+TEST_F(PartDataTest, BadBlocksLeaveNoPartClamped) {
+    CutSomething();
+    const std::vector<uint8_t> good = Block(0);
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"truncated header", [](std::vector<uint8_t>& b) { b.resize(100); }},
+        {"truncated stream", [](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }},
+        {"huge grid",
+         [](std::vector<uint8_t>& b) { PutInt32(b.data() + 8 + part_record::kCellsX, 1 << 30); }},
+        {"negative grid", [](std::vector<uint8_t>& b) { PutInt32(b.data() + 8 + part_record::kCellsZ, -5); }},
+        {"grid larger than the streams",
+         [](std::vector<uint8_t>& b) {
+             PutInt32(b.data() + 8 + part_record::kCellsX, GetInt32(b.data() + 8 + part_record::kCellsX) + 1);
+         }},
+        {"stream length past the end", [](std::vector<uint8_t>& b) { PutInt32(b.data() + 344, 1 << 30); }},
+        {"bad stream flag", [](std::vector<uint8_t>& b) { b[348] = 0x11; }},
+        {"NaN resolution", [](std::vector<uint8_t>& b) { PutDouble(b.data(), std::nan("")); }},
+        {"turning record",
+         [](std::vector<uint8_t>& b) {
+             PutInt32(b.data() + 8 + part_record::kCellsX, 0);
+             PutInt32(b.data() + 8 + part_record::kCellsZ, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        FraxionPutPartData(in, good.data(), int(good.size()));
+        ASSERT_TRUE(in->part);
+        std::vector<uint8_t> bad = good;
+        c.spoil(bad);
+        FraxionPutPartData(in, bad.data(), int(bad.size()));
+        EXPECT_FALSE(in->part) << c.what;
+    }
+    FraxionPutPartData(in, nullptr, 0);
+    EXPECT_FALSE(in->part);
+}
+
+TEST_F(PartDataTest, MillingBlockOnALatheIsRefused) {
+    CutSomething();
+    const std::vector<uint8_t> block = Block(0);
+    const double lo[3] = {0, 0, 0}, hi[3] = {100, 0, 300};
+    FraxionMachine(in, 1, 0, 0, lo, hi, 50, 100);
+    FraxionPutPartData(in, block.data(), int(block.size()));
+    EXPECT_FALSE(in->part);
+}
+
+TEST_F(PartDataTest, RandomCorruptionNeverCrashes) {
+    CutSomething();
+    const std::vector<uint8_t> good = Block(0);
+    std::mt19937 rng(4242);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<uint8_t> bad = good;
+        const int flips = 1 + int(rng() % 8);
+        for (int k = 0; k < flips; ++k)
+            bad[rng() % bad.size()] = uint8_t(rng());
+        if (trial % 5 == 0) bad.resize(rng() % bad.size());
+        FraxionPutPartData(in, bad.data(), int(bad.size()));
+        if (in->part) { // whatever was accepted is consistent
+            ASSERT_EQ(in->part->top.size(), in->part->CellCount());
+            ASSERT_EQ(in->part->topDirty.size(), size_t(in->part->tilesX) * size_t(in->part->tilesZ));
+        }
+    }
+}
+
+TEST_F(PartDataTest, MeshOfAFreshBlockIsClosedAndFlatOnTop) {
+    ClampBlock(10, 10, 5, 0.5);
+    Triangle* tris = nullptr;
+    int count = 0;
+    ASSERT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 1);
+    ASSERT_GT(count, 0);
+    // Signed volume from the divergence theorem equals the grid's material volume.
+    double volume = 0, up = 0;
+    for (int k = 0; k < count; ++k) {
+        const Triangle& t = tris[k];
+        // Front side is the clockwise side: swap b and c for the usual counter-clockwise formula.
+        volume +=
+            (t.a[0] * (t.c[1] * t.b[2] - t.c[2] * t.b[1]) - t.a[1] * (t.c[0] * t.b[2] - t.c[2] * t.b[0]) +
+             t.a[2] * (t.c[0] * t.b[1] - t.c[1] * t.b[0])) /
+            6;
+        if (t.n[1] > 0.999) up += 1;
+    }
+    FraxionDisposeMem(tris);
+    EXPECT_NEAR(std::fabs(volume), 10 * 10 * 5, 10 * 10 * 5 * 0.25);
+    EXPECT_GT(up, 0);
+    FraxionReleasePart(in);
+    EXPECT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 0);
+}
+
+TEST_F(PartDataTest, MeshExportLeavesTheGridUnchanged) {
+    CutSomething();
+    const std::vector<float> top = in->part->top, bottom = in->part->bottom;
+    Triangle* tris = nullptr;
+    int count = 0;
+    ASSERT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 1);
+    FraxionDisposeMem(tris);
+    EXPECT_EQ(in->part->top, top);
+    EXPECT_EQ(in->part->bottom, bottom);
+    int savedCount = 0;
+    ASSERT_EQ(FraxionGetPartMesh(in, &tris, &savedCount, 1), 1);
+    FraxionDisposeMem(tris);
+    EXPECT_NE(savedCount, count);
+}
