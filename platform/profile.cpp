@@ -157,23 +157,25 @@ double IniFile::GetReal(std::string_view section, std::string_view key, double d
     return ParseLeadingReal(*v);
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-    section = Trim(section);
-    key = Trim(key);
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';')
-        return false;
+namespace {
 
-    std::string text;
-    if (auto existing = ReadWholeFile(path, kMaxProfileBytes)) {
-        text = std::move(*existing);
-    } else {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT)
-            return false; // there is a file, but we cannot read it: never overwrite it blindly
-    }
+bool ValidEntry(std::string_view section, std::string_view key, std::string_view value) {
+    return !section.empty() && !key.empty() && !HasLineBreak(section) && !HasLineBreak(key) &&
+           !HasLineBreak(value) && key.find('=') == std::string_view::npos && key.front() != '[' &&
+           key.front() != ';';
+}
 
+// The file's bytes for an update: "" when it does not exist yet, nullopt when a file is there that
+// we cannot read (we never overwrite what we could not read).
+std::optional<std::string> ReadForUpdate(const std::string& path) {
+    if (auto existing = ReadWholeFile(path, kMaxProfileBytes)) return existing;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return std::nullopt;
+    return std::string();
+}
+
+// Sets one key in the text of a profile file (names already trimmed and checked).
+void SetKey(std::string& text, std::string_view section, std::string_view key, std::string_view value) {
     // Keep the file's own line ending for the lines we add.
     std::string eol = "\n";
     if (size_t b = text.find_first_of("\r\n"); b != std::string::npos)
@@ -193,9 +195,8 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
         } else if (!(inSection && p.kind == Parsed::Entry)) {
             continue;
         } else if (SameName(p.name, key)) {
-            std::string replacement = std::string(p.name) + "=" + std::string(value);
-            text.replace(line.begin, line.end - line.begin, replacement);
-            return WriteFileAtomic(path, text);
+            text.replace(line.begin, line.end - line.begin, std::string(p.name) + "=" + std::string(value));
+            return;
         }
         if (inSection) {
             insertAt = line.next;
@@ -210,7 +211,26 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
         if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
         text += "[" + std::string(section) + "]" + eol + entry;
     }
-    return WriteFileAtomic(path, text);
+}
+
+} // namespace
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    std::pair<std::string_view, std::string_view> entry{key, value};
+    return WriteProfileStrings(path, section, {&entry, 1});
+}
+
+bool WriteProfileStrings(const std::string& path, std::string_view section,
+                         std::span<const std::pair<std::string_view, std::string_view>> entries) {
+    section = Trim(section);
+    for (const auto& [key, value] : entries)
+        if (!ValidEntry(section, Trim(key), value)) return false;
+    auto text = ReadForUpdate(path);
+    if (!text) return false;
+    for (const auto& [key, value] : entries)
+        SetKey(*text, section, Trim(key), value);
+    return WriteFileAtomic(path, *text);
 }
 
 } // namespace kavrion

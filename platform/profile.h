@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,5 +60,11 @@ class IniFile {
 // would change the structure of the file.
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// Several keys of one section set in one atomic replacement, each as WriteProfileString sets it,
+// in order (so a file is never left with half of a tool's keys). False, with the file unchanged,
+// when any entry is refused or the file cannot be read or written.
+bool WriteProfileStrings(const std::string& path, std::string_view section,
+                         std::span<const std::pair<std::string_view, std::string_view>> entries);
 
 } // namespace kavrion

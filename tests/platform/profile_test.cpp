@@ -148,6 +148,17 @@ TEST_F(ProfileFile, WriteCreatesFileAndEmptySection) {
     EXPECT_EQ(Read(), "[Tool]\nFree=1\n");
 }
 
+TEST_F(ProfileFile, SeveralKeysGoInOneReplacement) {
+    Write("[Tool]\r\nName=alt\r\n");
+    const std::pair<std::string_view, std::string_view> keys[] = {
+        {"Name", "Fr\xE4ser 6"}, {"FluteDiameter", "6"}, {"free", "0"}, {"Free", "1"}};
+    ASSERT_TRUE(WriteProfileStrings(path_, "tool", keys));
+    EXPECT_EQ(Read(), "[Tool]\r\nName=Fr\xE4ser 6\r\nFluteDiameter=6\r\nfree=1\r\n");
+    const std::pair<std::string_view, std::string_view> bad[] = {{"Name", "neu"}, {"Bad=Key", "1"}};
+    EXPECT_FALSE(WriteProfileStrings(path_, "Tool", bad));
+    EXPECT_EQ(Read(), "[Tool]\r\nName=Fr\xE4ser 6\r\nFluteDiameter=6\r\nfree=1\r\n");
+}
+
 TEST_F(ProfileFile, WriteRefusesTextThatWouldBreakTheFile) {
     Write("[A]\nk=1\n");
     EXPECT_FALSE(WriteProfileString(path_, "A", "k", "1\n[B]"));
