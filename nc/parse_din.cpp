@@ -8,17 +8,7 @@ namespace kavrion {
 
 namespace {
 
-// Letters present in the line, as a bit set: a key whose letter is absent cannot be found, so the
-// search for it can be skipped without changing the result.
-std::uint32_t LetterMask(const NcLine& line) {
-    std::uint32_t mask = 0;
-    for (int i = 0; i < line.n; ++i) {
-        const char c = line.s[i];
-        if (c >= 'A' && c <= 'Z') mask |= 1u << (c - 'A');
-    }
-    return mask;
-}
-
+// A key whose letter is absent from the line cannot be found, so its search is skipped.
 constexpr std::uint32_t Bit(char c) { return 1u << (c - 'A'); }
 
 struct GEffects {
@@ -79,7 +69,7 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
     for (const char* p = CycleLetters(b.motion); *p; ++p) {
         const char letter = *p;
         if (!(mask & Bit(letter))) continue;
-        const char key[2] = {letter, 0};
+        const std::string_view key(&letter, 1);
         if (letter == 'J') {
             std::int32_t j;
             if (ReadInt(line, key, j)) c.J = j;
@@ -123,10 +113,8 @@ void BeginLine(NcBlock& b, ParseState& st) {
 void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseState& st, Program& program) {
     program.SetText(b, raw);
     NcLine line(raw);
-    line.ToUpper();
-    StripComments(line);
+    const std::uint32_t mask = PrepareDinLine(line);
     BeginLine(b, st);
-    std::uint32_t mask = LetterMask(line);
 
     std::int32_t n;
     if ((mask & Bit('N')) && ReadInt(line, "N", n))
@@ -153,7 +141,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             const char letter = static_cast<char>('X' + axis);
             if (axis == 2 && zTaken) break;
             if (!(mask & Bit(letter))) continue;
-            const char key[2] = {letter, 0};
+            const std::string_view key(&letter, 1);
             double v;
             if (!ReadReal(line, key, v)) continue;
             v *= lf;
@@ -167,7 +155,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         for (int axis = 0; axis < 3; ++axis) {
             const char letter = static_cast<char>('I' + axis);
             if (!(mask & Bit(letter))) continue;
-            const char key[2] = {letter, 0};
+            const std::string_view key(&letter, 1);
             double v;
             if (!ReadReal(line, key, v)) continue;
             v *= lf;

@@ -99,9 +99,16 @@ bool ReadLines(std::FILE* f, OnLine&& onLine, OnProgress&& onProgress) {
         while (p < endp) {
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
             const char* stop = lf ? lf : endp;
-            for (const char* q = p; q < stop; ++q) {
-                if (*q == '\r') continue;
-                if (len < kMaxLineLength) line[len++] = *q;
+            auto segment = static_cast<std::size_t>(stop - p);
+            if (segment && p[segment - 1] == '\r') --segment; // the usual CR LF ending; CRs are dropped
+            if (!std::memchr(p, '\r', segment)) {
+                const std::size_t n = std::min(segment, kMaxLineLength - len);
+                std::memcpy(line + len, p, n);
+                len += n;
+            } else {
+                // CR bytes are dropped wherever they stand and do not count towards the limit.
+                for (const char* q = p; q < p + segment; ++q)
+                    if (*q != '\r' && len < kMaxLineLength) line[len++] = *q;
             }
             pending = pending || stop > p;
             if (!lf) break;
@@ -116,6 +123,21 @@ bool ReadLines(std::FILE* f, OnLine&& onLine, OnProgress&& onProgress) {
     if (std::ferror(f)) return false;
     if (pending) return onLine(std::string_view(line, len));
     return true;
+}
+
+// Number of lines in the file (LF count, plus an unterminated last line), so the list is allocated once.
+std::size_t CountLines(std::FILE* f) {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    std::size_t lines = 0;
+    char lastByte = '\n';
+    for (std::size_t got; (got = std::fread(buf.get(), 1, kChunk, f)) > 0;) {
+        for (const char* p = buf.get(), *e = p + got; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))); ++p)
+            ++lines;
+        lastByte = buf[got - 1];
+    }
+    std::rewind(f);
+    return lines + (lastByte != '\n');
 }
 
 } // namespace
@@ -144,7 +166,9 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     st.iselSpindleDir = 3;
     st.turning = s.settings.Turning != 0;
     st.relativeIjk = prog.record.relativeIjk != 0;
-    if (size > 0) prog.texts.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
+    const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
+    prog.blocks.reserve(lines + 1);
+    prog.texts.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1);
 
     bool tooLong = false;
     const bool ok = ReadLines(
@@ -154,9 +178,15 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
                 tooLong = true;
                 return false;
             }
-            const NcBlock* prev = prog.blocks.empty() ? nullptr : &prog.blocks.back();
-            NcBlock b = prev ? *prev : FirstBlockDefaults(s, fileType);
-            b.index = static_cast<std::int32_t>(prog.blocks.size());
+            // The new block starts as a copy of the previous one; built in place (the list is reserved).
+            const std::size_t n = prog.blocks.size();
+            if (n == 0)
+                prog.blocks.push_back(FirstBlockDefaults(s, fileType));
+            else
+                prog.blocks.push_back(prog.blocks[n - 1]);
+            NcBlock& b = prog.blocks.back();
+            const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
+            b.index = static_cast<std::int32_t>(n);
             switch (fileType) {
             case FileHeidenhain: ParseHeidenhainLine(raw, b, prev, st, prog); break;
             case FileIsel: ParseIselLine(raw, b, prev, st, prog); break;
@@ -164,7 +194,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
             }
             b.firstMove = b.hasMove && !st.firstMoveSeen;
             if (b.hasMove) st.firstMoveSeen = true;
-            AppendBlock(prog, b);
+            prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
             return true;
         },
         [&](long long consumed) {

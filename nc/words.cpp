@@ -28,7 +28,7 @@ int FindKey(const NcLine& line, std::string_view key) {
         const void* hit = std::memchr(line.s + from, key[0], static_cast<std::size_t>(line.n - k - from + 1));
         if (!hit) return -1;
         const int p = static_cast<int>(static_cast<const char*>(hit) - line.s);
-        if (std::memcmp(line.s + p, key.data(), key.size()) == 0) {
+        if (k == 1 || std::memcmp(line.s + p, key.data(), key.size()) == 0) {
             const bool beforeOk = p == 0 || !IsUpper(line.s[p - 1]);
             const bool afterOk = p + k >= line.n || !IsUpper(line.s[p + k]);
             if (beforeOk && afterOk) return p;
@@ -94,6 +94,37 @@ std::int32_t LeadingInt(std::string_view t) {
     return static_cast<std::int32_t>(negative ? -v : v);
 }
 
+namespace {
+
+// Exact powers of ten: a mantissa below 2^53 divided by one of them is correctly rounded.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals with at most 15 digits ("12.345"), the form nearly every NC number has; false when
+// the text needs the general conversion.
+bool FastDecimal(const char* p, const char* end, double& out) {
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (IsDigit(c)) {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) return false;
+    if (digits == 0) return false;
+    out = fraction > 0 ? static_cast<double>(mantissa) / kPow10[fraction] : static_cast<double>(mantissa);
+    return true;
+}
+
+} // namespace
+
 double LeadingReal(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
@@ -103,6 +134,7 @@ double LeadingReal(std::string_view t) {
     if (i >= t.size() || !(IsDigit(t[i]) || t[i] == '.')) return 0.0;
     double v = 0.0;
     const char* first = t.data() + i;
+    if (FastDecimal(first, t.data() + t.size(), v)) return negative ? -v : v;
     const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) return 0.0;
     if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
@@ -123,6 +155,42 @@ bool ReadReal(NcLine& line, std::string_view key, double& out) {
         if (v.s[i] == ',') v.s[i] = '.';
     out = LeadingReal(v.view());
     return true;
+}
+
+namespace {
+
+// Per byte: the upper-case form, and whether it starts a comment.
+struct CharClass {
+    char upper[256];
+    bool comment[256];
+    constexpr CharClass() : upper(), comment() {
+        for (int c = 0; c < 256; ++c) {
+            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            comment[c] = c == '%' || c == ';' || c == '/' || c == '*' || c == '(' || c == '[';
+        }
+    }
+};
+constexpr CharClass kClass;
+
+} // namespace
+
+std::uint32_t PrepareDinLine(NcLine& line) {
+    bool comments = false;
+    std::uint32_t mask = 0;
+    for (int i = 0; i < line.n; ++i) {
+        const auto u = static_cast<unsigned char>(kClass.upper[static_cast<unsigned char>(line.s[i])]);
+        line.s[i] = static_cast<char>(u);
+        comments |= kClass.comment[u];
+        if (u >= 'A' && u <= 'Z') mask |= 1u << (u - 'A');
+    }
+    if (!comments) return mask;
+    StripComments(line);
+    mask = 0;
+    for (int i = 0; i < line.n; ++i) {
+        const char c = line.s[i];
+        if (c >= 'A' && c <= 'Z') mask |= 1u << (c - 'A');
+    }
+    return mask;
 }
 
 void StripComments(NcLine& line) {

@@ -38,6 +38,9 @@ bool ReadReal(NcLine& line, std::string_view key, double& out);
 // Cuts at the first "%", ";", "/", "*" in that order, then removes "(...)" and "[...]" groups.
 void StripComments(NcLine& line);
 
+// Upper case and StripComments in one pass; returns the set of letters A..Z left in the line (bit 0 = A).
+std::uint32_t PrepareDinLine(NcLine& line);
+
 // Number conversions with C's atoi/atof semantics on the leading part, independent of the locale.
 std::int32_t LeadingInt(std::string_view text);
 double LeadingReal(std::string_view text); // non-finite results read 0
