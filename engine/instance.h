@@ -54,6 +54,7 @@ struct SimInstance {
 
     PathList paths; // recorded tool paths; read by the viewer under LibraryLock
     EngineClock clock = SystemClock();
+    uint64_t cellVisits = 0; // tool-map elements applied to grid cells, for benchmarks
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,

@@ -15,6 +15,7 @@ struct StampContext {
     float tip, effectiveCutting;
     bool inner, collisions;
     double raw = 0;
+    uint64_t visits = 0;
     int collision = 0;
     bool changedTop = false, changedBottom = false;
 };
@@ -27,7 +28,8 @@ template <bool Checked, bool Collisions> void StampQuadrant(StampContext& c, int
         float* T = c.top + size_t(cx) * size_t(c.cellsZ);
         float* B = c.bottom + size_t(cx) * size_t(c.cellsZ);
         const float* row = c.map + size_t(i) * size_t(c.N);
-        for (int j = 0; j < c.N; ++j) {
+        int j = 0;
+        for (; j < c.N; ++j) {
             const float v = row[j];
             if (v < 0) {
                 if (c.inner) continue;
@@ -53,6 +55,7 @@ template <bool Checked, bool Collisions> void StampQuadrant(StampContext& c, int
                 c.changedTop = true;
             }
         }
+        c.visits += uint64_t(j);
     }
 }
 
@@ -99,6 +102,7 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
     else
         StampQuadrants<true>(c, quadrant);
     rawVolume += c.raw;
+    in.cellVisits += c.visits;
     if (c.collision) collision = 1;
     if (c.changedTop || c.changedBottom)
         MarkTiles(g, std::max(ix - N + 1, 0), std::min(ix + N - 1, g.cellsX - 1), std::max(iz - N + 1, 0),
