@@ -284,14 +284,12 @@ void FraxionMoveLin(SimInstance* instance, const double* target, double feed, do
                     int* collision, int stopOnCollision, int rapid) {
     if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
     instance->stopRequested = 0;
-    if (instance->Turning) {
-        TurningMoveLin(*instance, target, feed, envMin, envMax, envelopeOnly, pathLength, removedVolume,
-                       cutSection, collision, stopOnCollision, rapid);
-        return;
-    }
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    CutLine(*instance, target, feed, rep, rapid);
+    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                         removedVolume, cutSection, collision,    stopOnCollision};
+    if (instance->Turning)
+        TurningMoveLin(*instance, target, feed, rep, rapid);
+    else
+        CutLine(*instance, target, feed, rep, rapid);
 }
 
 void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw, int plane,
@@ -299,14 +297,12 @@ void FraxionMoveArc(SimInstance* instance, const double* end, const double* cent
                     double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
     if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
     instance->stopRequested = 0;
-    if (instance->Turning) {
-        TurningMoveArc(*instance, end, centre, ccw, feed, envMin, envMax, envelopeOnly, pathLength,
-                       removedVolume, cutSection, collision, stopOnCollision);
-        return;
-    }
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    CutArc(*instance, end, centre, ccw, plane, feed, rep);
+    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                         removedVolume, cutSection, collision,    stopOnCollision};
+    if (instance->Turning)
+        TurningMoveArc(*instance, end, centre, ccw, feed, rep);
+    else
+        CutArc(*instance, end, centre, ccw, plane, feed, rep);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 
 #include "engine/fraxion.h"
 #include "engine/instance.h"
+#include "engine/turning_link.h"
 
 #include <algorithm>
 #include <climits>
@@ -174,9 +175,13 @@ class CollectingSink : public TileSink {
 } // namespace
 
 extern "C" int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, int* count, int fromSaved) {
-    if (!instance || !instance->part || !triangles || !count || instance->Turning) return 0;
+    if (!instance || !instance->part || !triangles || !count) return 0;
     CollectingSink sink;
-    {
+    if (instance->Turning) {
+        LibraryGuard guard(LibraryLock());
+        const PartGrid& g = *instance->part;
+        if (!TurningMesh(fromSaved ? g.savedProfile : g.profile, sink.triangles)) return 0;
+    } else {
         LibraryGuard guard(LibraryLock());
         PartGrid& g = *instance->part;
         if (g.top.empty()) return 0;

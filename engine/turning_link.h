@@ -21,9 +21,10 @@ double TurningVolume(const std::vector<ProfilePoint>& profile);
 // Turning tool outline; false when it cannot be built.
 bool TurningOutline(const ToolShape& shape, std::vector<ProfilePoint>& out);
 void TurningToolOffset(const ToolShape& shape, double* offsetX, double* offsetZ);
-void TurningMoveLin(SimInstance& in, const double target[3], double feed, double* envMin, double* envMax,
-                    int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
-                    int* collision, int stopOnCollision, int rapid);
+// Triangles of a turned profile; false without the turning code.
+bool TurningMesh(const std::vector<ProfilePoint>& profile, std::vector<Triangle>& out);
+struct MoveReport;
+void TurningMoveLin(SimInstance& in, const double target[3], double feed, const MoveReport& report,
+                    int rapid);
 void TurningMoveArc(SimInstance& in, const double end[3], const double centre[3], int ccw, double feed,
-                    double* envMin, double* envMax, int envelopeOnly, double* pathLength,
-                    double* removedVolume, double* cutSection, int* collision, int stopOnCollision);
+                    const MoveReport& report);
