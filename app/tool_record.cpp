@@ -125,29 +125,45 @@ bool ToolRecordIsValid(const ToolRecord& t, bool turning) {
 }
 
 std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
-    std::string out = prefix ? "T" + std::to_string(t.number) + "\t" : std::string();
-    if (!t.Name().empty()) return out + std::string(t.Name());
+    std::string out;
+    if (prefix) out.append("T").append(std::to_string(t.number)).append("\t");
+    if (!t.Name().empty()) return out.append(t.Name());
+    auto add = [&out](std::string_view text, double v) -> std::string& { return out.append(text).append(G(v)); };
     if (turning) {
         const ToolTurnShape& s = t.shape.turn;
-        if (s.drill) return out + "D" + G(s.Height) + " " + G(s.AngleL1) + "\xb0 L" + G(s.LengthL1);
+        if (s.drill) {
+            add("D", s.Height);
+            add(" ", s.AngleL1);
+            return add("\xb0 L", s.LengthL1);
+        }
         const double rows[4][2] = {{s.AngleL1, s.LengthL1}, {s.AngleL2, s.LengthL2},
                                    {s.AngleR2, s.LengthR2}, {s.AngleR1, s.LengthR1}};
-        for (const auto& row : rows)
-            if (row[1] > 0) out += G(row[0]) + "-" + G(row[1]) + " ";
-        return out + G(s.Orientation) + "\xb0";
+        for (const auto& row : rows) {
+            if (!(row[1] > 0)) continue;
+            add("", row[0]);
+            add("-", row[1]).append(" ");
+        }
+        return add("", s.Orientation).append("\xb0");
     }
     if (t.shape.free) {
         const ToolFreeShape& f = t.shape.freeForm;
-        return out + "D" + G(f.FluteDiameter) + " L" + G(f.FreeLength) + "-" + G(f.CuttingLength) + " F";
+        add("D", f.FluteDiameter);
+        add(" L", f.FreeLength);
+        return add("-", f.CuttingLength).append(" F");
     }
     const ToolMillShape& m = t.shape.mill;
-    const std::string lengths = " L" + G(m.FreeLength) + "-" + G(m.FluteLength) + "-" + G(m.CuttingLength);
-    if (m.FluteDiameter == m.TipDiameter) return out + "D" + G(m.FluteDiameter) + lengths;
-    if (m.Angle == 0)
-        return out + "D" + G(m.FluteDiameter) + " R" + G((m.FluteDiameter - m.TipDiameter) / 2) + lengths;
-    if (m.TipDiameter != 0)
-        return out + "D" + G(m.FluteDiameter) + "-" + G(m.TipDiameter) + " " + G(m.Angle) + "\xb0" + lengths;
-    return out + "D" + G(m.FluteDiameter) + " " + G(m.Angle) + "\xb0" + lengths;
+    add("D", m.FluteDiameter);
+    if (m.FluteDiameter != m.TipDiameter) { // a radius or a taper at the tip
+        if (m.Angle == 0) {
+            add(" R", (m.FluteDiameter - m.TipDiameter) / 2);
+        } else {
+            if (m.TipDiameter != 0) add("-", m.TipDiameter);
+            add(" ", m.Angle).append("\xb0");
+        }
+    }
+    add(" L", m.FreeLength);
+    add("-", m.FluteLength);
+    return add("-", m.CuttingLength);
 }
 
 std::int16_t ToHundredths(double mm) {
@@ -194,9 +210,9 @@ std::string ProfileText(const ToolRecord& t) {
     for (int i = 0; i < n; ++i) {
         const ToolSegment& s = t.shape.freeForm.segments[i];
         std::string line;
-        if (s.dx) line += "X" + G(s.dx / 100.0) + " ";
-        if (s.dz) line += "Z" + G(s.dz / 100.0) + " ";
-        if (s.r) line += "R" + G(s.r / 100.0) + " ";
+        if (s.dx) line.append("X").append(G(s.dx / 100.0)).append(" ");
+        if (s.dz) line.append("Z").append(G(s.dz / 100.0)).append(" ");
+        if (s.r) line.append("R").append(G(s.r / 100.0)).append(" ");
         if (!line.empty()) line.pop_back();
         if (i) out += "\r\n";
         out += line;

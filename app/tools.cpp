@@ -55,7 +55,7 @@ std::string SegKey(const char* axis, int i) { return std::string("Seg") + axis +
 
 // Reads the kind flag and the kind's keys from one section; a missing key reads 0.
 void ReadToolKeys(const IniFile& ini, const std::string& section, bool turning, ToolRecord& t) {
-    if (auto name = ini.Get(section, "Name")) t.SetName(*name);
+    t.SetName(ini.GetString(section, "Name", ""));
     ToolShape& s = t.shape;
     auto readAll = [&](const std::vector<RealKey>& keys) {
         for (const RealKey& k : keys) *k.field = Finite(ini.GetReal(section, k.key, 0.0));
@@ -83,6 +83,23 @@ void ReadToolKeys(const IniFile& ini, const std::string& section, bool turning, 
 
 } // namespace
 
+double ToolRecordRadius(const ToolRecord& t, bool turning) {
+    if (!turning) return Finite(t.shape.mill.FluteDiameter / 2);
+    return t.shape.turn.drill ? 0.0 : Finite(t.shape.turn.Radius);
+}
+
+double ToolRecordLength(const ToolRecord& t, bool turning) {
+    if (turning || !ToolRecordIsValid(t, turning)) return 0.0;
+    return Finite(t.shape.free ? t.shape.freeForm.FreeLength : t.shape.mill.FreeLength);
+}
+
+std::array<double, 2> ToolRecordTurnOffset(SimInstance* instance, const ToolRecord& t, bool turning) {
+    if (!turning || t.shape.turn.drill || !instance) return {0, 0};
+    double x = 0, z = 0;
+    FraxionTurnToolOffset(instance, &x, &z, &t.shape);
+    return {Finite(x), Finite(z)};
+}
+
 bool ToolIsValid(const Session& s, int tool) {
     const ToolRecord* t = Slot(s, tool);
     return t && ToolRecordIsValid(*t, s.settings.Turning != 0);
@@ -90,23 +107,17 @@ bool ToolIsValid(const Session& s, int tool) {
 
 double ToolRadius(const Session& s, int tool) {
     const ToolRecord* t = Slot(s, tool);
-    if (!t) return 0.0;
-    if (!s.settings.Turning) return Finite(t->shape.mill.FluteDiameter / 2);
-    return t->shape.turn.drill ? 0.0 : Finite(t->shape.turn.Radius);
+    return t ? ToolRecordRadius(*t, s.settings.Turning != 0) : 0.0;
 }
 
 double ToolLength(const Session& s, int tool) {
-    if (s.settings.Turning || !ToolIsValid(s, tool)) return 0.0;
-    const ToolShape& shape = Slot(s, tool)->shape;
-    return Finite(shape.free ? shape.freeForm.FreeLength : shape.mill.FreeLength);
+    const ToolRecord* t = Slot(s, tool);
+    return t ? ToolRecordLength(*t, s.settings.Turning != 0) : 0.0;
 }
 
 std::array<double, 2> ToolTurnOffset(const Session& s, int tool) {
     const ToolRecord* t = Slot(s, tool);
-    if (!t || !s.settings.Turning || t->shape.turn.drill || !s.instance) return {0, 0};
-    double x = 0, z = 0;
-    FraxionTurnToolOffset(s.instance, &x, &z, &t->shape);
-    return {Finite(x), Finite(z)};
+    return t ? ToolRecordTurnOffset(s.instance, *t, s.settings.Turning != 0) : std::array<double, 2>{0, 0};
 }
 
 void ReadToolSections(Session& s, const std::string* setupFile) {
@@ -171,9 +182,8 @@ bool WriteTolFile(const std::string& path, bool turning, const ToolRecord& t) {
         keys.emplace_back("Free", "0");
         reals(ParametricKeys(s));
     }
-    for (const auto& [key, value] : keys)
-        if (!WriteProfileString(path, "Tool", key, value)) return false;
-    return true;
+    std::vector<std::pair<std::string_view, std::string_view>> entries(keys.begin(), keys.end());
+    return WriteProfileStrings(path, "Tool", entries);
 }
 
 bool WriteToolsModule(Session& s, std::ostream& out) {

@@ -19,6 +19,11 @@ struct ToolState {
     int clampedTool = -1;             // -1 nothing clamped, -2 clamp again at the next block
 };
 
+// The same answers for one record, outside the magazine.
+double ToolRecordRadius(const ToolRecord& t, bool turning);
+double ToolRecordLength(const ToolRecord& t, bool turning);
+std::array<double, 2> ToolRecordTurnOffset(SimInstance* instance, const ToolRecord& t, bool turning);
+
 // Lookups; numbers outside 0..999 answer as for an absent tool.
 bool ToolIsValid(const Session& s, int tool);
 double ToolRadius(const Session& s, int tool);

@@ -144,6 +144,7 @@ int RunDump(int argc, char** argv) {
     {
         Session s(host, registry, instance);
         LoadSettings(s, setup.empty() ? nullptr : &setup);
+        ReadToolSections(s, setup.empty() ? nullptr : &setup);
         ProgramRecord& rec = s.program.record;
         if (!setup.empty()) ReadProgramSettings(rec, setup);
         rec.fileName = program.substr(0, 255);

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "load_fixture.h"
+#include "nc/quantities.h"
+
+namespace kavrion {
+namespace {
+
+using test::LoadedProgram;
+
+// The displacement itself is computed with a quarter turn of 1.57079632675 rad, a few 1e-10 from exact.
+constexpr double kTol = 1e-8;
+constexpr double kRadius = 5; // tool 1: D10
+
+void GiveTool(LoadedProgram& p, double diameter) {
+    ToolRecord& t = p.session->tools.magazine[1];
+    t.number = 1;
+    t.shape.mill.FluteDiameter = diameter;
+    t.shape.mill.TipDiameter = diameter;
+    t.shape.mill.FreeLength = 30;
+}
+
+bool LoadWithTool(LoadedProgram& p, const std::string& text, int relIjk = 0) {
+    GiveTool(p, 2 * kRadius);
+    return p.Load(text, FileDin, {.relativeIjk = relIjk, .defaultTool = 1});
+}
+
+double X(const NcBlock& b) { return b.end[0] + b.compOffset[0]; }
+double Y(const NcBlock& b) { return b.end[1] + b.compOffset[1]; }
+
+// Distance of point (x, y) from the infinite line through a and b.
+double LineDistance(double x, double y, double ax, double ay, double bx, double by) {
+    return std::fabs((bx - ax) * (ay - y) - (ax - x) * (by - ay)) / std::hypot(bx - ax, by - ay);
+}
+
+// A 50 x 50 square, programmed clockwise or counter-clockwise, milled with G41 or G42.
+struct SquareCase {
+    int comp;
+    bool clockwise;
+    bool outside; // tool outside the square: corners need arcs
+};
+
+TEST(Compensation, SquareContours) {
+    const SquareCase cases[] = {{41, true, true}, {42, true, false}, {41, false, false}, {42, false, true}};
+    for (const SquareCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.comp) + (c.clockwise ? " cw" : " ccw"));
+        const double pts[5][2] = {{0, 0}, {0, 50}, {50, 50}, {50, 0}, {0, 0}};
+        std::string text = "G0 X-20 Y-20\nG" + std::to_string(c.comp) + " G1 X0 Y0 F100\n";
+        for (int i = 1; i <= 4; ++i) {
+            const int k = c.clockwise ? i : 4 - i;
+            text += "X" + std::to_string(pts[k][0]) + " Y" + std::to_string(pts[k][1]) + "\n";
+        }
+        text += "G40 X-20 Y-20\n";
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, text));
+        // Blocks 2, 3, 4 end at corners between two contour sides.
+        for (int i = 2; i <= 4; ++i) {
+            const NcBlock& b = p.Block(i);
+            const NcBlock& prev = p.Block(i - 1);
+            const NcBlock& next = p.Block(i + 1);
+            EXPECT_EQ(b.cornerArc, c.outside ? 1 : 0) << i;
+            // The displaced end lies at the tool radius from this block's side.
+            EXPECT_NEAR(LineDistance(X(b), Y(b), prev.end[0], prev.end[1], b.end[0], b.end[1]), kRadius, kTol);
+            if (c.outside) {
+                EXPECT_EQ(b.cornerArcCcw, c.comp == 42 ? 1 : 0);
+                EXPECT_NEAR(std::hypot(X(b) - b.end[0], Y(b) - b.end[1]), kRadius, kTol);
+                EXPECT_NEAR(std::hypot(b.cornerPoint[0] - b.end[0], b.cornerPoint[1] - b.end[1]), kRadius, kTol);
+                EXPECT_NEAR(LineDistance(b.cornerPoint[0], b.cornerPoint[1], b.end[0], b.end[1], next.end[0],
+                                         next.end[1]),
+                            0 + kRadius, kTol);
+            } else {
+                // Inside corners meet at the intersection: also at the radius from the next side.
+                EXPECT_NEAR(LineDistance(X(b), Y(b), b.end[0], b.end[1], next.end[0], next.end[1]), kRadius, kTol);
+                EXPECT_NEAR(std::hypot(X(b) - b.end[0], Y(b) - b.end[1]), kRadius * std::sqrt(2.0), kTol);
+            }
+        }
+        // Approach and departure: offset perpendicular to the first and last side; G40 returns to the point.
+        EXPECT_NEAR(std::hypot(p.Block(1).compOffset[0], p.Block(1).compOffset[1]), kRadius, kTol);
+        EXPECT_NEAR(std::hypot(p.Block(5).compOffset[0], p.Block(5).compOffset[1]), kRadius, kTol);
+        EXPECT_EQ(p.Block(6).compOffset, (Vec3{0, 0, 0}));
+    }
+}
+
+TEST(Compensation, CircleContours) {
+    // Two half circles of radius 20 about the origin, clockwise (G2) or counter-clockwise (G3).
+    struct Case {
+        int comp;
+        int g;
+        double expected; // distance of the displaced ends from the centre
+    };
+    const Case cases[] = {{41, 2, 25}, {42, 2, 15}, {41, 3, 15}, {42, 3, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.comp) + " G" + std::to_string(c.g));
+        const std::string g = "G" + std::to_string(c.g);
+        const std::string text = "G0 X-20 Y-40\nG" + std::to_string(c.comp) + " G1 X-20 Y0 F100\n" + g +
+                                 " X20 Y0 I0 J0\n" + g + " X-20 Y0 I0 J0\n" + g + " X20 Y0 I0 J0\nG40 G1 X0 Y-40\n";
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, text));
+        for (int i = 2; i <= 4; ++i) {
+            const NcBlock& b = p.Block(i);
+            EXPECT_NEAR(std::hypot(X(b), Y(b)), c.expected, kTol) << i;
+            EXPECT_EQ(b.cornerArc, 0) << i;
+        }
+    }
+}
+
+TEST(Compensation, EdgeCases) {
+    {
+        SCOPED_TRACE("plunge between two compensated moves");
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, "G42 G1 X0 Y0 F100\nX0 Y50\nZ-5\nX50 Y50\nX50 Y0\nG40 X0 Y0\n"));
+        EXPECT_EQ(p.Block(2).compOffset[0], p.Block(1).compOffset[0]);
+        EXPECT_EQ(p.Block(2).compOffset[1], p.Block(1).compOffset[1]);
+        EXPECT_EQ(p.Block(1).cornerArc, 0);
+    }
+    {
+        SCOPED_TRACE("collinear lines: no corner arc");
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, "G41 G1 X0 Y0 F100\nX0 Y20\nX0 Y40\nX20 Y40\nG40 X30 Y30\n"));
+        EXPECT_EQ(p.Block(1).cornerArc, 0);
+        EXPECT_NEAR(X(p.Block(1)), -kRadius, kTol);
+        EXPECT_NEAR(Y(p.Block(1)), 20, kTol);
+    }
+    {
+        SCOPED_TRACE("reversal: parallel offsets give a corner arc");
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, "G41 G1 X0 Y0 F100\nX0 Y20\nX0 Y0\nX20 Y0\nG40 X30 Y30\n"));
+        EXPECT_EQ(p.Block(1).cornerArc, 1);
+    }
+    {
+        SCOPED_TRACE("compensation switched on in the last move: no displacement");
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, "G0 X5 Y5\nG41 G1 X0 Y0 F100\nM30\n"));
+        EXPECT_EQ(p.Block(1).compOffset, (Vec3{0, 0, 0}));
+    }
+    {
+        SCOPED_TRACE("no tool in the magazine: radius 0");
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load("G41 G1 X0 Y0\nX0 Y50\nX50 Y50\nG40 X0 Y0\n", FileDin, {.defaultTool = 7}));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(p.Block(i).compOffset, (Vec3{0, 0, 0}));
+    }
+}
+
+TEST(Compensation, DegenerateProgramsStayFinite) {
+    const char* programs[] = {
+        "G41 G1 X0 Y0\nX0 Y0\nX0 Y0\nX10 Y0\nG40 X0 Y0\n",                  // zero-length moves
+        "G41 G1 X10 Y0\nG2 X10 Y0 I-10 J0\nG2 X10 Y0 I-10 J0\nG40 X0 Y0\n", // full circles
+        "G41 G1 X0 Y0\nG2 X0 Y0 I0 J0\nG3 X5 Y0 I5 J0\nG40 X1 Y1\n",        // arcs of radius 0
+        "G41 G1 X0 Y0\nX10 Y0\nX0 Y0\nX10 Y0\nX0 Y0\nG40 X5 Y5\n",          // reversals
+        "G18 G42 G1 X0 Z0\nG2 X10 Z10 I5 K5\nG3 X0 Z20 I-10 K0\nG40 X0 Z30\n",
+    };
+    for (const char* text : programs) {
+        SCOPED_TRACE(text);
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, text, 1));
+        for (const NcBlock& b : p.program().blocks)
+            for (double v : {b.compOffset[0], b.compOffset[1], b.compOffset[2], b.cornerPoint[0], b.cornerPoint[1],
+                             b.cornerPoint[2]})
+                ASSERT_TRUE(std::isfinite(v));
+    }
+    LoadedProgram huge;
+    GiveTool(huge, 1e300);
+    ASSERT_TRUE(huge.Load("G41 G1 X0 Y0\nX0 Y50\nX50 Y50\nG40 X0 Y0\n", FileDin, {.defaultTool = 1}));
+    for (const NcBlock& b : huge.program().blocks)
+        for (double v : {b.compOffset[0], b.compOffset[1], b.cornerPoint[0], b.cornerPoint[1]})
+            ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(BlockQuantities, SpeedsFeedsTimes) {
+    LoadedProgram p;
+    p.session->settings.TimeFactor = 1;
+    p.session->settings.FastFeed = 8000;
+    ASSERT_TRUE(p.Load("G96 S200 G1 X100 F500\nX100\nX0\nG0 X10\nG97 S1000 G95 G1 F0.2 X20\n", FileDin));
+    const auto& b = p.program().blocks;
+    auto rpm = BlockSpindleSpeed(b[1], &b[0]);
+    ASSERT_TRUE(rpm);
+    EXPECT_NEAR(*rpm, 200 / (100 * 3.1415926535 * 0.001), 1e-9);
+    EXPECT_NEAR(*rpm, 636.6, 0.05);
+    EXPECT_FALSE(BlockSpindleSpeed(b[2], nullptr)); // X 0 alone: no diameter
+    EXPECT_DOUBLE_EQ(*BlockCuttingSpeed(b[1], &b[0]), 200);
+    EXPECT_DOUBLE_EQ(*BlockFeed(*p.session, b[3], &b[2], false), 8000); // rapid
+    EXPECT_DOUBLE_EQ(*BlockFeed(*p.session, b[4], &b[3], false), 1000 * 0.2);
+    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(*p.session, b[4], &b[3], false), 0.2);
+    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(*p.session, b[1], &b[0], false), 500 / *rpm);
+
+    NcBlock m = b[1];
+    m.speedMode = 97;
+    m.pathLength = 100;
+    m.removedVolume = 2;
+    m.cutSection = 0.01;
+    EXPECT_DOUBLE_EQ(*BlockTime(*p.session, m, nullptr, false), 0.2);
+    const auto rates = BlockRemovalRates(*p.session, m, nullptr, false);
+    ASSERT_TRUE(rates);
+    EXPECT_DOUBLE_EQ(rates->average, 2 / 0.2);
+    EXPECT_DOUBLE_EQ(rates->peak, 5);
+    m.pathLength = -1; // not simulated yet
+    EXPECT_FALSE(BlockTime(*p.session, m, nullptr, false));
+    EXPECT_FALSE(BlockRemovalRates(*p.session, m, nullptr, false));
+    m.optimisedFeed = 250;
+    m.pathLength = 100;
+    EXPECT_DOUBLE_EQ(*BlockTime(*p.session, m, nullptr, true), 0.4);
+}
+
+} // namespace
+} // namespace kavrion

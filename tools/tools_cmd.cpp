@@ -1,0 +1,110 @@
+#include "tools/tools_cmd.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "resources/strings.h"
+#include "tools/check_host.h"
+#include "tools/json.h"
+#include "tools/text.h"
+
+namespace kavrion {
+
+namespace {
+
+std::string ToolJson(SimInstance* instance, const ToolRecord& t, bool turning) {
+    std::string o = "{";
+    bool f = true;
+    json::Key(o, "number", f);
+    o += std::to_string(t.number);
+    json::Key(o, "name", f);
+    json::String(o, DisplayText(t.Name()));
+    json::Key(o, "description", f);
+    json::String(o, DisplayText(ToolDescription(t, turning, false)));
+    json::Key(o, "radius", f);
+    json::Real(o, ToolRecordRadius(t, turning));
+    json::Key(o, "length", f);
+    json::Real(o, ToolRecordLength(t, turning));
+    json::Key(o, "turnOffset", f);
+    const auto off = ToolRecordTurnOffset(instance, t, turning);
+    json::Reals(o, off.data(), 2);
+    json::Key(o, "outline", f);
+    ProfilePoint* points = nullptr;
+    int count = 0;
+    if (FraxionToolProfile(turning ? 1 : 0, &points, &count, &t.shape) && points) {
+        o += '[';
+        for (int i = 0; i < count; ++i) {
+            if (i) o += ", ";
+            const double xy[2] = {points[i].x, points[i].y};
+            json::Reals(o, xy, 2);
+        }
+        o += ']';
+        FraxionDisposeMem(points);
+    } else {
+        o += "null";
+    }
+    o += '}';
+    return o;
+}
+
+int Usage(const char* text) {
+    std::fprintf(stderr, "usage: kavrion-check %s\n", text);
+    return 2;
+}
+
+} // namespace
+
+int RunTools(int argc, char** argv) {
+    std::string setup;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--setup" && i + 1 < argc) setup = argv[++i];
+        else return Usage("tools [--setup FILE]");
+    }
+    CheckHost host;
+    RegistryStore registry(RegistryStore::DefaultDirectory());
+    registry.SetReadOnly(true);
+    SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    {
+        Session s(host, registry, instance);
+        LoadSettings(s, setup.empty() ? nullptr : &setup);
+        ReadToolSections(s, setup.empty() ? nullptr : &setup);
+        const bool turning = s.settings.Turning != 0;
+        std::string out;
+        for (const ToolRecord& t : s.tools.magazine) {
+            if (!ToolRecordIsValid(t, turning)) continue;
+            out += ToolJson(instance, t, turning);
+            out += '\n';
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    }
+    FraxionClose(instance);
+    return 0;
+}
+
+int RunTol(int argc, char** argv) {
+    bool turning = false;
+    std::string path;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--turning") turning = true;
+        else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
+        else return Usage("tol [--turning] FILE.tol");
+    }
+    if (path.empty()) return Usage("tol [--turning] FILE.tol");
+    ToolRecord t;
+    if (!ReadTolFile(path, turning, t)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(185, {path}).c_str());
+        return 2;
+    }
+    SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    const std::string line = ToolJson(instance, t, turning) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    FraxionClose(instance);
+    return 0;
+}
+
+} // namespace kavrion
