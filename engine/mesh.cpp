@@ -159,17 +159,53 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
 
 namespace {
 
+// Collects triangles straight into the block handed to the caller. Growth is checked against
+// available memory: a mesh that would not fit is abandoned instead of exhausting the machine.
 class CollectingSink : public TileSink {
   public:
+    ~CollectingSink() override { std::free(block_); }
     void Emit(const double v[3][3], const double n[3], bool) override {
-        Triangle t;
+        if (failed_) return;
+        if (count_ == capacity_ && !Grow()) return;
+        Triangle& t = block_[count_++];
         std::memcpy(t.a, v[0], sizeof t.a);
         std::memcpy(t.b, v[1], sizeof t.b);
         std::memcpy(t.c, v[2], sizeof t.c);
         std::memcpy(t.n, n, sizeof t.n);
-        triangles.push_back(t);
     }
-    std::vector<Triangle> triangles;
+    void Append(const std::vector<Triangle>& more) {
+        for (const Triangle& t : more) {
+            const double v[3][3] = {
+                {t.a[0], t.a[1], t.a[2]}, {t.b[0], t.b[1], t.b[2]}, {t.c[0], t.c[1], t.c[2]}};
+            Emit(v, t.n, false);
+        }
+    }
+    // Hands the block over; null when nothing was collected or collecting failed.
+    Triangle* Release(int& count) {
+        if (failed_ || count_ == 0 || count_ > size_t(INT_MAX)) return nullptr;
+        Triangle* out = block_;
+        block_ = nullptr;
+        count = int(count_);
+        return out;
+    }
+
+  private:
+    bool Grow() {
+        const size_t next = capacity_ < 1024 ? 1024 : capacity_ * 2;
+        void* grown = MemoryAvailable(double(next - capacity_) * sizeof(Triangle))
+                          ? std::realloc(block_, next * sizeof(Triangle))
+                          : nullptr;
+        if (!grown) {
+            failed_ = true;
+            return false;
+        }
+        block_ = static_cast<Triangle*>(grown);
+        capacity_ = next;
+        return true;
+    }
+    Triangle* block_ = nullptr;
+    size_t count_ = 0, capacity_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -177,29 +213,29 @@ class CollectingSink : public TileSink {
 extern "C" int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, int* count, int fromSaved) {
     if (!instance || !instance->part || !triangles || !count) return 0;
     CollectingSink sink;
-    if (instance->Turning) {
+    {
         LibraryGuard guard(LibraryLock());
         const PartGrid& g = *instance->part;
-        if (!TurningMesh(fromSaved ? g.savedProfile : g.profile, sink.triangles)) return 0;
-    } else {
-        LibraryGuard guard(LibraryLock());
-        PartGrid& g = *instance->part;
-        if (g.top.empty()) return 0;
-        const float* top = fromSaved ? g.savedTop.data() : g.top.data();
-        const float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
-        const float* refTop = fromSaved ? nullptr : g.savedTop.data();
-        const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
-        for (int tx = 0; tx < g.tilesX; ++tx)
-            for (int tz = 0; tz < g.tilesZ; ++tz) {
-                TriangulateTile(g, top, bottom, refTop, tx, tz, true, instance->resolution, sink);
-                TriangulateTile(g, bottom, top, refBottom, tx, tz, false, instance->resolution, sink);
-            }
+        if (instance->Turning) {
+            std::vector<Triangle> turned;
+            if (!TurningMesh(fromSaved ? g.savedProfile : g.profile, turned)) return 0;
+            sink.Append(turned);
+        } else if (!g.top.empty()) {
+            const float* top = fromSaved ? g.savedTop.data() : g.top.data();
+            const float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
+            const float* refTop = fromSaved ? nullptr : g.savedTop.data();
+            const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
+            for (int tx = 0; tx < g.tilesX; ++tx)
+                for (int tz = 0; tz < g.tilesZ; ++tz) {
+                    TriangulateTile(g, top, bottom, refTop, tx, tz, true, instance->resolution, sink);
+                    TriangulateTile(g, bottom, top, refBottom, tx, tz, false, instance->resolution, sink);
+                }
+        }
     }
-    if (sink.triangles.empty() || sink.triangles.size() > size_t(INT_MAX)) return 0;
-    auto* out = static_cast<Triangle*>(std::malloc(sink.triangles.size() * sizeof(Triangle)));
+    int n = 0;
+    Triangle* out = sink.Release(n);
     if (!out) return 0;
-    std::memcpy(out, sink.triangles.data(), sink.triangles.size() * sizeof(Triangle));
     *triangles = out;
-    *count = int(sink.triangles.size());
+    *count = n;
     return 1;
 }

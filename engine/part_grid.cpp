@@ -28,11 +28,14 @@ double AvailableBytes() {
 
 } // namespace
 
-bool GridFitsMemory(double cells) {
-    // Four float surfaces (current and reload copy of top and bottom); keep half of what is
-    // available for everything else, so a fine resolution never ends in an out-of-memory kill.
-    double bytes = cells * 4.0 * sizeof(float);
+bool MemoryAvailable(double bytes) {
+    // Keep half of what is available for everything else, so a fine resolution or a hostile
+    // model never ends in an out-of-memory kill.
     return bytes <= AvailableBytes() * 0.5;
+}
+
+bool GridFitsMemory(double cells) {
+    return MemoryAvailable(cells * 4.0 * sizeof(float)); // current and reload copy of both surfaces
 }
 
 bool SizeGrid(PartGrid& g, double r) {

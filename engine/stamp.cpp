@@ -36,7 +36,10 @@ template <bool Checked, bool Collisions> void StampQuadrant(StampContext& c, int
                 break; // beyond the first gap a row has nothing more
             }
             const int cz = c.iz + sz * j;
-            if (Checked && (cz < 0 || cz >= c.cellsZ)) break; // only moves further out
+            if (Checked && (cz < 0 || cz >= c.cellsZ)) {
+                if ((sz > 0) == (cz >= c.cellsZ)) break; // past the grid's far edge: only further out
+                continue;                                // not yet reached the grid
+            }
             const float P = c.tip + v;
             const float Q = T[cz];
             // Only material can collide: an empty column (Q == 0) beside the part is free space.

@@ -13,7 +13,7 @@ constexpr double kDeg = 3.14159265358979323846 / 180.0;
 // Map size for a covered radius; 0 when the map would be absurdly large for memory.
 int MapSize(double radius, double r) {
     double n = std::trunc(radius / r);
-    if (!(n >= 1) || !GridFitsMemory(n * n / 4)) return 0;
+    if (!(n >= 1) || !MemoryAvailable(n * n * sizeof(float))) return 0;
     return int(n);
 }
 

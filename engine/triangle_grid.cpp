@@ -116,21 +116,38 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
     if (!SizeGrid(*g, r)) return nullptr;
     ColumnJob job{g.get(), triangles, lo[0] - kGridMargin * r, lo[2] - kGridMargin * r, lo[1] - 0.01, r};
 
+    // Columns of each non-vertical triangle, with a guard column on either side. Counted first, so
+    // that lists which would not fit into memory (huge triangles at a fine resolution) are refused.
+    auto columnRange = [&](const Triangle& t, long& c1, long& c2) {
+        if (!(std::fabs(t.n[1]) > 0.00001)) return false; // walls parallel to the tool axis add nothing
+        double xmin = std::min({t.a[0], t.b[0], t.c[0]}), xmax = std::max({t.a[0], t.b[0], t.c[0]});
+        c1 = std::max(long(std::trunc((xmin - job.x0) / r)) - 1, 0L);
+        c2 = std::min(long(std::trunc((xmax - job.x0) / r)) + 1, long(g->cellsX) - 1);
+        return c1 <= c2;
+    };
+    std::vector<size_t> sizes(size_t(g->cellsX), 0);
+    double entries = 0;
+    for (int i = 0; i < count; ++i) {
+        long c1, c2;
+        if (!columnRange(triangles[i], c1, c2)) continue;
+        for (long c = c1; c <= c2; ++c)
+            ++sizes[size_t(c)];
+        entries += double(c2 - c1 + 1);
+    }
+    if (!MemoryAvailable(entries * sizeof(int))) return nullptr;
+
     auto progress = [&](int kind, int value) {
         if (in.progressCallback) in.progressCallback(kind, value);
     };
     progress(0, count + g->cellsX);
     std::vector<std::vector<int>> lists(size_t(g->cellsX));
+    for (size_t c = 0; c < lists.size(); ++c)
+        lists[c].reserve(sizes[c]);
     for (int i = 0; i < count; ++i) {
-        const Triangle& t = triangles[i];
-        if (std::fabs(t.n[1]) > 0.00001) { // walls parallel to the tool axis add nothing
-            double xmin = std::min({t.a[0], t.b[0], t.c[0]}), xmax = std::max({t.a[0], t.b[0], t.c[0]});
-            long c1 = std::max(long(std::trunc((xmin - job.x0) / r)) - 1, 0L);
-            long c2 = std::min(long(std::trunc((xmax - job.x0) / r)) + 1, long(g->cellsX) - 1);
-            for (long c = c1; c <= c2; ++c) {
+        long c1, c2;
+        if (columnRange(triangles[i], c1, c2))
+            for (long c = c1; c <= c2; ++c)
                 lists[size_t(c)].push_back(i);
-            }
-        }
         progress(1, i);
     }
 

@@ -244,3 +244,15 @@ TEST_F(CutTest, PathRecordsCarryToolAndHalfCellLift) {
     FraxionReleasePart(in);
     EXPECT_TRUE(in->paths.segments.empty());
 }
+
+TEST_F(CutTest, ToolCentredBesideTheGridStillCutsItsEdge) {
+    ClampBlock(40, 40, 20, 0.25);
+    ClampTool(FlatEndMill(10));
+    // Centres 3 mm outside the block on each side; the tool's edge reaches 1.75 mm into it.
+    const double centres[4][2] = {{97, 120}, {143, 120}, {120, 97}, {120, 143}};
+    for (const auto& c : centres) {
+        Skip(c[0], c[1], 70);
+        MoveResult m = Line(c[0], c[1], 55);
+        EXPECT_GT(m.removedVolume, 0) << c[0] << ", " << c[1];
+    }
+}
