@@ -2,6 +2,7 @@
 #include "engine/part_record.h"
 #include "engine_fixture.h"
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -177,4 +178,37 @@ TEST_F(PartDataTest, MeshExportLeavesTheGridUnchanged) {
     ASSERT_EQ(FraxionGetPartMesh(in, &tris, &savedCount, 1), 1);
     FraxionDisposeMem(tris);
     EXPECT_NE(savedCount, count);
+}
+
+TEST(PartRecord, FieldsSitAtTheirPinnedOffsets) {
+    PartGrid g;
+    g.height = 5;
+    g.lengthX = 10;
+    g.lengthZ = -2;
+    g.origin[0] = 1, g.origin[1] = 0.5, g.origin[2] = 2;
+    g.cellsX = 48;
+    g.cellsZ = 0x01020304;
+    g.tilesX = 3, g.tilesZ = 4, g.tileSize = 20;
+    g.innerDiameter = 0.25;
+    g.partVolume = 1;
+    g.profile.resize(2);
+    g.position[0] = 100, g.position[1] = -1, g.position[2] = 4;
+    uint8_t r[kPartRecordSize];
+    std::memset(r, 0xCC, sizeof r);
+    EncodePartRecord(g, r);
+    auto bytes = [&](size_t at, std::vector<uint8_t> expected) {
+        EXPECT_EQ(std::vector<uint8_t>(r + at, r + at + expected.size()), expected) << "offset " << at;
+    };
+    bytes(0, {0, 0, 0, 0, 0, 0, 0x14, 0x40});  // height 5.0
+    bytes(8, {0, 0, 0, 0, 0, 0, 0x24, 0x40});  // lengthX 10.0
+    bytes(16, {0, 0, 0, 0, 0, 0, 0x00, 0xC0}); // lengthZ -2.0
+    bytes(32, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F}); // origin.y 0.5
+    bytes(48, std::vector<uint8_t>(16, 0));    // pointer slots
+    bytes(64, {48, 0, 0, 0, 4, 3, 2, 1, 3, 0, 0, 0, 4, 0, 0, 0, 20, 0, 0, 0});
+    bytes(84, std::vector<uint8_t>(16, 0));           // two pointer slots, then turning pointer slots
+    bytes(100, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // profile count 2, saved count 0, reserved
+    bytes(112, {0, 0, 0, 0, 0, 0, 0xD0, 0x3F});       // inner diameter 0.25
+    bytes(120, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});       // part volume 1.0
+    bytes(128, {0, 0, 0, 0, 0, 0, 0x59, 0x40});       // position.x 100.0
+    bytes(152, std::vector<uint8_t>(184, 0));         // reserve
 }
