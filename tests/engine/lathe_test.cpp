@@ -1,0 +1,67 @@
+// The engine's exports on a lathe hand over to the turning code; what the engine itself keeps
+// (clamping, part data, turning over, mesh export) must work with a turned part.
+#include "engine_fixture.h"
+
+#include <vector>
+
+namespace {
+
+class LatheTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const double lo[3] = {0, 0, -200}, hi[3] = {200, 0, 300};
+        FraxionMachine(in, 1, 0, 0, lo, hi, 80, 60);
+        const double size[3] = {40, 0, 100}, pos[3] = {0, 0, 0}, rot[3] = {0, 0, 0};
+        FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.2);
+    }
+};
+
+} // namespace
+
+TEST_F(LatheTest, ClampBuildsTheStockProfile) {
+    ASSERT_TRUE(in->part);
+    const auto& p = in->part->profile;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(in->part->partVolume, kPi * 20 * 20 * 100, 1);
+    EXPECT_NEAR(in->part->origin[0], 200, 1e-9); // part Z minus machine origin Z
+}
+
+TEST_F(LatheTest, PartDataRoundTripsTheProfile) {
+    ASSERT_TRUE(in->part);
+    const std::vector<ProfilePoint> profile = in->part->profile;
+    void* data = nullptr;
+    int size = 0;
+    ASSERT_EQ(FraxionGetPartData(in, &data, &size, 0), 1);
+    EXPECT_EQ(size, int(348 + 16 * profile.size()));
+    FraxionReleasePart(in);
+    FraxionPutPartData(in, data, size);
+    ASSERT_TRUE(in->part);
+    ASSERT_EQ(in->part->profile.size(), profile.size());
+    for (size_t k = 0; k < profile.size(); ++k) {
+        EXPECT_EQ(in->part->profile[k].x, profile[k].x);
+        EXPECT_EQ(in->part->profile[k].y, profile[k].y);
+    }
+    EXPECT_EQ(in->part->savedProfile.size(), profile.size());
+    EXPECT_NEAR(in->part->partVolume, kPi * 20 * 20 * 100, 1);
+    const double lo[3] = {0, 0, 0}, hi[3] = {500, 400, 300};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 50, 100);
+    FraxionPutPartData(in, data, size); // a turned part on a milling machine is refused
+    EXPECT_FALSE(in->part);
+    FraxionDisposeMem(data);
+}
+
+TEST_F(LatheTest, TurningOverTwiceRestoresTheProfileAndMeshIsBuilt) {
+    ASSERT_TRUE(in->part);
+    const std::vector<ProfilePoint> profile = in->part->profile;
+    FraxionTurnPart(in, 1);
+    FraxionTurnPart(in, 1);
+    ASSERT_EQ(in->part->profile.size(), profile.size());
+    for (size_t k = 0; k < profile.size(); ++k)
+        EXPECT_NEAR(in->part->profile[k].x, profile[k].x, 1e-12);
+    Triangle* tris = nullptr;
+    int count = 0;
+    ASSERT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 1);
+    EXPECT_GT(count, 0);
+    FraxionDisposeMem(tris);
+}
