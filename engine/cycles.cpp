@@ -305,7 +305,7 @@ void FraxionMillCircBore(SimInstance* instance, double R, int J, double bottomZ,
     const double values[] = {R, bottomZ, D, H, I, feed, rapidFeed};
     if (!Ready(instance, values, 7, rep)) return;
     Cycle c(*instance, rep);
-    if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0) || J < 1) return;
+    if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0) || J < 1 || J > kMaxRepeats) return;
     const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
     if ((total - H) / peck > kMaxRepeats) return;
     c.Begin();
