@@ -95,7 +95,8 @@ TEST(CheckDump, DinEdgeCases) {
                     {10, "tool", "3"},         {10, "toolChange", "1"},   {11, "cycleKind", "6"},
                     {12, "cycle", "{\"U\": 0, \"V\": 0, \"Z\": -5, \"R\": 0, \"D\": 2, \"I\": 0, \"J\": 0, "
                                   "\"E\": 0, \"H\": 2, \"K\": 0}"},
-                    {12, "end", "[110, 10, 0]"}, // the G92 shift stays  {13, "text", "\"\""}});
+                    {12, "end", "[110, 10, 0]"}, // the G92 shift stays
+                    {13, "text", "\"\""}});
     EXPECT_EQ(Field(r.lines.back(), "blockCount"), "14");
 }
 
