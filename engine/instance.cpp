@@ -33,7 +33,7 @@ bool AllFinite(const double* v, int n) {
     return true;
 }
 
-void MachineToModel(const SimInstance& in, const double machine[3], double model[3]) {
+void MachineToModelFrame(const SimInstance& in, const double machine[3], double model[3]) {
     double p[3];
     for (int k = 0; k < 3; ++k)
         p[k] = machine[k] - in.machineOrigin[k];
@@ -50,6 +50,10 @@ void MachineToModel(const SimInstance& in, const double machine[3], double model
         model[1] = p[2];
         model[2] = -p[1];
     }
+}
+
+void MachineToModel(const SimInstance& in, const double machine[3], double model[3]) {
+    MachineToModelFrame(in, machine, model);
     if (in.part)
         for (int k = 0; k < 3; ++k)
             model[k] -= in.part->origin[k];

@@ -66,6 +66,8 @@ using LibraryGuard = std::lock_guard<std::recursive_mutex>;
 
 // Machine point -> model frame (Y up), relative to the grid origin when a part is clamped.
 void MachineToModel(const SimInstance& in, const double machine[3], double model[3]);
+// Machine point -> model frame, never relative to the grid origin.
+void MachineToModelFrame(const SimInstance& in, const double machine[3], double model[3]);
 // Inverse of MachineToModel.
 void ModelToMachine(const SimInstance& in, const double model[3], double machine[3]);
 // toolPos between grid-relative and absolute model frame (no-ops without a part).

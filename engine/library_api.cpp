@@ -20,10 +20,7 @@ bool HeadlessWanted(unsigned long parent) {
 
 void ComputeZeroModel(SimInstance& in) {
     double m[3];
-    // The zero marker is drawn in the absolute model frame.
-    auto part = std::move(in.part);
-    MachineToModel(in, in.zeroMachine, m);
-    in.part = std::move(part);
+    MachineToModelFrame(in, in.zeroMachine, m); // the zero marker lives in the absolute model frame
     in.zeroModel[0] = m[0];
     in.zeroModel[1] = -m[2];
     in.zeroModel[2] = m[1];
