@@ -141,27 +141,45 @@ TEST_F(PartDataTest, RandomCorruptionNeverCrashes) {
     }
 }
 
-TEST_F(PartDataTest, MeshOfAFreshBlockIsClosedAndFlatOnTop) {
-    ClampBlock(10, 10, 5, 0.5);
+namespace {
+
+// Enclosed volume of a mesh by the divergence theorem; the front side of a triangle is the one from
+// which its vertices appear clockwise.
+double MeshVolume(const Triangle* t, int count) {
+    double volume = 0;
+    for (int k = 0; k < count; ++k) {
+        const double *a = t[k].a, *b = t[k].c, *c = t[k].b; // counter-clockwise order
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                  6;
+    }
+    return volume;
+}
+
+double MeshVolumeOf(SimInstance* in, int fromSaved) {
     Triangle* tris = nullptr;
     int count = 0;
-    ASSERT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 1);
-    ASSERT_GT(count, 0);
-    // Signed volume from the divergence theorem equals the grid's material volume.
-    double volume = 0, up = 0;
-    for (int k = 0; k < count; ++k) {
-        const Triangle& t = tris[k];
-        // Front side is the clockwise side: swap b and c for the usual counter-clockwise formula.
-        volume +=
-            (t.a[0] * (t.c[1] * t.b[2] - t.c[2] * t.b[1]) - t.a[1] * (t.c[0] * t.b[2] - t.c[2] * t.b[0]) +
-             t.a[2] * (t.c[0] * t.b[1] - t.c[1] * t.b[0])) /
-            6;
-        if (t.n[1] > 0.999) up += 1;
-    }
+    if (FraxionGetPartMesh(in, &tris, &count, fromSaved) != 1) return -1;
+    double v = MeshVolume(tris, count);
     FraxionDisposeMem(tris);
-    EXPECT_NEAR(std::fabs(volume), 10 * 10 * 5, 10 * 10 * 5 * 0.25);
-    EXPECT_GT(up, 0);
+    return v;
+}
+
+} // namespace
+
+TEST_F(PartDataTest, MeshEnclosesExactlyTheMaterial) {
+    ClampBlock(10, 10, 5, 0.5);
+    // Closed and outward; heights are floats, so the volume is exact to about 1e-7 relative.
+    EXPECT_NEAR(MeshVolumeOf(in, 0), 10 * 10 * 5, 1e-3);
+    ClampTool(FlatEndMill(4));
+    Skip(105, 105, 60);
+    MoveResult m = Line(105, 105, 42); // a blind hole 3 mm deep
+    ASSERT_GT(m.removedVolume, 0);
+    EXPECT_NEAR(MeshVolumeOf(in, 0), 500 - m.removedVolume * 1000, 1e-3);
+    EXPECT_NEAR(MeshVolumeOf(in, 1), 500, 1e-3) << "the reload copy is still the stock";
     FraxionReleasePart(in);
+    Triangle* tris = nullptr;
+    int count = 0;
     EXPECT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 0);
 }
 
