@@ -32,13 +32,15 @@ double FlaggedArea(const PolygonSet& set) {
     return a;
 }
 
+// The clipper scans along its y axis. A turned profile is close to a function of the axial
+// position, so with the axis as y each beam meets only a few edges: the clipper sees (r, x).
 PolygonSet AsSet(const Profile& p) {
     PolygonSet set;
     set.contours.emplace_back();
     auto& v = set.contours.back().vertices;
     v.reserve(p.size());
     for (const ProfilePoint& q : p)
-        v.push_back({q.x, q.y});
+        v.push_back({q.y, q.x});
     return set;
 }
 
@@ -111,16 +113,16 @@ double CutProfile(Profile& profile, double& partVolume, const Profile& polygon) 
         partVolume = 0;
         return removed;
     }
-    // The piece at the chuck holds the smallest x; pieces cut loose from it fall away.
+    // The piece at the chuck holds the smallest axial position; pieces cut loose from it fall away.
     std::size_t keep = 0;
     double xmin = HUGE_VAL;
     for (std::size_t i = 0; i < rest.contours.size(); ++i)
         for (const Vertex& v : rest.contours[i].vertices)
-            if (v.x < xmin) xmin = v.x, keep = i;
+            if (v.y < xmin) xmin = v.y, keep = i;
     Profile next;
     next.reserve(rest.contours[keep].vertices.size());
     for (const Vertex& v : rest.contours[keep].vertices)
-        next.push_back({v.x, v.y});
+        next.push_back({v.y, v.x});
     SimplifyProfile(next);
     const double after = next.size() >= 3 ? RevolvedVolume(next) : 0;
     if (after > before + slack) return 0; // a cut never adds material

@@ -103,16 +103,17 @@ TEST_F(LatheTest, ThreadLeavesImprintsOnePitchApart) {
 }
 
 // A corner rounded with radius 10 by the tip on a quarter arc: the square corner minus the
-// quarter disc, turned about the axis (Pappus). The profile keeps points only 0.01 mm apart
-// across axis-parallel runs, so the 2 mm stretch before the arc may taper by that much.
+// quarter disc, turned about the axis (Pappus). The profile drops points that lie within 0.01 mm
+// of a run start, so along the 2 mm stretch before the arc and along the arc itself its boundary
+// may stray by up to that much: wedges of 0.01 mm over the cut's length at radius up to 20.
 TEST_F(LatheTest, ArcRoundsTheCorner) {
     ClampBar(40, 0, 12, 0.05);
     ClampTool(CornerTool());
     Skip(40, 2);
     const MoveResult r = Arc(20, 12, 20, 2, 0);
     const double moment = 100 * 15 - (25 * kPi * 10 + 1000.0 / 3); // of the corner region about the axis
-    const double simplifyError = 2 * kPi * 20 * (2 * 0.01 / 2);
-    EXPECT_NEAR(r.removedVolume * 1000, 2 * kPi * moment, simplifyError + 0.05);
+    const double simplifyError = 2 * kPi * 20 * 0.01 * (2 + 10 * kPi / 2) / 2;
+    EXPECT_NEAR(r.removedVolume * 1000, 2 * kPi * moment, simplifyError);
     EXPECT_NEAR(r.pathLength, 10 * kPi / 2, 1e-9);
     EXPECT_GT(r.cutSection, 0);
 }
