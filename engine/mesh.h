@@ -13,7 +13,9 @@ class TileSink {
 };
 
 // Triangulates tile (row a, column b) of `surface` with `other` as the opposite surface. With a
-// `reference` grid, points that differ from it are marked (+10000) while the tile is built and
-// restored afterwards, so heights must stay below 10000. Walls are made in the top pass only.
-void TriangulateTile(const PartGrid& g, float* surface, const float* other, const float* reference, int a,
-                     int b, bool top, double cellSize, TileSink& sink);
+// `reference` grid (the reload copy), points that differ from it are changed: a changed point never
+// merges with an unchanged one, and triangles touching one are reported as changed. The grids are
+// only read: marking them in place would round the float heights. Walls are made in the top pass
+// only. The caller holds LibraryLock.
+void TriangulateTile(const PartGrid& g, const float* surface, const float* other, const float* reference,
+                     int a, int b, bool top, double cellSize, TileSink& sink);
