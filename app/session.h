@@ -4,6 +4,8 @@
 
 #include "app/settings.h"
 #include "app/tools.h"
+#include "app/workpiece.h"
+#include "nc/analysis_state.h"
 #include "nc/program.h"
 #include "platform/host.h"
 #include "platform/registry.h"
@@ -24,6 +26,10 @@ struct Session {
     SettingsRecord settings{};
     Program program;
     ToolState tools;
+    AnalysisState analysis;
+    WorkpieceRecord workpiece;     // value-initialised: the defaults
+    WorkpieceModel workpieceModel; // the held STL model and the dialog's pending one
+    std::string projectPath;       // the project file last opened or saved, empty for none
 };
 
 } // namespace kavrion
