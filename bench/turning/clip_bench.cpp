@@ -49,6 +49,15 @@ std::vector<PolygonSet> SweptTools() {
     return tools;
 }
 
+// The same workload as the turning cuts feed it: axis and radius exchanged, so that the clipper's
+// beams run across the axis.
+PolygonSet Transposed(PolygonSet set) {
+    for (auto& c : set.contours)
+        for (Vertex& v : c.vertices)
+            std::swap(v.x, v.y);
+    return set;
+}
+
 struct RandomSets {
     PolygonSet subject, clip;
 };
@@ -89,6 +98,31 @@ void BM_ProfileMinusTool_Peer(benchmark::State& state) {
         benchmark::Counter(double(tools.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ProfileMinusToolAxial_Ours(benchmark::State& state) {
+    const PolygonSet profile = Transposed(Profile());
+    std::vector<PolygonSet> tools;
+    for (const auto& t : SweptTools())
+        tools.push_back(Transposed(t));
+    for (auto _ : state)
+        for (const auto& tool : tools)
+            benchmark::DoNotOptimize(turning::ClipPolygons(ClipOperation::Difference, profile, tool));
+    state.counters["clips/s"] =
+        benchmark::Counter(double(tools.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ProfileMinusToolAxial_Peer(benchmark::State& state) {
+    const PolygonSet profile = Transposed(Profile());
+    std::vector<PolygonSet> tools;
+    for (const auto& t : SweptTools())
+        tools.push_back(Transposed(t));
+    for (auto _ : state)
+        for (const auto& tool : tools)
+            benchmark::DoNotOptimize(
+                FromPeer(PeerClip(ClipOperation::Difference, ToPeer(profile), ToPeer(tool))));
+    state.counters["clips/s"] =
+        benchmark::Counter(double(tools.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 constexpr ClipOperation kOps[] = {ClipOperation::Difference, ClipOperation::Intersection,
                                   ClipOperation::ExclusiveOr, ClipOperation::Union};
 
@@ -114,6 +148,8 @@ void BM_RandomSets_Peer(benchmark::State& state) {
 
 BENCHMARK(BM_ProfileMinusTool_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileMinusTool_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileMinusToolAxial_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileMinusToolAxial_Peer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSets_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSets_Peer)->Unit(benchmark::kMillisecond);
 
@@ -121,8 +157,11 @@ BENCHMARK(BM_RandomSets_Peer)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            // With repetitions only the median stands for a benchmark.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
