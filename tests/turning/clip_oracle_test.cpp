@@ -76,6 +76,16 @@ const Family kFamilies[] = {
          return Case{Set({m.GridScribble(0, 6, m.Int(3, 8))}),
                      Set({m.GridScribble(0, 6, m.Int(3, 8)), m.GridScribble(0, 6, m.Int(3, 5))})};
      }},
+    {"nearly shared edges (grid vertices moved by 1e-11)",
+     [](ContourMaker& m) {
+         auto jitter = [&](Contour c) {
+             for (Vertex& v : c.vertices)
+                 v.x += m.Real(-1e-11, 1e-11), v.y += m.Real(-1e-11, 1e-11);
+             return c;
+         };
+         return Case{Set({jitter(m.GridScribble(0, 6, m.Int(3, 8))), jitter(m.GridRectangle(0, 6))}),
+                     Set({jitter(m.GridScribble(0, 6, m.Int(3, 8))), jitter(m.GridRectangle(0, 6))})};
+     }},
     {"collinear runs",
      [](ContourMaker& m) {
          return Case{

@@ -1,5 +1,6 @@
 // Turning tool outlines, the nose radius, the tool offset and the closed tool polygon.
 #include "engine/tool_model.h"
+#include "turning/polygon.h"
 #include "turning/turning.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,52 @@ TEST(PrepareTurnTool, DegenerateToolsCutNothing) {
     flat.shape = Drill(10, 180, 50);
     turning::PrepareTurnTool(flat);
     EXPECT_FALSE(flat.turnPolygon.empty());
+}
+
+} // namespace
+
+namespace {
+
+// For a convex tool the swept polygon of a straight move by d covers the tool, its copy moved by
+// d and the band between: area = tool area + |d| x the tool's width across d. Every direction,
+// both orientations of the chain order.
+TEST(SweptToolPolygon, CoversExactlyTheSweptBandInEveryDirection) {
+    ToolModel tool;
+    tool.shape = Insert(10, 5, 5, 10, 45, 45, 0.8);
+    turning::PrepareTurnTool(tool);
+    const Profile& poly = tool.turnPolygon;
+    ASSERT_FALSE(poly.empty());
+    const double toolArea = std::fabs(SignedArea(poly));
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * std::numbers::pi / 8 + 0.1 * (k % 2);
+        const double dx = 3 * std::cos(a), dz = 3 * std::sin(a);
+        auto swept = turning::SweptToolPolygon(poly, true, dx / 3, dz / 3, {1, 2});
+        turning::AdvanceSweep(swept, dx, dz);
+        double lo = 1e300, hi = -1e300;
+        for (const auto& p : poly) {
+            const double across = -p.x * dz / 3 + p.y * dx / 3;
+            lo = std::min(lo, across), hi = std::max(hi, across);
+        }
+        turning::PolygonSet set;
+        set.contours.emplace_back();
+        for (const auto& p : swept.points)
+            set.contours.back().vertices.push_back({p.x, p.y});
+        const auto region = turning::ClipPolygons(turning::ClipOperation::Union, set, {});
+        double area = 0;
+        for (size_t i = 0; i < region.contours.size(); ++i) {
+            Profile c;
+            for (const auto& v : region.contours[i].vertices)
+                c.push_back({v.x, v.y});
+            area += (region.holeFlags[i] ? -1 : 1) * std::fabs(SignedArea(c));
+        }
+        EXPECT_NEAR(area, toolArea + 3 * (hi - lo), 1e-6 * toolArea) << "direction " << k;
+    }
+    // Threading stamps: the whole polygon moves.
+    auto stamp = turning::SweptToolPolygon(poly, false, 1, 0, {0, 0});
+    EXPECT_EQ(stamp.split, 0u);
+    turning::AdvanceSweep(stamp, 2, 0);
+    EXPECT_DOUBLE_EQ(stamp.points[0].x, poly[0].x + 2);
+    EXPECT_TRUE(turning::SweptToolPolygon({}, true, 1, 0, {0, 0}).points.empty());
 }
 
 } // namespace
