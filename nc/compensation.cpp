@@ -60,7 +60,7 @@ bool Finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) &
 
 void CompensateProgram(Session& s) {
     Program& prog = s.program;
-    std::vector<NcBlock>& blocks = prog.blocks;
+    BlockList& blocks = prog.blocks;
     if (blocks.empty()) return;
     const std::size_t last = blocks.size() - 1; // the terminating block is not compensated
     const Projection proj{s.settings.Turning != 0};

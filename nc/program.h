@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/big_alloc.h"
+
 namespace kavrion {
 
 using Vec3 = std::array<double, 3>;
@@ -102,11 +104,13 @@ struct ParseState {
     bool relativeIjk = false;
 };
 
+using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
+
 // The block list with its settings. The list always ends with the terminating block after a load.
 class Program {
 public:
     ProgramRecord record;
-    std::vector<NcBlock> blocks;
+    BlockList blocks;
     std::vector<CycleParams> cycles;
     std::string texts;      // every block's text, NUL-terminated, back to back
     std::size_t current = 0; // currentBlock; blocks.size() when there is none

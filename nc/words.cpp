@@ -58,23 +58,41 @@ void NcLine::CutAt(char c) {
     }
 }
 
-bool FindWord(NcLine& line, std::string_view key, WordValue* value, bool letters) {
-    int start = 0;
+namespace {
+
+struct WordSpan {
+    int start = 0;      // of the key
+    int valueStart = 0; // of the value, after skipped blanks
+    int end = 0;        // one past the value
+};
+
+// Finds the key and measures its value; nothing is removed yet.
+bool Locate(const NcLine& line, std::string_view key, bool letters, WordSpan& w) {
+    w.start = 0;
     if (!key.empty()) {
-        start = FindKey(line, key);
-        if (start < 0) return false;
+        w.start = FindKey(line, key);
+        if (w.start < 0) return false;
     }
-    int p = start + static_cast<int>(key.size());
+    int p = w.start + static_cast<int>(key.size());
     while (p < line.n && (line.s[p] == ' ' || line.s[p] == '\t')) ++p;
-    const int valueStart = p;
+    w.valueStart = p;
     while (p < line.n && (letters ? IsUpper(line.s[p]) : IsNumberChar(line.s[p]))) ++p;
-    const int valueLen = p - valueStart;
+    w.end = p;
+    return true;
+}
+
+} // namespace
+
+bool FindWord(NcLine& line, std::string_view key, WordValue* value, bool letters) {
+    WordSpan w;
+    if (!Locate(line, key, letters, w)) return false;
+    const int valueLen = w.end - w.valueStart;
     if (value) {
-        std::memcpy(value->s, line.s + valueStart, static_cast<std::size_t>(valueLen));
+        std::memcpy(value->s, line.s + w.valueStart, static_cast<std::size_t>(valueLen));
         value->n = valueLen;
         value->s[valueLen] = 0;
     }
-    Erase(line, start, p);
+    Erase(line, w.start, w.end);
     return !value || valueLen > 0;
 }
 
@@ -142,19 +160,25 @@ double LeadingReal(std::string_view t) {
 }
 
 bool ReadInt(NcLine& line, std::string_view key, std::int32_t& out) {
-    WordValue v;
-    if (!FindWord(line, key, &v)) return false;
-    out = LeadingInt(v.view());
-    return true;
+    WordSpan w;
+    if (!Locate(line, key, false, w)) return false;
+    const bool ok = w.end > w.valueStart;
+    if (ok) out = LeadingInt({line.s + w.valueStart, static_cast<std::size_t>(w.end - w.valueStart)});
+    Erase(line, w.start, w.end);
+    return ok;
 }
 
 bool ReadReal(NcLine& line, std::string_view key, double& out) {
-    WordValue v;
-    if (!FindWord(line, key, &v)) return false;
-    for (int i = 0; i < v.n; ++i)
-        if (v.s[i] == ',') v.s[i] = '.';
-    out = LeadingReal(v.view());
-    return true;
+    WordSpan w;
+    if (!Locate(line, key, false, w)) return false;
+    const bool ok = w.end > w.valueStart;
+    if (ok) {
+        for (int i = w.valueStart; i < w.end; ++i)
+            if (line.s[i] == ',') line.s[i] = '.'; // the value is removed below anyway
+        out = LeadingReal({line.s + w.valueStart, static_cast<std::size_t>(w.end - w.valueStart)});
+    }
+    Erase(line, w.start, w.end);
+    return ok;
 }
 
 namespace {

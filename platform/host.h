@@ -27,6 +27,8 @@ public:
     virtual bool AskFileName(int filterId, int titleId, bool save, const std::string& defaultExt,
                              const std::string& dirValueName, std::string& path, int* filterIndex) = 0;
     virtual void PumpMessages() {}
+    // A menu or toolbar command becomes available or unavailable.
+    virtual void EnableCommand(int /*command*/, bool /*enabled*/) {}
     virtual void Refresh(RefreshWhat) {}
 };
 

@@ -9,7 +9,7 @@ if [ ! -d "$work/node_modules/gcode-toolpath" ]; then
   (cd "$work" && npm init -y >/dev/null && npm install --silent gcode-toolpath@3.0.0 >/dev/null)
 fi
 cat > "$work/time.js" <<'JS'
-const { Toolpath } = require('gcode-toolpath');
+const Toolpath = require('gcode-toolpath');
 const fs = require('fs');
 const file = process.argv[2];
 const bytes = fs.statSync(file).size;

@@ -1,0 +1,236 @@
+#include "nc/conditions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "app/session.h"
+#include "nc/control.h"
+#include "nc/program_ops.h"
+#include "nc/quantities.h"
+#include "platform/le.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+namespace {
+
+Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+bool OutsideLimits(const Session& s, const NcBlock& b) {
+    const SettingsRecord& set = s.settings;
+    const Vec3 m = ProgramToMachine(s, Plus(b.end, b.compOffset), b.machineCoords, b.zeroOffset, b.tool);
+    auto out = [](double v, double lo, double hi) { return v < lo || v > hi; };
+    if (out(m[0], set.MinPosX, set.MaxPosX) || out(m[2], set.MinPosZ, set.MaxPosZ)) return true;
+    return !set.Turning && out(m[1], set.MinPosY, set.MaxPosY);
+}
+
+bool BelowTable(const Session& s, const NcBlock& b) {
+    if (s.settings.Turning) return false;
+    const int axis = s.settings.Orientation == 1 ? 1 : 2;
+    const Vec3 m = ProgramToMachine(s, b.end, b.machineCoords, b.zeroOffset, b.tool);
+    return m[static_cast<std::size_t>(axis)] < ToolLength(s, b.tool);
+}
+
+std::string Upper(std::string_view t) {
+    std::string u(t);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+bool Within(double v, const double* bounds) {
+    if (bounds[0] != kNoBound && !(bounds[0] <= v)) return false;
+    if (bounds[1] != kNoBound && !(v <= bounds[1])) return false;
+    return true;
+}
+
+bool AnyBound(const double* bounds) { return bounds[0] != kNoBound || bounds[1] != kNoBound; }
+
+bool ShowsAnySelected(const Session& s, const NcBlock& b, const std::array<std::int32_t, kConditionCount>& sel) {
+    for (int i = 0; i < kConditionCount; ++i)
+        if (sel[static_cast<std::size_t>(i)] && BlockHasCondition(s, b, kFilterCondition[static_cast<std::size_t>(i)]))
+            return true;
+    return false;
+}
+
+constexpr int kCriterionName[] = {215, 216, 217, 218, 267, 219, 220, 221};
+
+} // namespace
+
+bool BlockHasCondition(const Session& s, const NcBlock& b, int condition) {
+    if (!b.hasMove) return false;
+    const SettingsRecord& set = s.settings;
+    switch (condition) {
+    case CondLimitSwitch: return OutsideLimits(s, b);
+    case CondTable: return BelowTable(s, b);
+    case CondCollision: return set.CheckCollisions && b.errorFlags != 0;
+    case CondSpindleOff: return b.motion > 0 && set.SpindleControl && b.spindle == 5;
+    case CondRapidInMaterial: return b.motion == 0 && b.removedVolume > 0;
+    case CondToolMissing: return b.motion > 0 && !ToolIsValid(s, b.tool);
+    case CondCoolantOff: return b.motion > 0 && set.CoolantControl && b.coolant == 9;
+    case CondEmptyMove: return b.motion > 0 && b.removedVolume == 0;
+    default: return false;
+    }
+}
+
+int FirstCondition(const Session& s, const NcBlock& b) {
+    for (int c = 0; c < kConditionCount; ++c)
+        if (BlockHasCondition(s, b, c)) return c;
+    return -1;
+}
+
+std::string ConditionText(int condition) {
+    return condition >= 0 && condition < kConditionCount ? std::string(LoadString(ConditionTextId(condition)))
+                                                         : std::string();
+}
+
+void RefreshErrorList(Session& s) {
+    const Program& p = s.program;
+    AnalysisState& a = s.analysis;
+    a.errors.clear();
+    for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
+        const NcBlock& b = p.blocks[i];
+        for (int c = 0; c < kConditionCount; ++c) {
+            const auto flag = std::find(kFilterCondition.begin(), kFilterCondition.end(), c) - kFilterCondition.begin();
+            if (!a.errorList.filter[static_cast<std::size_t>(flag)]) continue;
+            if (!BlockHasCondition(s, b, c)) continue;
+            if (i > 0 && BlockHasCondition(s, p.blocks[i - 1], c)) continue;
+            a.errors.push_back({i, b.lineNumber, c, std::to_string(b.lineNumber) + "\t" + ConditionText(c)});
+        }
+    }
+    s.host.Refresh(RefreshWhat::ErrorList);
+}
+
+bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev) {
+    const SearchSettings& q = s.analysis.search;
+    switch (q.criterion) {
+    case SearchLine: return q.up ? b.lineNumber <= q.lineNumber : b.lineNumber >= q.lineNumber;
+    case SearchText: return Upper(s.program.Text(b)).find(Upper(q.text)) != std::string::npos;
+    case SearchCoordinates: {
+        bool any = false;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double* bounds = &q.coordinates[static_cast<std::size_t>(2 * axis)];
+            if (!AnyBound(bounds)) continue;
+            any = true;
+            if (!Within(b.end[static_cast<std::size_t>(axis)], bounds)) return false;
+        }
+        return any;
+    }
+    case SearchRemovalRate: {
+        const auto rates = BlockRemovalRates(s, b, prev, false);
+        return rates && Within(rates->average, q.removalRate.data());
+    }
+    case SearchCuttingSpeed: {
+        if (b.motion <= 0 || !AnyBound(q.cuttingSpeed.data())) return false;
+        const auto v = BlockCuttingSpeed(b, prev);
+        return v && *v > 0 && Within(*v, q.cuttingSpeed.data());
+    }
+    case SearchOperation: {
+        const auto& op = q.operations;
+        if (op[6] && b.programmedStop) return true;
+        if (!prev) return false;
+        const int infeedAxis = s.settings.Turning ? 0 : 2;
+        return (op[0] && prev->motion == 0 && b.motion > 0 && b.end[infeedAxis] != prev->end[infeedAxis]) ||
+               (op[1] && b.tool != prev->tool) ||
+               (op[2] && (b.feed != prev->feed || b.feedMode != prev->feedMode)) ||
+               (op[3] && (b.speed != prev->speed || b.speedMode != prev->speedMode)) ||
+               (op[4] && b.spindle != prev->spindle) || (op[5] && b.coolant != prev->coolant);
+    }
+    case SearchCondition:
+        return ShowsAnySelected(s, b, q.conditions) && !(prev && ShowsAnySelected(s, *prev, q.conditions));
+    case SearchBreakpoint: return b.breakpoint != 0;
+    default: return false;
+    }
+}
+
+bool FindNext(Session& s) {
+    Program& p = s.program;
+    SearchSettings& q = s.analysis.search;
+    if (IsRunning(s) || p.blocks.empty()) return false;
+    const std::size_t last = p.blocks.size() - 1;
+    std::size_t i = std::min(p.current, last);
+    for (;;) {
+        if (q.up) {
+            if (i == 0) break;
+            --i;
+        } else {
+            if (i + 1 >= last) break;
+            ++i;
+        }
+        if (SearchMatches(s, p.blocks[i], i > 0 ? &p.blocks[i - 1] : nullptr)) {
+            p.current = i;
+            FullRefresh(s, false);
+            return true;
+        }
+    }
+    const int criterion = std::clamp(q.criterion, 0, 7);
+    s.host.MessageBox(213, FormatMessage(214, {LoadString(kCriterionName[criterion])}), MsgIcon::Information,
+                      MsgButtons::Ok);
+    q.defined = 0;
+    s.host.EnableCommand(40024, false);
+    return false;
+}
+
+void ResetErrorList(Session& s) {
+    s.analysis.errorList = ErrorListSettings{};
+    s.analysis.errors.clear();
+}
+
+void ResetSearch(Session& s) { s.analysis.search = SearchSettings{}; }
+
+bool WriteErrorListModule(Session& s, std::ostream& out) {
+    std::array<std::uint8_t, kErrorListModuleSize> bytes{};
+    for (int i = 0; i < kConditionCount; ++i) le::PutI32(&bytes[static_cast<std::size_t>(4 * i)], s.analysis.errorList.filter[static_cast<std::size_t>(i)]);
+    return static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool ReadErrorListModule(Session& s, std::istream& in) {
+    std::array<std::uint8_t, kErrorListModuleSize> bytes{};
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+        ResetErrorList(s);
+        return false;
+    }
+    for (int i = 0; i < kConditionCount; ++i) s.analysis.errorList.filter[static_cast<std::size_t>(i)] = le::GetI32(&bytes[static_cast<std::size_t>(4 * i)]);
+    return true;
+}
+
+bool WriteSearchModule(Session& s, std::ostream& out) {
+    const SearchSettings& q = s.analysis.search;
+    std::array<std::uint8_t, kSearchModuleSize> b{};
+    le::PutI32(&b[0], q.criterion);
+    le::PutI32(&b[4], q.defined);
+    le::PutI32(&b[8], q.up);
+    le::PutI32(&b[12], q.lineNumber);
+    std::memcpy(&b[16], q.text.data(), std::min<std::size_t>(q.text.size(), 255));
+    for (std::size_t i = 0; i < 6; ++i) le::PutF64(&b[272 + 8 * i], q.coordinates[i]);
+    for (std::size_t i = 0; i < 2; ++i) le::PutF64(&b[320 + 8 * i], q.removalRate[i]);
+    for (std::size_t i = 0; i < 2; ++i) le::PutF64(&b[336 + 8 * i], q.cuttingSpeed[i]);
+    for (std::size_t i = 0; i < 7; ++i) le::PutI32(&b[352 + 4 * i], q.operations[i]);
+    for (std::size_t i = 0; i < 8; ++i) le::PutI32(&b[380 + 4 * i], q.conditions[i]);
+    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+bool ReadSearchModule(Session& s, std::istream& in) {
+    std::array<std::uint8_t, kSearchModuleSize> b{};
+    if (!in.read(reinterpret_cast<char*>(b.data()), b.size())) {
+        ResetSearch(s);
+        return false;
+    }
+    SearchSettings& q = s.analysis.search;
+    q.criterion = le::GetI32(&b[0]);
+    q.defined = 0; // the user searches again before "Weitersuchen" works
+    q.up = le::GetI32(&b[8]);
+    q.lineNumber = le::GetI32(&b[12]);
+    const auto* text = reinterpret_cast<const char*>(&b[16]);
+    q.text.assign(text, strnlen(text, 255));
+    for (std::size_t i = 0; i < 6; ++i) q.coordinates[i] = le::GetF64(&b[272 + 8 * i]);
+    for (std::size_t i = 0; i < 2; ++i) q.removalRate[i] = le::GetF64(&b[320 + 8 * i]);
+    for (std::size_t i = 0; i < 2; ++i) q.cuttingSpeed[i] = le::GetF64(&b[336 + 8 * i]);
+    for (std::size_t i = 0; i < 7; ++i) q.operations[i] = le::GetI32(&b[352 + 4 * i]);
+    for (std::size_t i = 0; i < 8; ++i) q.conditions[i] = le::GetI32(&b[380 + 4 * i]);
+    return true;
+}
+
+} // namespace kavrion

@@ -1,0 +1,198 @@
+#include "nc/control.h"
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "nc/driver.h"
+#include "nc/program_ops.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+namespace {
+
+double SpeedFactor(int mode) { return mode == 3 ? 10.0 : mode == 4 ? 100.0 : 1.0; }
+
+bool HasCurrent(const Session& s) { return s.program.current < s.program.blocks.size(); }
+bool Movable(const Session& s) { return s.program.current + 1 < s.program.blocks.size(); }
+
+void Advance(Session& s) {
+    if (Movable(s)) ++s.program.current;
+    s.host.Refresh(RefreshWhat::Listing);
+}
+
+void RefreshAfterStep(Session& s) {
+    s.host.Refresh(RefreshWhat::PositionDisplay);
+    s.host.Refresh(RefreshWhat::MainWindow);
+}
+
+// Runs every block from the first up to `target` (exclusive) without stops, from the restore point.
+void FastRunTo(Session& s, std::size_t target) {
+    Program& p = s.program;
+    p.current = 0;
+    if (s.instance) FraxionReloadPart(s.instance);
+    PlaceToolBeforeCurrent(s, false);
+    s.host.ProgressBegin(177, static_cast<long long>((p.blocks.empty() ? 0 : p.blocks.size() - 1) / 100));
+    long long shown = 0;
+    while (p.current < target && Movable(s)) {
+        ClampToolForBlock(s, true);
+        SimulateCurrentBlock(s, false, false, nullptr, nullptr, false);
+        ++p.current;
+        const long long pos = static_cast<long long>(p.blocks[p.current].index / 100);
+        if (pos != shown) s.host.ProgressPos(shown = pos);
+    }
+    s.host.ProgressEnd();
+}
+
+} // namespace
+
+bool IsRunning(const Session& s) { return s.analysis.runMode != 0; }
+
+bool Step(Session& s) {
+    Program& p = s.program;
+    if (!Movable(s)) return false;
+    ClampToolForBlock(s, true);
+    const SettingsRecord& set = s.settings;
+    const bool previousCollided = p.current > 0 && p.blocks[p.current - 1].errorFlags != 0;
+    const bool stopOnCollision = set.CheckCollisions && set.StopAtCollisions && !previousCollided;
+    SimulateCurrentBlock(s, stopOnCollision, set.SkipFastFeed != 0, nullptr, nullptr, false);
+    const bool collided = stopOnCollision && p.blocks[p.current].errorFlags != 0;
+    if (!collided) Advance(s);
+    RefreshAfterStep(s);
+    if (collided) {
+        const MsgAnswer a = s.host.MessageBox(189, std::string(LoadString(191)), MsgIcon::Information,
+                                              MsgButtons::OkCancel);
+        PlaceToolBeforeCurrent(s, false);
+        SimulateCurrentBlock(s, false, false, nullptr, nullptr, false);
+        Advance(s);
+        RefreshAfterStep(s);
+        return a == MsgAnswer::Ok;
+    }
+    if (set.StopAtBreakpoints && HasCurrent(s) && p.blocks[p.current].breakpoint) {
+        const MsgAnswer a = s.host.MessageBox(189, std::string(LoadString(190)), MsgIcon::Information,
+                                              MsgButtons::OkCancel);
+        return a == MsgAnswer::Ok;
+    }
+    return true;
+}
+
+void Run(Session& s, int mode) {
+    AnalysisState& a = s.analysis;
+    if (mode == a.runMode || !Movable(s)) return;
+    if (mode >= 1 && mode <= 4 && s.instance) FraxionSpeed(s.instance, SpeedFactor(mode));
+    const bool wasRunning = a.runMode != 0;
+    a.runMode = mode;
+    if (wasRunning) return; // the running loop goes on at the new speed
+    RefreshSimulationCommands(s);
+    if (s.instance) FraxionSetUpdate(s.instance, 1);
+    while (a.runMode != 0) {
+        if (!Step(s))
+            a.runMode = 0;
+        else if (a.runMode == 1)
+            a.runMode = 0;
+    }
+    if (s.instance) {
+        FraxionSetUpdate(s.instance, 0);
+        FraxionUpdate(s.instance, 0);
+    }
+    RefreshSimulationCommands(s);
+}
+
+void StopRun(Session& s) {
+    if (!IsRunning(s)) return;
+    if (s.instance) FraxionStop(s.instance);
+    s.host.EnableCommand(CmdStop, false);
+    s.analysis.runMode = 0;
+}
+
+void FullRefresh(Session& s, bool running) {
+    s.host.Refresh(RefreshWhat::Listing);
+    s.host.Refresh(RefreshWhat::PositionDisplay);
+    ClampToolForBlock(s, false);
+    PlaceToolBeforeCurrent(s, false);
+    RefreshSimulationCommands(s);
+    if (s.instance) FraxionUpdate(s.instance, running ? 1 : 0);
+    s.host.Refresh(RefreshWhat::MainWindow);
+}
+
+void RunToEnd(Session& s) {
+    if (IsRunning(s)) return;
+    FastRunTo(s, s.program.blocks.size());
+    FullRefresh(s, false);
+}
+
+void RunToCurrent(Session& s) {
+    if (IsRunning(s)) return;
+    FastRunTo(s, s.program.current);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+}
+
+void RunToNextBreakpoint(Session& s) {
+    if (IsRunning(s)) return;
+    const Program& p = s.program;
+    std::size_t target = p.blocks.empty() ? 0 : p.blocks.size() - 1;
+    for (std::size_t i = p.current + 1; i + 1 < p.blocks.size(); ++i) {
+        if (p.blocks[i].breakpoint) {
+            target = i;
+            break;
+        }
+    }
+    FastRunTo(s, target);
+    FullRefresh(s, false);
+}
+
+void GoToStart(Session& s) {
+    if (IsRunning(s)) return;
+    if (s.instance) FraxionReloadPart(s.instance);
+    s.program.current = 0;
+    FullRefresh(s, false);
+}
+
+void StepOnce(Session& s) {
+    if (IsRunning(s) || !Movable(s)) return;
+    Step(s);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+}
+
+static void SetBreakpointFlag(Session& s, int value) {
+    if (IsRunning(s) || !HasCurrent(s)) return;
+    NcBlock& b = s.program.blocks[s.program.current];
+    if (b.breakpoint == value) return;
+    b.breakpoint = value;
+    s.host.Refresh(RefreshWhat::MainWindow);
+    RefreshSimulationCommands(s);
+}
+
+void SetBreakpoint(Session& s) { SetBreakpointFlag(s, 1); }
+void ClearBreakpoint(Session& s) { SetBreakpointFlag(s, 0); }
+
+std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
+    const bool program = HasCurrent(s);
+    const bool movable = Movable(s);
+    const int mode = s.analysis.runMode;
+    const bool running = mode != 0;
+    const bool breakpoint = program && s.program.blocks[s.program.current].breakpoint;
+    const std::vector<std::pair<int, bool>> states = {
+        {CmdSingleStep, !running && movable},
+        {CmdStart, movable && mode != 1 && mode != 2},
+        {CmdStartFast, movable && mode != 1 && mode != 3},
+        {CmdStartVeryFast, movable && mode != 1 && mode != 4},
+        {CmdStop, running},
+        {CmdToStart, !running && program},
+        {CmdNextLine, !running && program},
+        {CmdToEnd, !running && program},
+        {CmdToCurrent, !running && program},
+        {CmdToBreakpoint, !running && program},
+        {40023, program},
+        {40029, program},
+        {40055, program},
+        {40082, program},
+        {40030, program && !s.settings.Turning},
+        {CmdSetBreakpoint, !running && program && !breakpoint},
+        {CmdClearBreakpoint, !running && program && breakpoint},
+    };
+    for (const auto& [command, enabled] : states) s.host.EnableCommand(command, enabled);
+    s.host.Refresh(RefreshWhat::CommandStates);
+    return states;
+}
+
+} // namespace kavrion

@@ -1,0 +1,36 @@
+#pragma once
+// Simulation control: single steps, runs at three speeds, stop, and the fast runs to a target block.
+
+#include <utility>
+#include <vector>
+
+namespace kavrion {
+
+struct Session;
+
+enum SimCommand : int {
+    CmdSingleStep = 40020, CmdStart = 40004, CmdStartFast = 40018, CmdStartVeryFast = 40019, CmdStop = 40010,
+    CmdToStart = 40012, CmdNextLine = 40087, CmdToCurrent = 40013, CmdToBreakpoint = 40022, CmdToEnd = 40021,
+    CmdSetBreakpoint = 40014, CmdClearBreakpoint = 40015
+};
+
+// Executes the current block once; false to stop the run.
+bool Step(Session& s);
+void Run(Session& s, int mode);
+void StopRun(Session& s);
+bool IsRunning(const Session& s);
+void GoToStart(Session& s);
+void StepOnce(Session& s);
+void RunToEnd(Session& s);
+void RunToCurrent(Session& s);
+void RunToNextBreakpoint(Session& s);
+void SetBreakpoint(Session& s);
+void ClearBreakpoint(Session& s);
+
+// The enabled state of every simulation command; also handed to the host.
+std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s);
+
+// After a jump of the current block: views, tool and position follow.
+void FullRefresh(Session& s, bool running);
+
+} // namespace kavrion

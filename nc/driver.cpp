@@ -1,0 +1,141 @@
+#include "nc/driver.h"
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "nc/program_ops.h"
+#include "nc/quantities.h"
+
+namespace kavrion {
+
+namespace {
+
+// Program point → machine point for the library, with the clamped tool's length and the nose offset.
+Vec3 ToMachine(const Session& s, const NcBlock& b, const Vec3& p) {
+    Vec3 m = ProgramToMachine(s, p, b.machineCoords, b.zeroOffset, s.tools.clampedTool);
+    if (s.settings.Turning) {
+        m[0] += b.turnOffset[0];
+        m[2] += b.turnOffset[1];
+    }
+    return m;
+}
+
+Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+int PlaneCode(const Session& s, int plane) {
+    if (s.settings.Turning) return 0;
+    const bool toolAxisY = s.settings.Orientation == 1;
+    switch (plane) {
+    case 17: return toolAxisY ? 1 : 0;
+    case 18: return toolAxisY ? 0 : 1;
+    case 19: return 2;
+    default: return 0;
+    }
+}
+
+const NcBlock* Before(const Program& p, std::size_t i) { return i > 0 ? &p.blocks[i - 1] : nullptr; }
+
+} // namespace
+
+void ClampToolForBlock(Session& s, bool useCurrent) {
+    const Program& p = s.program;
+    int wanted = -1;
+    if (useCurrent && p.current < p.blocks.size())
+        wanted = p.blocks[p.current].tool;
+    else if (!useCurrent && p.current > 0 && p.current <= p.blocks.size())
+        wanted = p.blocks[p.current - 1].tool;
+    if (wanted == s.tools.clampedTool) return;
+    if (s.instance) {
+        if (ToolIsValid(s, wanted))
+            FraxionClampTool(s.instance, &s.tools.magazine[static_cast<std::size_t>(wanted)].shape, wanted);
+        else
+            FraxionReleaseTool(s.instance);
+    }
+    s.tools.clampedTool = wanted;
+}
+
+void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+                          bool envelopeOnly) {
+    Program& p = s.program;
+    if (p.current >= p.blocks.size() || !s.instance) return;
+    NcBlock& b = p.blocks[p.current];
+    if (!b.hasMove) return;
+    SimInstance* inst = s.instance;
+    const NcBlock* prev = Before(p, p.current);
+    const double feed = BlockFeed(s, b, prev, s.settings.Optimized != 0).value_or(0.0);
+    const double rapidFeed = s.settings.FastFeed;
+    const int env = envelopeOnly ? 1 : 0;
+    const int stop = stopOnCollision ? 1 : 0;
+    if (s.settings.Turning) FraxionSetPitch(inst, BlockFeedPerRev(s, b, prev, false).value_or(0.0));
+    // The library reports a collision as an int; errorFlags is the block's int field.
+    double* length = &b.pathLength;
+    double* volume = &b.removedVolume;
+    double* section = &b.cutSection;
+    int* collision = &b.errorFlags;
+    const double toolDiameter = 2 * ToolRadius(s, s.tools.clampedTool);
+
+    if (b.firstMove) {
+        const Vec3 target = ToMachine(s, b, Plus(b.end, b.compOffset));
+        FraxionMoveSkip(inst, target.data());
+    } else if (b.cycleKind) {
+        const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
+        const Vec3 ref = ToMachine(s, b, {b.end[0], b.end[1], c.Z});
+        switch (b.cycleKind) {
+        case 1:
+            FraxionMillRectPocket(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E, rapidFeed,
+                                  envMin, envMax, env, length, volume, section, collision, stop);
+            break;
+        case 2:
+            FraxionMillCircPocket(inst, c.R, c.K, toolDiameter, ref[2], c.D, c.H, feed, c.E, rapidFeed, envMin,
+                                  envMax, env, length, volume, section, collision, stop);
+            break;
+        case 3:
+            FraxionMillSlotPocket(inst, c.U, c.V, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E, rapidFeed, envMin,
+                                  envMax, env, length, volume, section, collision, stop);
+            break;
+        case 4:
+            FraxionMillRectPlane(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, rapidFeed, envMin,
+                                 envMax, env, length, volume, section, collision, stop);
+            break;
+        case 5:
+            FraxionMillCircBore(inst, c.R, c.J, ref[2], c.D, c.H, c.I, feed, rapidFeed, envMin, envMax, env, length,
+                                volume, section, collision, stop);
+            break;
+        case 6:
+            FraxionMillSingleBore(inst, ref[0], ref[1], ref[2], c.D, c.H, feed, rapidFeed, envMin, envMax, env,
+                                  length, volume, section, collision, stop);
+            break;
+        default: break;
+        }
+    } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
+        const Vec3 target = ToMachine(s, b, Plus(b.end, b.compOffset));
+        if ((!envelopeOnly && !skipRapid) || b.motion != 0)
+            FraxionMoveLin(inst, target.data(), feed, envMin, envMax, env, length, volume, section, collision, stop,
+                           b.motion == 0 ? 1 : 0);
+        else
+            FraxionMoveSkip(inst, target.data());
+    } else if (b.motion == 2 || b.motion == 3) {
+        const Vec3 end = ToMachine(s, b, Plus(b.end, b.compOffset));
+        const Vec3 centre = ToMachine(s, b, b.centre);
+        FraxionMoveArc(inst, end.data(), centre.data(), b.motion == 3 ? 1 : 0, PlaneCode(s, b.plane), feed, envMin,
+                       envMax, env, length, volume, section, collision, stop);
+    } else {
+        return; // a cycle G code without a cycle kind
+    }
+
+    if (b.cornerArc) {
+        const Vec3 end = ToMachine(s, b, b.cornerPoint);
+        const Vec3 centre = ToMachine(s, b, b.end);
+        double arcLength = 0, arcVolume = 0, arcSection = 0;
+        int arcCollision = 0;
+        FraxionMoveArc(inst, end.data(), centre.data(), b.cornerArcCcw, PlaneCode(s, b.plane), feed, envMin, envMax,
+                       env, &arcLength, &arcVolume, &arcSection, &arcCollision, stop);
+        if (!envelopeOnly) {
+            b.pathLength += arcLength;
+            b.removedVolume += arcVolume;
+            b.cutSection += arcSection;
+            b.errorFlags |= arcCollision;
+        }
+    }
+}
+
+} // namespace kavrion

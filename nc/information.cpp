@@ -1,0 +1,265 @@
+#include "nc/information.h"
+
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <ostream>
+
+#include "app/session.h"
+#include "app/workpiece.h"
+#include "nc/conditions.h"
+#include "nc/quantities.h"
+#include "platform/le.h"
+#include "platform/numbers.h"
+
+namespace kavrion {
+
+namespace {
+
+bool Selected(const std::vector<std::int32_t>& tools, int tool) {
+    return tool >= 0 && tool < static_cast<int>(tools.size()) && tools[static_cast<std::size_t>(tool)] != 0;
+}
+
+// A machine-coordinate end point taken back to program coordinates.
+Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
+    Vec3 p = b.end;
+    if (!b.machineCoords) return p;
+    const ProgramRecord& rec = s.program.record;
+    if (rec.zeroReference == 1 || rec.zeroReference == 2) {
+        const Vec3 origin = WorkpieceOrigin(s);
+        for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] -= origin[static_cast<std::size_t>(i)];
+    }
+    if (rec.zeroReference == 2) p[2] -= WorkpieceHeight(s);
+    if (b.zeroOffset >= 54 && b.zeroOffset <= 59)
+        for (int i = 0; i < 3; ++i)
+            p[static_cast<std::size_t>(i)] -= rec.zeroOffsets[static_cast<std::size_t>((b.zeroOffset - 54) * 3 + i)];
+    return p;
+}
+
+std::string G(double v) { return FormatReal(v, "%.7G"); }
+
+} // namespace
+
+void RefreshInformation(Session& s) {
+    InformationResults& r = s.analysis.information;
+    const Program& p = s.program;
+    constexpr double kBig = std::numeric_limits<double>::max();
+    r.min = {kBig, kBig, kBig};
+    r.max = {-kBig, -kBig, -kBig};
+    r.feed = {kBig, -kBig};
+    r.speed = {kBig, -kBig};
+    r.moves = {0, 0, 0};
+    r.blocks = 0;
+    r.toolCount = 0;
+    std::vector<bool> counted(1000, false);
+    bool anyMove = false;
+    for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
+        const NcBlock& b = p.blocks[i];
+        if (!Selected(r.tools, b.tool)) continue;
+        const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
+        if (b.hasMove && b.motion > 0) {
+            anyMove = true;
+            const Vec3 e = ProgramPoint(s, b);
+            for (std::size_t k = 0; k < 3; ++k) {
+                r.min[k] = std::min(r.min[k], e[k]);
+                r.max[k] = std::max(r.max[k], e[k]);
+            }
+            if (const auto f = BlockFeed(s, b, prev, false); f && *f > 0) {
+                r.feed[0] = std::min(r.feed[0], *f);
+                r.feed[1] = std::max(r.feed[1], *f);
+            }
+            if (const auto n = BlockSpindleSpeed(b, prev); n && *n > 0) {
+                r.speed[0] = std::min(r.speed[0], *n);
+                r.speed[1] = std::max(r.speed[1], *n);
+            }
+        }
+        if (b.motion == 0) ++r.moves[0];
+        else if (b.motion == 1) ++r.moves[1];
+        else if (b.motion == 2 || b.motion == 3) ++r.moves[2];
+        ++r.blocks;
+        if (((b.hasMove && b.motion > 0) || b.tool > 0) && !counted[static_cast<std::size_t>(b.tool)]) {
+            counted[static_cast<std::size_t>(b.tool)] = true;
+            ++r.toolCount;
+        }
+    }
+    if (!anyMove) {
+        r.min = r.max = {0, 0, 0};
+        r.feed = r.speed = {0, 0};
+    }
+    // A range that never widened (no feed, say) shows 0 rather than the start value.
+    for (auto* range : {&r.feed, &r.speed})
+        if ((*range)[0] > (*range)[1]) *range = {0, 0};
+    s.host.Refresh(RefreshWhat::Information);
+}
+
+void RefreshTimes(Session& s) {
+    TimesResults& t = s.analysis.times;
+    const Program& p = s.program;
+    t.before = t.after = {0, 0, 0, 0};
+    t.toolChangeBefore = t.toolChangeAfter = 0;
+    const double change = s.settings.ToolChgTime / 60.0;
+    for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
+        const NcBlock& b = p.blocks[i];
+        if (!Selected(t.tools, b.tool)) continue;
+        if (b.toolChange) {
+            t.toolChangeBefore += change;
+            t.toolChangeAfter += change;
+            t.before[3] += change;
+            t.after[3] += change;
+        }
+        if (!b.hasMove) continue;
+        const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
+        const double before = BlockTime(s, b, prev, false).value_or(0.0);
+        const double after = BlockTime(s, b, prev, true).value_or(0.0);
+        const std::size_t k = b.motion == 0 ? 0 : b.removedVolume > 0 ? 1 : 2;
+        t.before[k] += before;
+        t.after[k] += after;
+        t.before[3] += before;
+        t.after[3] += after;
+    }
+    s.host.Refresh(RefreshWhat::Times);
+}
+
+std::string FormatHms(double minutes) {
+    if (!std::isfinite(minutes) || minutes < 0) minutes = 0;
+    // Rounded to whole seconds first, so 59.6 s shows as 0:01:00 and never as 0:00:60.
+    const double total = std::round(minutes * 60);
+    const double h = std::floor(total / 3600);
+    const double m = std::floor(std::fmod(total, 3600) / 60);
+    const double sec = std::fmod(total, 60);
+    return FormatReal(h, "%.0f") + ":" + FormatReal(m, "%02.0f") + ":" + FormatReal(sec, "%02.0f");
+}
+
+std::string FormatMinSec(double minutes) {
+    const double total = minutes * 60;
+    const double m = std::floor(total / 60);
+    return FormatReal(m, "%.0f") + ":" + FormatReal(total - m * 60, "%.3f");
+}
+
+std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s) {
+    const Program& p = s.program;
+    const bool turning = s.settings.Turning != 0;
+    std::vector<std::pair<int, std::string>> v;
+    const bool show = p.current + 1 < p.blocks.size();
+    const NcBlock* b = show ? &p.blocks[p.current] : nullptr;
+    const NcBlock* prev = show && p.current > 0 ? &p.blocks[p.current - 1] : nullptr;
+    auto put = [&](int control, const std::string& text) { v.emplace_back(control, show ? text : std::string()); };
+    const NcBlock empty{};
+    const NcBlock& k = b ? *b : empty;
+    const bool optimised = s.settings.Optimized != 0;
+    put(1022, std::to_string(k.motion));
+    if (!turning) put(1033, std::to_string(k.plane));
+    put(1034, std::to_string(k.radiusComp));
+    if (turning) {
+        put(1227, std::to_string(k.feedMode));
+        put(1228, std::to_string(k.speedMode));
+    }
+    put(1036, std::to_string(k.spindle));
+    put(1037, std::to_string(k.coolant));
+    put(1021, std::to_string(k.tool));
+    put(1016, G(k.end[0]));
+    if (!turning) put(1017, G(k.end[1]));
+    const CycleParams* c = p.Cycle(k);
+    put(1018, G(k.cycleKind && c ? c->Z : k.end[2]));
+    if (!turning) {
+        put(1023, G(k.centre[0]));
+        put(1024, G(k.centre[1]));
+    }
+    put(1028, G(k.centre[2]));
+    put(1019, G(optimised ? k.optimisedFeed : k.feed));
+    put(1020, G(k.speed));
+    put(1029, std::to_string(k.lineNumber));
+    const auto time = b ? BlockTime(s, *b, prev, optimised) : std::nullopt;
+    put(1025, time ? FormatMinSec(*time) : std::string());
+    if (!turning) {
+        const auto rates = b ? BlockRemovalRates(s, *b, prev, optimised) : std::nullopt;
+        put(1026, rates ? G(rates->average) : std::string());
+        put(1027, rates ? G(rates->peak) : std::string());
+    } else {
+        const bool cutting = b && b->motion != 0;
+        const auto rpm = cutting ? BlockSpindleSpeed(*b, prev) : std::nullopt;
+        const auto pitch = cutting ? BlockFeedPerRev(s, *b, prev, false) : std::nullopt;
+        const auto vc = cutting ? BlockCuttingSpeed(*b, prev) : std::nullopt;
+        put(1026, rpm ? G(*rpm) : std::string());
+        put(1027, pitch ? G(*pitch) : std::string());
+        put(1030, vc ? G(*vc) : std::string());
+    }
+    const int condition = b ? FirstCondition(s, *b) : -1;
+    put(1032, condition >= 0 ? ConditionText(condition) : std::string());
+    return v;
+}
+
+void ResetInformation(Session& s) { s.analysis.information = InformationResults{}; }
+void ResetTimes(Session& s) { s.analysis.times = TimesResults{}; }
+
+bool WriteInformationModule(Session& s, std::ostream& out) {
+    const InformationResults& r = s.analysis.information;
+    std::vector<std::uint8_t> b(kInformationModuleSize, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        le::PutF64(&b[8 * i], r.min[i]);
+        le::PutF64(&b[24 + 8 * i], r.max[i]);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        le::PutF64(&b[48 + 8 * i], r.feed[i]);
+        le::PutF64(&b[64 + 8 * i], r.speed[i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) le::PutI32(&b[80 + 4 * i], r.moves[i]);
+    le::PutI32(&b[92], r.blocks);
+    le::PutI32(&b[96], r.toolCount);
+    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[100 + 4 * i], r.tools[i]);
+    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+}
+
+bool ReadInformationModule(Session& s, std::istream& in) {
+    std::vector<std::uint8_t> b(kInformationModuleSize, 0);
+    if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
+        ResetInformation(s);
+        return false;
+    }
+    InformationResults& r = s.analysis.information;
+    for (std::size_t i = 0; i < 3; ++i) {
+        r.min[i] = le::GetF64(&b[8 * i]);
+        r.max[i] = le::GetF64(&b[24 + 8 * i]);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        r.feed[i] = le::GetF64(&b[48 + 8 * i]);
+        r.speed[i] = le::GetF64(&b[64 + 8 * i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i) r.moves[i] = le::GetI32(&b[80 + 4 * i]);
+    r.blocks = le::GetI32(&b[92]);
+    r.toolCount = le::GetI32(&b[96]);
+    for (std::size_t i = 0; i < 1000; ++i) r.tools[i] = le::GetI32(&b[100 + 4 * i]);
+    return true;
+}
+
+bool WriteTimesModule(Session& s, std::ostream& out) {
+    const TimesResults& t = s.analysis.times;
+    std::vector<std::uint8_t> b(kTimesModuleSize, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        le::PutF64(&b[8 * i], t.before[i]);
+        le::PutF64(&b[32 + 8 * i], t.after[i]);
+    }
+    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[64 + 4 * i], t.tools[i]);
+    le::PutF64(&b[4064], t.toolChangeBefore);
+    le::PutF64(&b[4072], t.toolChangeAfter);
+    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+}
+
+bool ReadTimesModule(Session& s, std::istream& in) {
+    std::vector<std::uint8_t> b(kTimesModuleSize, 0);
+    if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
+        ResetTimes(s);
+        return false;
+    }
+    TimesResults& t = s.analysis.times;
+    for (std::size_t i = 0; i < 4; ++i) {
+        t.before[i] = le::GetF64(&b[8 * i]);
+        t.after[i] = le::GetF64(&b[32 + 8 * i]);
+    }
+    for (std::size_t i = 0; i < 1000; ++i) t.tools[i] = le::GetI32(&b[64 + 4 * i]);
+    t.toolChangeBefore = le::GetF64(&b[4064]);
+    t.toolChangeAfter = le::GetF64(&b[4072]);
+    return true;
+}
+
+} // namespace kavrion

@@ -1,0 +1,36 @@
+#pragma once
+// Information (ranges and counts), machining times and the position display's values.
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nc/analysis_state.h"
+
+namespace kavrion {
+
+struct Session;
+
+void RefreshInformation(Session& s);
+void RefreshTimes(Session& s);
+
+// Minutes as the times dialog shows them: "H:MM:SS", seconds rounded and carried into the minutes.
+std::string FormatHms(double minutes);
+// Minutes as the position display shows them: "M:SS.sss".
+std::string FormatMinSec(double minutes);
+
+// The position display of the current block: (control number, text) pairs; empty texts when there
+// is no current block or it is the terminating block.
+std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s);
+
+constexpr std::size_t kInformationModuleSize = 4356;
+constexpr std::size_t kTimesModuleSize = 4320;
+bool WriteInformationModule(Session& s, std::ostream& out);
+bool ReadInformationModule(Session& s, std::istream& in);
+bool WriteTimesModule(Session& s, std::ostream& out);
+bool ReadTimesModule(Session& s, std::istream& in);
+void ResetInformation(Session& s);
+void ResetTimes(Session& s);
+
+} // namespace kavrion

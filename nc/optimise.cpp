@@ -1,0 +1,232 @@
+#include "nc/optimise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "app/session.h"
+#include "nc/quantities.h"
+#include "platform/file_io.h"
+#include "platform/le.h"
+#include "platform/numbers.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+namespace {
+
+bool Selected(const std::vector<std::int32_t>& tools, int tool) {
+    return tool >= 0 && tool < static_cast<int>(tools.size()) && tools[static_cast<std::size_t>(tool)] != 0;
+}
+
+struct Qualified {
+    double feed = 0;
+    RemovalRates rates;
+};
+
+// A block takes part when its tool is selected, it moves with motion != 0, and feed and rates exist.
+std::optional<Qualified> Qualify(const Session& s, std::size_t i, bool optimised) {
+    const Program& p = s.program;
+    const NcBlock& b = p.blocks[i];
+    if (!Selected(s.analysis.optimise.tools, b.tool) || !b.hasMove || b.motion == 0) return std::nullopt;
+    const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
+    const auto rates = BlockRemovalRates(s, b, prev, optimised);
+    const auto feed = BlockFeed(s, b, prev, optimised);
+    if (!rates || !feed) return std::nullopt;
+    return Qualified{*feed, *rates};
+}
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Removes every F word (upper-case F with its blanks, digits, signs, points and commas); an F word
+// that ends the line takes the character before it too. An F inside a word (DEF, FORM, FMAX, a
+// comment) is no feed and stays.
+void StripFeedWords(std::string& line) {
+    std::size_t i = 0;
+    while ((i = line.find('F', i)) != std::string::npos) {
+        if ((i > 0 && IsUpper(line[i - 1])) || (i + 1 < line.size() && IsUpper(line[i + 1]))) {
+            ++i;
+            continue;
+        }
+        std::size_t e = i + 1;
+        while (e < line.size() && std::string_view(" \t0123456789+-.,").find(line[e]) != std::string_view::npos) ++e;
+        if (e == line.size() && i > 0) --i;
+        line.erase(i, e - i);
+    }
+}
+
+// Feeds in mm/min are written whole; feeds per revolution need their decimals (F0.15, not F0).
+std::string FeedWord(const NcBlock& b, double value) {
+    if (b.feedMode != 95) return std::to_string(static_cast<long long>(value));
+    std::string t = FormatReal(value, "%.4f");
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+} // namespace
+
+std::vector<int> UsedTools(const Session& s) {
+    std::vector<int> tools;
+    std::vector<bool> seen(1000, false);
+    for (const NcBlock& b : s.program.blocks) {
+        if (!((b.hasMove && b.motion > 0) || b.tool > 0)) continue;
+        if (b.tool < 0 || b.tool >= 1000 || seen[static_cast<std::size_t>(b.tool)]) continue;
+        seen[static_cast<std::size_t>(b.tool)] = true;
+        tools.push_back(b.tool);
+    }
+    return tools;
+}
+
+void OptimiseFeeds(Session& s) {
+    Program& p = s.program;
+    const OptimiseSettings& o = s.analysis.optimise;
+    for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
+        const auto q = Qualify(s, i, false);
+        if (!q || !(q->rates.average > 0)) continue;
+        NcBlock& b = p.blocks[i];
+        double c = o.target / q->rates.average * q->feed;
+        const double limit = o.target * (1 + o.overshoot / 100);
+        const double peak = c * b.cutSection;
+        if (peak > limit) c = c * limit / peak;
+        c = std::max(o.minFeed, std::min(c, o.maxFeed));
+        c = std::ceil(c);
+        if (!std::isfinite(c)) continue;
+        if (b.feedMode != 95) {
+            b.optimisedFeed = c;
+        } else if (const auto rpm = BlockSpindleSpeed(b, i > 0 ? &p.blocks[i - 1] : nullptr); rpm && *rpm > 0) {
+            b.optimisedFeed = c / *rpm;
+        }
+    }
+    RefreshOptimisation(s);
+}
+
+void RefreshOptimisation(Session& s) {
+    OptimiseSettings& o = s.analysis.optimise;
+    o.chart.clear();
+    o.maxima = {0, 0, 0};
+    const bool after = o.afterOptimisation != 0;
+    for (std::size_t i = 0; i + 1 < s.program.blocks.size(); ++i) {
+        const auto q = Qualify(s, i, after);
+        if (!q) continue;
+        const ChartPoint pt{q->feed, q->rates.average, q->rates.peak, s.program.blocks[i].tool};
+        o.chart.push_back(pt);
+        o.maxima[0] = std::max(o.maxima[0], pt.feed);
+        o.maxima[1] = std::max(o.maxima[1], pt.average);
+        o.maxima[2] = std::max(o.maxima[2], pt.peak);
+    }
+    s.host.Refresh(RefreshWhat::Optimisation);
+}
+
+bool Renumber(std::string& line, int counter, int width, bool letterN) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (letterN) {
+        if (line[i] != 'N' && line[i] != 'n') return false;
+        ++i;
+    }
+    std::size_t e = i;
+    while (e < line.size() && line[e] >= '0' && line[e] <= '9') ++e;
+    if (e == i) return false;
+    std::string digits = std::to_string(counter);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    line.replace(i, e - i, digits);
+    return true;
+}
+
+std::string OptimisedProgramText(const Session& s) {
+    const Program& p = s.program;
+    const int type = p.record.fileType;
+    std::string out;
+    int counter = 1;
+    double lastFeed = 0;
+    long long lastVel = 0;
+    auto emit = [&](std::string line, int width, bool letterN) {
+        if (Renumber(line, counter, width, letterN)) ++counter;
+        out += line;
+        out += "\r\n";
+    };
+    for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
+        const NcBlock& b = p.blocks[i];
+        std::string line(p.Text(b).substr(0, 255));
+        line = line.substr(0, line.find(';'));
+        const bool moving = b.hasMove && b.motion != 0;
+        if (type == FileIsel) {
+            if (line.find(" VEL") != std::string::npos || line.find("\tVEL") != std::string::npos) continue;
+            if (moving) {
+                const auto v = static_cast<long long>(static_cast<long long>(b.optimisedFeed) / 60.0 * 1000);
+                if (v != lastVel) {
+                    emit("N000000 VEL " + std::to_string(v), 6, true);
+                    lastVel = v;
+                }
+            }
+            emit(line, 6, true);
+            continue;
+        }
+        if (type == FileHeidenhain) {
+            line = line.substr(0, line.find('#'));
+        } else if (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos) {
+            continue;
+        }
+        StripFeedWords(line);
+        const double feed = b.feedMode == 95 ? b.optimisedFeed : std::trunc(b.optimisedFeed);
+        if (moving && feed != lastFeed && std::isfinite(feed)) {
+            line += " F" + FeedWord(b, feed);
+            lastFeed = feed;
+        }
+        emit(line, 0, type == FileDin);
+    }
+    return out;
+}
+
+bool WriteOptimisedProgram(Session& s, const std::string& path) {
+    if (WriteFileAtomic(path, OptimisedProgramText(s))) return true;
+    s.host.MessageBox(182, FormatMessage(183, {path}), MsgIcon::Warning, MsgButtons::Ok);
+    return false;
+}
+
+void ResetOptimisation(Session& s) { s.analysis.optimise = OptimiseSettings{}; }
+
+bool WriteOptimiseModule(Session& s, std::ostream& out) {
+    const OptimiseSettings& o = s.analysis.optimise;
+    std::vector<std::uint8_t> b(kOptimiseModuleSize, 0);
+    le::PutI32(&b[0], o.afterOptimisation);
+    le::PutI32(&b[4], o.showFeed);
+    le::PutI32(&b[8], o.showAverage);
+    le::PutI32(&b[12], o.showPeak);
+    le::PutI32(&b[16], o.overview);
+    for (std::size_t i = 0; i < 3; ++i) le::PutF64(&b[32 + 8 * i], o.maxima[i]);
+    le::PutF64(&b[56], o.target);
+    le::PutF64(&b[64], o.overshoot);
+    le::PutF64(&b[72], o.minFeed);
+    le::PutF64(&b[80], o.maxFeed);
+    le::PutI32(&b[92], static_cast<std::int32_t>(o.chart.size()));
+    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[96 + 4 * i], o.tools[i]);
+    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+}
+
+bool ReadOptimiseModule(Session& s, std::istream& in) {
+    std::vector<std::uint8_t> b(kOptimiseModuleSize, 0);
+    if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
+        ResetOptimisation(s);
+        return false;
+    }
+    OptimiseSettings& o = s.analysis.optimise;
+    o.afterOptimisation = le::GetI32(&b[0]);
+    o.showFeed = le::GetI32(&b[4]);
+    o.showAverage = le::GetI32(&b[8]);
+    o.showPeak = le::GetI32(&b[12]);
+    o.overview = le::GetI32(&b[16]);
+    for (std::size_t i = 0; i < 3; ++i) o.maxima[i] = le::GetF64(&b[32 + 8 * i]);
+    o.target = le::GetF64(&b[56]);
+    o.overshoot = le::GetF64(&b[64]);
+    o.minFeed = le::GetF64(&b[72]);
+    o.maxFeed = le::GetF64(&b[80]);
+    o.chart.clear(); // the point count is set to 0 when read
+    for (std::size_t i = 0; i < 1000; ++i) o.tools[i] = le::GetI32(&b[96 + 4 * i]);
+    return true;
+}
+
+} // namespace kavrion
