@@ -1,11 +1,302 @@
 #include "app/workpiece.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "app/session.h"
+#include "engine/fraxion.h"
+#include "nc/control.h"
+#include "nc/driver.h"
+#include "nc/program_ops.h"
+#include "platform/profile.h"
+#include "resources/strings.h"
 
 namespace kavrion {
 
-// The workpiece settings are not part of the session yet: the part sits at the machine zero.
-Vec3 WorkpieceOrigin(const Session&) { return {0, 0, 0}; }
-double WorkpieceHeight(const Session&) { return 0.0; }
+namespace {
+
+bool ProgramLoaded(const Session& s) {
+    return !s.program.blocks.empty();
+}
+
+// The held model and the record's description of it change together.
+void Hold(Session& s, TriangleList triangles) {
+    s.workpieceModel.held = std::move(triangles);
+    s.workpiece.TriangleCount = static_cast<int32_t>(s.workpieceModel.held.size());
+    s.workpiece.TriangleRef = s.workpieceModel.held.empty() ? 0 : 1;
+}
+
+void FreeModels(Session& s) {
+    Hold(s, {});
+    s.workpieceModel.pending.reset();
+}
+
+void ClampBlock(Session& s) {
+    if (!s.instance) return;
+    const WorkpieceRecord& w = s.workpiece;
+    const double size[3] = {w.SizeX, w.SizeY, w.SizeZ}, pos[3] = {w.PosX, w.PosY, w.PosZ},
+                 rot[3] = {w.RotX, w.RotY, w.RotZ};
+    FraxionClampPart(s.instance, nullptr, 0, size, pos, rot, w.Res);
+}
+
+void ClampModel(Session& s) {
+    if (!s.instance) return;
+    const WorkpieceRecord& w = s.workpiece;
+    const TriangleList& t = s.workpieceModel.held;
+    if (t.empty()) {
+        FraxionReleasePart(s.instance);
+        return;
+    }
+    const double size[3] = {w.SizeX, w.SizeY, w.SizeZ}, pos[3] = {w.PosX, w.PosY, w.PosZ},
+                 rot[3] = {w.RotX, w.RotY, w.RotZ};
+    FraxionClampPart(s.instance, t.data(), static_cast<int>(t.size()), size, pos, rot, w.Res);
+}
+
+void SetSizes(WorkpieceRecord& w, const Vec3& sizes) {
+    w.SizeX = sizes[0];
+    w.SizeY = sizes[1];
+    w.SizeZ = sizes[2];
+}
+
+// After an apply: the program restarts at its first block, or the view is brought up to date.
+void RestartProgram(Session& s) {
+    SendProgramZero(s);
+    if (ProgramLoaded(s)) {
+        s.program.current = 0;
+        FullRefresh(s, false);
+    } else if (s.instance) {
+        FraxionUpdate(s.instance, 0);
+    }
+}
+
+void ReleasePart(Session& s) {
+    if (s.instance) FraxionReleasePart(s.instance);
+}
+
+} // namespace
+
+const WorkpieceRecord& GetWorkpiece(const Session& s) {
+    return s.workpiece;
+}
+
+Vec3 WorkpieceOrigin(const Session& s) {
+    const WorkpieceRecord& w = s.workpiece;
+    if (s.settings.Turning) return {0, 0, w.PosZ};
+    return {w.PosX, w.PosY, w.PosZ};
+}
+
+double WorkpieceHeight(const Session& s) {
+    const bool toolAxisY = !s.settings.Turning && s.settings.Orientation == 1;
+    return toolAxisY ? s.workpiece.SizeY : s.workpiece.SizeZ;
+}
+
+bool ScaleTriangles(TriangleList& triangles, double scale) {
+    for (Triangle& t : triangles) {
+        for (double* v : {t.a, t.b, t.c})
+            for (int k = 0; k < 3; ++k) {
+                v[k] *= scale;
+                if (!std::isfinite(v[k])) return false;
+            }
+    }
+    return true;
+}
+
+Vec3 ModelExtents(const TriangleList& triangles) {
+    if (triangles.empty()) return {0, 0, 0};
+    constexpr double kBig = std::numeric_limits<double>::max();
+    double lo[3] = {kBig, kBig, kBig}, hi[3] = {-kBig, -kBig, -kBig};
+    for (const Triangle& t : triangles)
+        for (const double* v : {t.a, t.b, t.c})
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], v[k]);
+                hi[k] = std::max(hi[k], v[k]);
+            }
+    return {hi[0] - lo[0], hi[2] - lo[2], hi[1] - lo[1]};
+}
+
+void ClampWorkpiece(Session& s) {
+    WorkpieceRecord& w = s.workpiece;
+    switch (w.Type) {
+    case WorkpieceAuto:
+        SetSizes(w, {0, 0, 0});
+        ClampBlock(s);
+        AutoSizeWorkpiece(s);
+        ClampBlock(s);
+        break;
+    case WorkpieceStl:
+        ClampModel(s);
+        break;
+    default:
+        ClampBlock(s);
+        break;
+    }
+}
+
+void ReadPartSection(Session& s, const std::string* setupFile) {
+    FreeModels(s);
+    s.workpiece = WorkpieceRecord{};
+    const auto ini = setupFile ? IniFile::Load(*setupFile) : std::nullopt;
+    if (ini && ini->HasSection("Part")) {
+        WorkpieceRecord& w = s.workpiece;
+        w.Type = ini->GetInt("Part", "Type", w.Type);
+        // Only the three kinds exist; anything else is taken as a block.
+        if (w.Type < WorkpieceBlock || w.Type > WorkpieceStl) w.Type = WorkpieceBlock;
+        w.SetName(ini->GetString("Part", "Name", w.NameText()));
+        const struct {
+            const char* key;
+            double* field;
+        } reals[] = {{"Res", &w.Res},   {"Scale", &w.Scale}, {"OfsXY", &w.OfsXY}, {"OfsT", &w.OfsT},
+                     {"OfsB", &w.OfsB}, {"SizeX", &w.SizeX}, {"SizeY", &w.SizeY}, {"SizeZ", &w.SizeZ},
+                     {"PosX", &w.PosX}, {"PosY", &w.PosY},   {"PosZ", &w.PosZ},   {"RotX", &w.RotX},
+                     {"RotY", &w.RotY}, {"RotZ", &w.RotZ}};
+        for (const auto& r : reals)
+            *r.field = ini->GetReal("Part", r.key, *r.field);
+        // The dialog refuses finer grids; a setup file gets the finest one allowed.
+        w.Res = std::max(w.Res, kMinResolution);
+        if (w.Type == WorkpieceStl) {
+            auto model = ReadStl(w.NameText(), &s.host);
+            if (model && ScaleTriangles(*model, w.Scale)) {
+                SetSizes(w, ModelExtents(*model));
+                Hold(s, std::move(*model));
+                ClampModel(s);
+            } else {
+                ReleasePart(s);
+            }
+        } else {
+            ClampWorkpiece(s);
+        }
+    }
+    SendProgramZero(s);
+}
+
+void ResetWorkpiece(Session& s) {
+    FreeModels(s);
+    ReleasePart(s);
+    SendProgramZero(s);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+    ReadPartSection(s, nullptr);
+}
+
+bool SizeWorkpieceFromEnvelope(Session& s, const Vec3& min, const Vec3& max) {
+    const bool turning = s.settings.Turning != 0;
+    if (!(min[0] < max[0]) || !(max[2] > min[2]) || (!turning && !(max[1] > min[1]))) return false;
+    WorkpieceRecord& w = s.workpiece;
+    auto& g54 = s.program.record.zeroOffsets;
+    if (turning) {
+        w.SizeX = (max[0] - min[0]) + w.OfsXY;
+        w.SizeY = 0;
+        w.SizeZ = s.settings.SpindleHeight - w.PosZ + w.OfsB + w.OfsT + (max[2] - min[2]);
+        g54[2] = s.settings.SpindleHeight - min[2] + w.OfsB;
+        return true;
+    }
+    w.SizeX = (max[0] - min[0]) + 2 * w.OfsXY;
+    w.SizeY = (max[1] - min[1]) + 2 * w.OfsXY;
+    w.SizeZ = (max[2] - min[2]) + w.OfsB + w.OfsT;
+    g54[0] = w.PosX - min[0] + w.OfsXY;
+    g54[1] = w.PosY - min[1] + w.OfsXY;
+    g54[2] = w.PosZ - min[2] + w.OfsB;
+    return true;
+}
+
+bool AutoSizeWorkpiece(Session& s) {
+    if (!ProgramLoaded(s)) return false;
+    ProgramRecord& rec = s.program.record;
+    WorkpieceRecord& w = s.workpiece;
+    const Vec3& blank = rec.blankSize;
+    if (!s.settings.Turning && blank[0] > 0 && blank[1] > 0 && blank[2] > 0) {
+        rec.zeroReference = 0;
+        w.SizeX = blank[0] + 2 * w.OfsXY;
+        w.SizeY = blank[1] + 2 * w.OfsXY;
+        w.SizeZ = blank[2] + w.OfsT + w.OfsB;
+        const Vec3& m = rec.blankMin;
+        rec.zeroOffsets[0] = w.PosX - m[0] + w.OfsXY;
+        rec.zeroOffsets[1] = w.PosY - m[1] + w.OfsXY;
+        rec.zeroOffsets[2] = w.PosZ - m[2] + w.OfsB;
+        return true;
+    }
+    constexpr double kBig = std::numeric_limits<double>::max();
+    Vec3 min = {kBig, kBig, kBig}, max = {-kBig, -kBig, -kBig};
+    rec.zeroReference = 0;
+    rec.zeroOffsets[0] = rec.zeroOffsets[1] = rec.zeroOffsets[2] = 0;
+    Program& prog = s.program;
+    const size_t last = prog.blocks.size() - 1; // the terminating block
+    const size_t restore = prog.current;
+    s.host.ProgressBegin(IDS_PART_MACHINING, static_cast<long long>(prog.blocks[last].index / 100));
+    long long shown = 0;
+    for (size_t i = 0; i < last; ++i) {
+        prog.current = i;
+        ClampToolForBlock(s, true);
+        SimulateCurrentBlock(s, false, false, min.data(), max.data(), true);
+        const long long at = prog.blocks[i + 1].index / 100;
+        if (at != shown) s.host.ProgressPos(shown = at);
+    }
+    prog.current = restore;
+    s.host.ProgressEnd();
+    return SizeWorkpieceFromEnvelope(s, min, max);
+}
+
+bool ReadPendingStl(Session& s, const std::string& path, double scale, Vec3* sizes) {
+    auto& pending = s.workpieceModel.pending;
+    pending = TriangleList{};
+    auto model = ReadStl(path, &s.host);
+    if (!model || !ScaleTriangles(*model, scale)) {
+        s.host.MessageBox(IDS_FILE_OPEN, FormatMessage(IDS_FILE_OPEN_FAILED, {path}), MsgIcon::Warning,
+                          MsgButtons::Ok);
+        return false;
+    }
+    if (sizes) *sizes = ModelExtents(*model);
+    pending = std::move(*model);
+    return true;
+}
+
+void DiscardPendingStl(Session& s) {
+    s.workpieceModel.pending.reset();
+}
+
+bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
+    if (!(edited.Res >= kMinResolution)) {
+        s.host.MessageBox(IDS_PART, std::string(LoadString(IDS_PART_BAD_RESOLUTION)), MsgIcon::Warning,
+                          MsgButtons::Ok);
+        return false;
+    }
+    WorkpieceRecord& w = s.workpiece;
+    w.Type = (edited.Type >= WorkpieceBlock && edited.Type <= WorkpieceStl) ? edited.Type : WorkpieceBlock;
+    w.Name = edited.Name;
+    w.Name.back() = '\0';
+    w.Res = edited.Res;
+    w.Scale = edited.Scale;
+    w.OfsXY = edited.OfsXY;
+    w.OfsT = edited.OfsT;
+    w.OfsB = edited.OfsB;
+    w.PosX = edited.PosX;
+    w.PosY = edited.PosY;
+    w.PosZ = edited.PosZ;
+    w.RotX = edited.RotX;
+    w.RotY = edited.RotY;
+    w.RotZ = edited.RotZ;
+    SetSizes(w, {std::fabs(edited.SizeX), std::fabs(edited.SizeY), std::fabs(edited.SizeZ)});
+    if (auto& pending = s.workpieceModel.pending) {
+        Hold(s, std::move(*pending));
+        pending.reset();
+    }
+    ClampWorkpiece(s);
+    if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s, true);
+    RestartProgram(s);
+    return true;
+}
+
+void ApplyReclamp(Session& s, const Vec3& position, int turn) {
+    WorkpieceRecord& w = s.workpiece;
+    w.PosX = position[0];
+    w.PosY = position[1];
+    w.PosZ = position[2];
+    if (s.instance) {
+        FraxionMovePart(s.instance, position.data());
+        if (turn == 1 || turn == 2) FraxionTurnPart(s.instance, turn);
+        FraxionSavePart(s.instance);
+    }
+    RestartProgram(s);
+}
 
 } // namespace kavrion

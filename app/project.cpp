@@ -1,0 +1,122 @@
+#include "app/project.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/session.h"
+#include "app/stream_bytes.h"
+#include "engine/fraxion.h"
+#include "nc/conditions.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
+#include "nc/program_file.h"
+#include "nc/program_ops.h"
+#include "platform/file_io.h"
+#include "platform/le.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+namespace {
+
+struct ProjectModule {
+    bool (*write)(Session&, std::ostream&);
+    bool (*read)(Session&, std::istream&);
+    void (*reset)(Session&);
+};
+
+// The modules in file order, with the reset each gets in a new project.
+constexpr ProjectModule kModules[] = {
+    {WriteMachineModule, ReadMachineModule, ResetMachine},
+    {WriteToolsModule, ReadToolsModule, ResetTools},
+    {WriteProgramModule, ReadProgramModule, ResetProgram},
+    {WriteWorkpieceModule, ReadWorkpieceModule, ResetWorkpiece},
+    {WriteSearchModule, ReadSearchModule, ResetSearch},
+    {WriteErrorListModule, ReadErrorListModule, ResetErrorList},
+    {WriteOptimiseModule, ReadOptimiseModule, ResetOptimisation},
+    {WriteTimesModule, ReadTimesModule, ResetTimes},
+    {WriteInformationModule, ReadInformationModule, ResetInformation},
+};
+
+// A new project resets the workpiece first and the machine after the program and the tools.
+constexpr int kResetOrder[] = {3, 2, 1, 0, 4, 5, 6, 7, 8};
+
+void Warn(Session& s, int caption, int text, const std::string& path) {
+    s.host.MessageBox(caption, FormatMessage(text, {path}), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+} // namespace
+
+bool WriteProject(Session& s, std::ostream& out) {
+    uint8_t version[4];
+    le::PutI32(version, kProjectVersion);
+    if (!WriteBytes(out, version, sizeof version)) return false;
+    for (const ProjectModule& m : kModules)
+        if (!m.write(s, out)) return false;
+    return true;
+}
+
+bool ReadProject(Session& s, std::istream& in) {
+    uint8_t version[4];
+    if (!ReadBytes(in, version, sizeof version) || le::GetI32(version) != kProjectVersion) return false;
+    for (const ProjectModule& m : kModules)
+        if (!m.read(s, in)) return false;
+    return true;
+}
+
+bool SaveProject(Session& s, const std::string& path) {
+    std::ostringstream out(std::ios::binary);
+    const bool ok = WriteProject(s, out) && WriteFileAtomic(path, out.view());
+    if (!ok) Warn(s, IDS_FILE_SAVE, IDS_FILE_SAVE_FAILED, path);
+    return ok;
+}
+
+bool LoadProject(Session& s, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    bool ok = static_cast<bool>(in);
+    if (ok) {
+        ok = ReadProject(s, in);
+        if (s.instance) FraxionUpdate(s.instance, 0);
+    }
+    if (!ok) {
+        Warn(s, IDS_FILE_OPEN, IDS_FILE_OPEN_FAILED, path);
+        NewProject(s);
+    }
+    return ok;
+}
+
+void NewProject(Session& s) {
+    s.projectPath.clear();
+    s.host.Refresh(RefreshWhat::MainWindow);
+    for (int i : kResetOrder)
+        kModules[i].reset(s);
+}
+
+void OpenProjectCommand(Session& s) {
+    std::string path;
+    if (!s.host.AskFileName(IDS_SIM_OPEN_FILTER, IDS_SIM_OPEN_TITLE, false, "sim", "SimDir", path, nullptr))
+        return;
+    if (LoadProject(s, path)) s.projectPath = path;
+    s.host.Refresh(RefreshWhat::MainWindow);
+}
+
+void SaveProjectAsCommand(Session& s) {
+    std::string path = s.projectPath;
+    if (!s.host.AskFileName(IDS_SIM_SAVE_FILTER, IDS_SIM_SAVE_TITLE, true, "sim", "SimDir", path, nullptr))
+        return;
+    s.projectPath = SaveProject(s, path) ? path : std::string();
+    s.host.Refresh(RefreshWhat::MainWindow);
+}
+
+void SaveProjectCommand(Session& s) {
+    if (s.projectPath.empty()) {
+        SaveProjectAsCommand(s);
+        return;
+    }
+    if (!SaveProject(s, s.projectPath)) {
+        s.projectPath.clear();
+        s.host.Refresh(RefreshWhat::MainWindow);
+    }
+}
+
+} // namespace kavrion

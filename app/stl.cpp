@@ -1,0 +1,376 @@
+#include "app/stl.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <string_view>
+
+#include "app/session.h"
+#include "platform/file_io.h"
+#include "platform/host.h"
+#include "platform/le.h"
+#include "platform/numbers.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+
+namespace {
+
+constexpr size_t kMaxKeptLine = 255;
+constexpr size_t kBinaryHeader = 80;
+constexpr size_t kBinaryFacet = 50;
+
+// 0 - v, so that a zero stays +0 and never reaches a file as "-0".
+double Neg(double v) {
+    return 0.0 - v;
+}
+
+// Progress in KiB of the input, reported only when the figure changes.
+class ReadProgress {
+  public:
+    ReadProgress(Host* host, long long size) : host_(host) {
+        if (host_) host_->ProgressBegin(IDS_PART_LOADING, size / 1024);
+    }
+    ~ReadProgress() {
+        if (host_) host_->ProgressEnd();
+    }
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+    void At(long long bytes) {
+        if (host_ && bytes / 1024 != shown_) host_->ProgressPos(shown_ = bytes / 1024);
+    }
+
+  private:
+    Host* host_;
+    long long shown_ = 0;
+};
+
+enum class Outcome { Triangles, NoTriangles, Refused };
+
+struct Result {
+    Outcome outcome = Outcome::NoTriangles;
+    TriangleList triangles;
+};
+
+// A word of a text STL as a number, atof-like: the leading number, 0 without one. False for a
+// value that is not finite ("nan", "inf", an overflowing exponent).
+bool ParseStlNumber(std::string_view w, double& v) {
+    v = 0;
+    if (w.size() > 1 && w[0] == '+' && w[1] != '-' && w[1] != '+') w.remove_prefix(1);
+    const char* end = w.data() + w.size();
+    const auto [ptr, ec] = std::from_chars(w.data(), end, v, std::chars_format::general);
+    if (ec == std::errc::invalid_argument) {
+        v = 0;
+        return true;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        // Underflow reads as 0; overflow is not a coordinate.
+        const auto e = std::string_view(w.data(), static_cast<size_t>(ptr - w.data())).find_first_of("eE");
+        v = 0;
+        return e != std::string_view::npos && e + 1 < w.size() && w[e + 1] == '-';
+    }
+    return std::isfinite(v);
+}
+
+// Splits a line at blanks and tabs into at most four words: keyword (upper case) and the next
+// three with every ',' replaced by '.'.
+struct StlLine {
+    std::string keyword;
+    std::string words[3];
+};
+
+StlLine SplitLine(std::string_view line) {
+    StlLine out;
+    size_t n = 0, i = 0;
+    while (n < 4) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size()) break;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t')
+            ++j;
+        std::string w(line.substr(i, j - i));
+        if (n == 0) {
+            for (char& c : w)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            out.keyword = std::move(w);
+        } else {
+            std::replace(w.begin(), w.end(), ',', '.');
+            out.words[n - 1] = std::move(w);
+        }
+        ++n;
+        i = j;
+    }
+    return out;
+}
+
+// Reads one line: up to LF, CR dropped, at most 255 characters kept. False at the end of input
+// with nothing read.
+bool NextLine(std::streambuf& buf, std::string& line, long long& consumed) {
+    line.clear();
+    int c = buf.sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    for (; c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
+        ++consumed;
+        if (c == '\n') break;
+        if (c != '\r' && line.size() < kMaxKeptLine) line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+bool AddTriangle(TriangleList& list, const Point3& v0, const Point3& v1, const Point3& v2) {
+    if (list.size() >= kMaxStlTriangles) return false;
+    list.push_back(MakeStlTriangle(v0, v1, v2));
+    return true;
+}
+
+Result ReadText(std::istream& in, ReadProgress& progress) {
+    Result r;
+    std::streambuf& buf = *in.rdbuf();
+    std::string line;
+    long long consumed = 0;
+    if (!NextLine(buf, line, consumed) || SplitLine(line).keyword != "SOLID") return r;
+    bool solid = false;
+    int counter = 0;
+    Point3 v[3]{};
+    bool first = true;
+    while (first || NextLine(buf, line, consumed)) {
+        first = false;
+        progress.At(consumed);
+        const StlLine l = SplitLine(line);
+        if (l.keyword == "SOLID") {
+            solid = true;
+        } else if (l.keyword == "OUTER") {
+            counter = 0;
+        } else if (l.keyword == "VERTEX") {
+            if (counter <= 2) {
+                Point3 p;
+                for (int k = 0; k < 3; ++k)
+                    if (!ParseStlNumber(l.words[k], p[static_cast<size_t>(k)])) {
+                        r.outcome = Outcome::Refused;
+                        return r;
+                    }
+                v[counter++] = FileToModel(p);
+            }
+        } else if (l.keyword == "ENDLOOP") {
+            if (counter == 3 && solid && !AddTriangle(r.triangles, v[0], v[1], v[2])) {
+                r.outcome = Outcome::Refused;
+                return r;
+            }
+        } else if (l.keyword.empty() || l.keyword == "FACET" || l.keyword == "ENDFACET" ||
+                   l.keyword == "ENDSOLID") {
+        } else if (r.triangles.empty()) {
+            return r; // not a text STL: the binary reader takes over
+        }
+    }
+    r.outcome = r.triangles.empty() ? Outcome::NoTriangles : Outcome::Triangles;
+    return r;
+}
+
+float GetF32(const uint8_t* p) {
+    return std::bit_cast<float>(le::GetU32(p));
+}
+
+Result ReadBinary(std::istream& in, long long size, ReadProgress& progress) {
+    Result r;
+    long long pos = 0;
+    auto read = [&](uint8_t* dst, size_t n) {
+        if (!in.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n))) return false;
+        pos += static_cast<long long>(n);
+        return true;
+    };
+    uint8_t header[kBinaryHeader + 4];
+    while (read(header, kBinaryHeader) && read(header + kBinaryHeader, 4)) {
+        const uint32_t declared = le::GetU32(header + kBinaryHeader);
+        // Never trust the count for memory: reserve only what the rest of the file can hold.
+        const auto holds = static_cast<uint64_t>(std::max<long long>(0, size - pos)) / kBinaryFacet;
+        const uint64_t expect = std::min<uint64_t>({declared, holds, kMaxStlTriangles});
+        r.triangles.reserve(std::min<uint64_t>(r.triangles.size() + expect, kMaxStlTriangles));
+        for (uint32_t i = 0; i < declared; ++i) {
+            uint8_t f[kBinaryFacet];
+            if (!read(f, kBinaryFacet)) break; // ends early: keep what was read
+            Point3 v[3];
+            for (int k = 0; k < 3; ++k) {
+                const Point3 p = {GetF32(f + 12 + 12 * k), GetF32(f + 16 + 12 * k), GetF32(f + 20 + 12 * k)};
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    r.outcome = Outcome::Refused;
+                    return r;
+                }
+                v[k] = FileToModel(p);
+            }
+            if (!AddTriangle(r.triangles, v[0], v[1], v[2])) {
+                r.outcome = Outcome::Refused;
+                return r;
+            }
+            progress.At(pos);
+        }
+    }
+    r.outcome = r.triangles.empty() ? Outcome::NoTriangles : Outcome::Triangles;
+    return r;
+}
+
+// Eight significant digits, fixed where the exponent allows; a whole number keeps its point.
+std::string StlNumber(double v) {
+    std::string s = FormatReal(v + 0.0, "%.8G");
+    if (s.find_first_of(".EN") == std::string::npos) s += '.';
+    return s;
+}
+
+class WriteProgress {
+  public:
+    WriteProgress(Host* host, size_t count) : host_(host) {
+        if (host_) host_->ProgressBegin(IDS_PART_SAVING, static_cast<long long>(count / 1024));
+    }
+    ~WriteProgress() {
+        if (host_) host_->ProgressEnd();
+    }
+    WriteProgress(const WriteProgress&) = delete;
+    WriteProgress& operator=(const WriteProgress&) = delete;
+    void At(size_t done) {
+        if (host_ && static_cast<long long>(done / 1024) != shown_)
+            host_->ProgressPos(shown_ = static_cast<long long>(done / 1024));
+    }
+
+  private:
+    Host* host_;
+    long long shown_ = 0;
+};
+
+Point3 FileNormal(const Triangle& t) {
+    return {Neg(t.n[0]), t.n[2] + 0.0, Neg(t.n[1])};
+}
+
+} // namespace
+
+Point3 FileToModel(const Point3& p) {
+    return {p[0] + 0.0, p[2] + 0.0, Neg(p[1])};
+}
+Point3 ModelToFile(const Point3& p) {
+    return {p[0] + 0.0, Neg(p[2]), p[1] + 0.0};
+}
+
+Triangle MakeStlTriangle(const Point3& v0, const Point3& v1, const Point3& v2) {
+    Triangle t{};
+    for (size_t k = 0; k < 3; ++k) {
+        t.a[k] = v2[k];
+        t.b[k] = v1[k];
+        t.c[k] = v0[k];
+    }
+    // Scaled to the largest coordinate first, so that no finite input overflows.
+    double s = 0;
+    for (const Point3* p : {&v0, &v1, &v2})
+        for (double x : *p)
+            s = std::max(s, std::fabs(x));
+    if (s == 0) return t;
+    double e1[3], e2[3];
+    for (size_t k = 0; k < 3; ++k) {
+        e1[k] = t.c[k] / s - t.b[k] / s;
+        e2[k] = t.a[k] / s - t.b[k] / s;
+    }
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                         e1[0] * e2[1] - e1[1] * e2[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 0)
+        for (size_t k = 0; k < 3; ++k)
+            t.n[k] = n[k] / len + 0.0;
+    return t;
+}
+
+std::optional<TriangleList> ReadStl(std::istream& in, Host* host) {
+    in.seekg(0, std::ios::end);
+    const long long size = in ? static_cast<long long>(in.tellg()) : -1;
+    if (size < 0) return std::nullopt;
+    ReadProgress progress(host, size);
+    in.seekg(0);
+    Result r = ReadText(in, progress);
+    if (r.outcome == Outcome::NoTriangles) {
+        in.clear();
+        in.seekg(0);
+        r = ReadBinary(in, size, progress);
+    }
+    if (r.outcome != Outcome::Triangles) return std::nullopt;
+    return std::move(r.triangles);
+}
+
+std::optional<TriangleList> ReadStl(const std::string& path, Host* host) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return ReadStl(in, host);
+}
+
+std::string EncodeStlBinary(const Triangle* triangles, size_t count, Host* host) {
+    WriteProgress progress(host, count);
+    std::string out(kBinaryHeader + 4 + kBinaryFacet * count, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    std::memcpy(p, "Kavrion", 7);
+    le::PutU32(p + kBinaryHeader, static_cast<uint32_t>(count));
+    p += kBinaryHeader + 4;
+    for (size_t i = 0; i < count; ++i, p += kBinaryFacet) {
+        const Triangle& t = triangles[i];
+        const Point3 pts[4] = {FileNormal(t), ModelToFile({t.a[0], t.a[1], t.a[2]}),
+                               ModelToFile({t.b[0], t.b[1], t.b[2]}), ModelToFile({t.c[0], t.c[1], t.c[2]})};
+        for (size_t v = 0; v < 4; ++v)
+            for (size_t k = 0; k < 3; ++k)
+                le::PutU32(p + 12 * v + 4 * k, std::bit_cast<uint32_t>(static_cast<float>(pts[v][k])));
+        progress.At(i + 1);
+    }
+    return out;
+}
+
+std::string EncodeStlText(const Triangle* triangles, size_t count, Host* host) {
+    WriteProgress progress(host, count);
+    std::string out = "solid Kavrion\r\n";
+    auto put3 = [&out](const char* prefix, const Point3& p) {
+        out += prefix;
+        out += StlNumber(p[0]) + ' ' + StlNumber(p[1]) + ' ' + StlNumber(p[2]) + "\r\n";
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const Triangle& t = triangles[i];
+        put3("  facet normal ", FileNormal(t));
+        out += "    outer loop\r\n";
+        put3("      vertex ", ModelToFile({t.a[0], t.a[1], t.a[2]}));
+        put3("      vertex ", ModelToFile({t.b[0], t.b[1], t.b[2]}));
+        put3("      vertex ", ModelToFile({t.c[0], t.c[1], t.c[2]}));
+        out += "    endloop\r\n  endfacet\r\n";
+        progress.At(i + 1);
+    }
+    out += "endsolid Kavrion\r\n";
+    return out;
+}
+
+bool WriteStlBinary(const std::string& path, const Triangle* triangles, size_t count, Host* host) {
+    if (count > UINT32_MAX) return false;
+    return WriteFileAtomic(path, EncodeStlBinary(triangles, count, host));
+}
+
+bool WriteStlText(const std::string& path, const Triangle* triangles, size_t count, Host* host) {
+    return WriteFileAtomic(path, EncodeStlText(triangles, count, host));
+}
+
+void ExportPart(Session& s) {
+    Triangle* mesh = nullptr;
+    int count = 0;
+    if (!s.instance || !FraxionGetPartMesh(s.instance, &mesh, &count, 0) || !mesh || count < 1) {
+        s.host.MessageBox(IDS_EXPORT, std::string(LoadString(IDS_EXPORT_NO_PART)), MsgIcon::Warning,
+                          MsgButtons::Ok);
+        return;
+    }
+    std::string path;
+    int filter = 1;
+    if (s.host.AskFileName(IDS_STL_SAVE_FILTER, IDS_STL_SAVE_TITLE, true, "stl", "StlDir", path, &filter)) {
+        const auto n = static_cast<size_t>(count);
+        const bool ok =
+            filter == 2 ? WriteStlText(path, mesh, n, &s.host) : WriteStlBinary(path, mesh, n, &s.host);
+        if (!ok)
+            s.host.MessageBox(IDS_EXPORT, FormatMessage(IDS_EXPORT_FAILED, {path}), MsgIcon::Warning,
+                              MsgButtons::Ok);
+    }
+    FraxionDisposeMem(mesh);
+}
+
+} // namespace kavrion

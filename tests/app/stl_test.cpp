@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "app/stl.h"
+#include "app_fixture.h"
+#include "platform/le.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+namespace {
+
+using test::AppTest;
+
+using Facet = std::array<float, 9>; // three file vertices
+
+// A binary solid: 80-byte header, the declared count, then the facets (normal left zero).
+std::string BinarySolid(const std::string& header, const std::vector<Facet>& facets, uint32_t declared) {
+    std::string out(84 + 50 * facets.size(), '\0');
+    std::memcpy(out.data(), header.data(), std::min<size_t>(header.size(), 80));
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    le::PutU32(p + 80, declared);
+    for (size_t i = 0; i < facets.size(); ++i)
+        for (size_t k = 0; k < 9; ++k)
+            le::PutU32(p + 84 + 50 * i + 12 + 4 * k, std::bit_cast<uint32_t>(facets[i][k]));
+    return out;
+}
+std::string BinarySolid(const std::vector<Facet>& facets) {
+    return BinarySolid("binary", facets, static_cast<uint32_t>(facets.size()));
+}
+
+std::optional<TriangleList> ReadBytes(const std::string& bytes) {
+    std::istringstream in(bytes, std::ios::binary);
+    return ReadStl(in);
+}
+
+void ExpectPoint(const double* p, double x, double y, double z) {
+    EXPECT_DOUBLE_EQ(p[0], x);
+    EXPECT_DOUBLE_EQ(p[1], y);
+    EXPECT_DOUBLE_EQ(p[2], z);
+}
+
+const Facet kUnit = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+
+// The facet (0,0,0), (1,0,0), (0,1,0) in the model frame: vertices reversed, normal computed.
+void ExpectUnitFacet(const Triangle& t) {
+    ExpectPoint(t.a, 0, 0, -1);
+    ExpectPoint(t.b, 1, 0, 0);
+    ExpectPoint(t.c, 0, 0, 0);
+    ExpectPoint(t.n, 0, -1, 0);
+}
+
+TEST(StlRead, TextAndBinaryFormsOfOneFacet) {
+    const std::string text = "solid x\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n"
+                             "   vertex 1 0 0\n   vertex 0 1 0\n  endloop\n endfacet\nendsolid x\n";
+    const std::string upperCrLf =
+        "SOLID\r\nFACET NORMAL 0 0 0\r\nOUTER LOOP\r\nVERTEX 0,0 0 0\r\n"
+        "VERTEX 1,0 0 0\r\nVERTEX\t0\t1,0\t0\r\nENDLOOP\r\nENDFACET\r\nENDSOLID\r\n";
+    for (const std::string& bytes :
+         {text, upperCrLf, BinarySolid({kUnit}), BinarySolid("solid trap header", {kUnit}, 1)}) {
+        const auto t = ReadBytes(bytes);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->size(), 1u);
+        ExpectUnitFacet((*t)[0]);
+    }
+}
+
+TEST(StlRead, TextDetails) {
+    // Decimal commas, a loop of four vertices (the fourth is ignored), a collinear facet (zero
+    // normal), an unknown keyword after the first triangle (ignored), words beyond 255 characters.
+    const std::string text = "solid part\n"
+                             "facet normal 0 0 0\nouter loop\nvertex 1,5 2,5 -3,5\nvertex 2 0 0\n"
+                             "vertex 0 2 0\nvertex 9 9 9\nendloop\nendfacet\n"
+                             "color 1 2 3\n"
+                             "facet\nouter loop\nvertex 0 0 0\nvertex 1 1 1\nvertex 2 2 2\nendloop\n" +
+                             std::string(300, ' ') + "ignored beyond the kept part\nendsolid\n";
+    const auto t = ReadBytes(text);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->size(), 2u);
+    ExpectPoint((*t)[0].c, 1.5, -3.5, -2.5);
+    ExpectPoint((*t)[0].a, 0, 0, -2);
+    ExpectPoint((*t)[1].n, 0, 0, 0);
+    // Underflow is a tiny number, not an error.
+    const auto tiny = ReadBytes("solid\nouter\nvertex 1e-400 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n");
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ((*tiny)[0].c[0], 0.0);
+}
+
+TEST(StlRead, SeveralBinarySolidsAndShortFiles) {
+    const Facet second = {0, 0, 5, 2, 0, 5, 0, 2, 5};
+    const auto two = ReadBytes(BinarySolid({kUnit}) + BinarySolid({second, second}));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->size(), 3u);
+    ExpectPoint((*two)[2].c, 0, 5, 0);
+
+    // Declares more than it holds, ends inside a facet, or declares 2^32-1: the facets read stay.
+    std::string cut = BinarySolid("b", {kUnit, second, second}, 3);
+    cut.resize(cut.size() - 20);
+    const struct {
+        std::string bytes;
+        size_t count;
+    } cases[] = {
+        {BinarySolid("b", {kUnit, second}, 7), 2},
+        {cut, 2},
+        {BinarySolid("b", {kUnit}, 0xFFFFFFFFu), 1},
+        {BinarySolid({kUnit}) + std::string(60, 'x'), 1}, // trailing bytes shorter than a header
+    };
+    for (const auto& c : cases) {
+        const auto t = ReadBytes(c.bytes);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->size(), c.count);
+    }
+}
+
+TEST(StlRead, Refusals) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto textWith = [](const std::string& word) {
+        return "solid\nouter loop\nvertex 0 0 0\nvertex " + word + " 0 0\nvertex 0 1 0\nendloop\n";
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"header without count", std::string(80, 'h')},
+        {"no triangles declared", BinarySolid("b", {}, 0)},
+        {"text without facets", "solid a\nendsolid a\n"},
+        {"text NaN", textWith("nan")},
+        {"text infinity", textWith("-inf")},
+        {"text overflow", textWith("1e999")},
+        {"binary NaN", BinarySolid({{0, 0, 0, nan, 0, 0, 0, 1, 0}})},
+        {"binary infinity", BinarySolid({kUnit, {0, 0, 0, 1, 0, 0, 0, inf, 0}})},
+        {"random words", "hello world\nthis is not a model\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ReadBytes(c.bytes)) << c.what;
+    EXPECT_FALSE(ReadStl(std::string("/nonexistent/model.stl")));
+}
+
+TEST(StlRead, HugeCoordinatesGiveUnitNormals) {
+    const auto t =
+        ReadBytes("solid\nouter\nvertex -1e308 0 0\nvertex 1e308 0 0\nvertex 0 1e308 0\nendloop\n");
+    ASSERT_TRUE(t);
+    ExpectPoint((*t)[0].n, 0, -1, 0);
+}
+
+Triangle StoredUnitFacet() {
+    return MakeStlTriangle(FileToModel({0, 0, 0}), FileToModel({1, 0, 0}), FileToModel({0, 1, 0}));
+}
+
+TEST(StlWrite, BinaryGoldenBytes) {
+    const Triangle t = StoredUnitFacet();
+    ExpectUnitFacet(t);
+    const std::string bytes = EncodeStlBinary(&t, 1);
+    ASSERT_EQ(bytes.size(), 134u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("Kavrion\0", 8));
+    EXPECT_EQ(bytes.substr(7, 73), std::string(73, '\0'));
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(le::GetU32(p + 80), 1u);
+    // Normal (0, 0, 1), then the vertices (0, 1, 0), (1, 0, 0), (0, 0, 0), then attribute 0.
+    const float expected[12] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(le::GetU32(p + 84 + 4 * i), std::bit_cast<uint32_t>(expected[i])) << i;
+    EXPECT_EQ(bytes.substr(132), std::string(2, '\0'));
+}
+
+TEST(StlWrite, TextGoldenAndNumbers) {
+    Triangle t = StoredUnitFacet();
+    t.a[0] = 10;           // file x 10: a whole number keeps its point
+    t.b[1] = 0.125;        // file z
+    t.c[2] = -123456789.0; // file y 123456789: eight digits, exponent form
+    t.a[1] = 1.0 / 3.0;
+    const std::string text = EncodeStlText(&t, 1);
+    EXPECT_EQ(text, "solid Kavrion\r\n"
+                    "  facet normal 0. 0. 1.\r\n"
+                    "    outer loop\r\n"
+                    "      vertex 10. 1. 0.33333333\r\n"
+                    "      vertex 1. 0. 0.125\r\n"
+                    "      vertex 0. 1.2345679E+08 0.\r\n"
+                    "    endloop\r\n"
+                    "  endfacet\r\n"
+                    "endsolid Kavrion\r\n");
+}
+
+class StlFiles : public AppTest {};
+
+TEST_F(StlFiles, WrittenFilesReadBack) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-500, 500);
+    TriangleList model;
+    for (int i = 0; i < 300; ++i) {
+        Point3 v[3];
+        for (auto& p : v)
+            p = {coord(rng), coord(rng), coord(rng)};
+        model.push_back(MakeStlTriangle(v[0], v[1], v[2]));
+    }
+    const std::string bin = Path("part.stl"), txt = Path("part-text.stl");
+    ASSERT_TRUE(WriteStlBinary(bin, model.data(), model.size(), &host));
+    ASSERT_TRUE(WriteStlText(txt, model.data(), model.size(), &host));
+    EXPECT_EQ(host.progressTexts, (std::vector<int>{IDS_PART_SAVING, IDS_PART_SAVING}));
+    for (const std::string& path : {bin, txt}) {
+        const auto back = ReadStl(path, &host);
+        ASSERT_TRUE(back) << path;
+        ASSERT_EQ(back->size(), model.size());
+        // Reading reverses the vertex order once more: a file written from (a, b, c) reads as (c, b, a).
+        for (size_t i = 0; i < model.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR((*back)[i].a[k], model[i].c[k], 1e-4);
+                EXPECT_NEAR((*back)[i].c[k], model[i].a[k], 1e-4);
+                EXPECT_NEAR((*back)[i].n[k], -model[i].n[k], 1e-4);
+            }
+    }
+    EXPECT_FALSE(WriteStlBinary(Path("missing-dir/part.stl"), model.data(), model.size()));
+}
+
+TEST_F(StlFiles, CorpusModels) {
+    const std::filesystem::path corpus = std::filesystem::path(KAVRION_CORPUS_DIR) / "stl";
+    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no STL corpus";
+    const struct {
+        const char* file;
+        size_t triangles;
+    } cases[] = {
+        {"interface_glue_binary_solid_header.stl", 1652},
+        {"dmu50_table_binary.stl", 1286},
+        {"numpystl_rear_case_binary.stl", 18808},
+        {"numpystl_halfdonut_ascii.stl", 288},
+        {"numpystl_cube_ascii.stl", 12},
+    };
+    for (const auto& c : cases) {
+        const auto path = corpus / c.file;
+        if (!std::filesystem::exists(path)) continue;
+        const auto t = ReadStl(path.string(), &host);
+        ASSERT_TRUE(t) << c.file;
+        EXPECT_EQ(t->size(), c.triangles) << c.file;
+        for (const Triangle& tri : *t) {
+            const double len = std::hypot(tri.n[0], tri.n[1], tri.n[2]);
+            EXPECT_TRUE(len == 0 || std::fabs(len - 1) < 1e-9) << c.file;
+        }
+    }
+    // The glue part spans X/Y 10..125 and Z -30..-1 in the file: model y is the file's Z.
+    const auto glue = ReadStl((corpus / "interface_glue_binary_solid_header.stl").string());
+    if (glue) {
+        double minY = 1e9, maxY = -1e9;
+        for (const Triangle& t : *glue)
+            for (const double* v : {t.a, t.b, t.c})
+                minY = std::min(minY, v[1]), maxY = std::max(maxY, v[1]);
+        EXPECT_NEAR(minY, -30, 0.5);
+        EXPECT_NEAR(maxY, -1, 0.5);
+    }
+}
+
+// Fixed-seed mutations of valid files: the reader must answer (a list or nullopt) without a
+// crash, a hang or a sanitizer report, and a list it returns holds only finite triangles.
+TEST(StlFuzz, MutatedFilesAreReadSafely) {
+    const Facet f2 = {0, 0, 5, 2, 0, 5, 0, 2, 5};
+    const std::string seeds[] = {
+        BinarySolid({kUnit, f2, kUnit}),
+        BinarySolid("solid header", {f2, kUnit}, 2),
+        "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\nendsolid s\n",
+    };
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = seeds[rng() % 3];
+        const int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 4) {
+            case 0:
+                bytes[at] = static_cast<char>(rng());
+                break;
+            case 1:
+                bytes.resize(at);
+                break;
+            case 2:
+                bytes.insert(at, 1 + rng() % 40, static_cast<char>(rng()));
+                break;
+            default:
+                bytes.append(bytes.substr(0, at));
+                break;
+            }
+        }
+        const auto t = ReadBytes(bytes);
+        if (!t) continue;
+        EXPECT_FALSE(t->empty());
+        for (const Triangle& tri : *t)
+            ASSERT_TRUE(std::isfinite(tri.n[0] + tri.a[1] + tri.c[2]));
+    }
+}
+
+} // namespace
+} // namespace kavrion

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "app/workpiece.h"
+#include "app_fixture.h"
+#include "nc/program_ops.h"
+#include "platform/le.h"
+#include "resources/strings.h"
+
+namespace kavrion {
+namespace {
+
+using test::AppTest;
+
+WorkpieceRecord Distinctive() {
+    WorkpieceRecord w;
+    double v = 1.5;
+    for (double* f : {&w.SizeX, &w.SizeY, &w.SizeZ, &w.PosX, &w.PosY, &w.PosZ, &w.RotX, &w.RotY, &w.RotZ,
+                      &w.Res, &w.Scale, &w.OfsXY, &w.OfsT, &w.OfsB})
+        *f = (v += 1.25);
+    w.Type = WorkpieceStl;
+    w.SetName("C:\\Teile\\Geh\xe4use.stl");
+    w.TriangleRef = 7; // any non-zero value means "held"
+    w.TriangleCount = 12;
+    return w;
+}
+
+TEST(WorkpieceRecordFile, GoldenOffsets) {
+    const WorkpieceRecord w = Distinctive();
+    const auto b = EncodeWorkpiece(w);
+    const double reals[] = {w.SizeX, w.SizeY, w.SizeZ, w.PosX,  w.PosY,  w.PosZ, w.RotX,
+                            w.RotY,  w.RotZ,  w.Res,   w.Scale, w.OfsXY, w.OfsT, w.OfsB};
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(le::GetF64(&b[8 * i]), reals[i]) << i;
+    // Doubles are little-endian: 2.75 = 0x4006000000000000.
+    EXPECT_EQ(b[0], 0x00);
+    EXPECT_EQ(b[7], 0x40);
+    EXPECT_EQ(b[6], 0x06);
+    EXPECT_EQ(le::GetI32(&b[112]), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[116])), "C:\\Teile\\Geh\xe4use.stl");
+    EXPECT_EQ(le::GetI32(&b[372]), 1);
+    EXPECT_EQ(le::GetI32(&b[376]), 12);
+    for (size_t i = 380; i < kWorkpieceRecordSize; ++i)
+        ASSERT_EQ(b[i], 0) << i;
+
+    WorkpieceRecord back;
+    ASSERT_TRUE(DecodeWorkpiece(b.data(), back));
+    EXPECT_EQ(EncodeWorkpiece(back), b);
+
+    const auto defaults = EncodeWorkpiece(WorkpieceRecord{});
+    EXPECT_EQ(le::GetF64(&defaults[72]), 0.2);
+    EXPECT_EQ(le::GetF64(&defaults[80]), 1.0);
+}
+
+TEST(WorkpieceRecordFile, ImplausibleRecordsAreRefused) {
+    const auto good = EncodeWorkpiece(Distinctive());
+    auto with = [&](size_t at, int32_t v) {
+        auto b = good;
+        le::PutI32(&b[at], v);
+        return b;
+    };
+    auto withReal = [&](size_t at, double v) {
+        auto b = good;
+        le::PutF64(&b[at], v);
+        return b;
+    };
+    const std::array<uint8_t, kWorkpieceRecordSize> bad[] = {
+        with(112, 3),
+        with(112, -1),
+        with(376, -5),
+        withReal(24, std::numeric_limits<double>::quiet_NaN()),
+        withReal(72, std::numeric_limits<double>::infinity()),
+        [&] {
+            auto b = with(372, 0); // a count without a model
+            return b;
+        }(),
+    };
+    for (const auto& b : bad) {
+        WorkpieceRecord r = Distinctive();
+        r.PosX = 99;
+        EXPECT_FALSE(DecodeWorkpiece(b.data(), r));
+        EXPECT_EQ(r.PosX, 99); // untouched
+    }
+    // A name that fills all 256 bytes is cut to 255 and stays terminated.
+    auto b = good;
+    std::memset(&b[116], 'n', 256);
+    WorkpieceRecord r;
+    ASSERT_TRUE(DecodeWorkpiece(b.data(), r));
+    EXPECT_EQ(r.NameText(), std::string(255, 'n'));
+}
+
+TEST(WorkpieceRecordFile, TriangleBytes) {
+    Triangle t{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, -1, 0}};
+    uint8_t b[kTriangleFileSize];
+    EncodeTriangle(t, b);
+    EXPECT_EQ(le::GetF64(b + 8), 2.0);
+    EXPECT_EQ(le::GetF64(b + 64), 9.0);
+    EXPECT_EQ(le::GetF64(b + 80), -1.0);
+    const Triangle back = DecodeTriangle(b);
+    EXPECT_EQ(std::memcmp(&back, &t, sizeof t), 0);
+}
+
+class Workpiece : public AppTest {
+  protected:
+    // A 10 x 20 x 5 mm box (file X x Y x Z) with its minimum corner at (1, 2, 3), as binary STL.
+    std::string BoxStl() {
+        TriangleList box;
+        const Point3 lo = {1, 2, 3}, hi = {11, 22, 8};
+        auto p = [&](int i) {
+            return FileToModel({i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]});
+        };
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& f : faces) {
+            box.push_back(MakeStlTriangle(p(f[0]), p(f[1]), p(f[2])));
+            box.push_back(MakeStlTriangle(p(f[0]), p(f[2]), p(f[3])));
+        }
+        const std::string path = Path("box.stl");
+        EXPECT_TRUE(WriteStlBinary(path, box.data(), box.size()));
+        return path;
+    }
+    bool PartClamped() {
+        void* data = nullptr;
+        int size = 0;
+        if (!FraxionGetPartData(instance, &data, &size, 0)) return false;
+        FraxionDisposeMem(data);
+        return true;
+    }
+    std::string PartData(int fromSaved) {
+        void* data = nullptr;
+        int size = 0;
+        if (!FraxionGetPartData(instance, &data, &size, fromSaved)) return {};
+        std::string out(static_cast<const char*>(data), static_cast<size_t>(size));
+        FraxionDisposeMem(data);
+        return out;
+    }
+    void LoadDin(const std::string& text) {
+        ASSERT_TRUE(LoadProgram(*session, false, Write("p.din", text), FileDin));
+    }
+    Vec3 Sizes() const {
+        return {session->workpiece.SizeX, session->workpiece.SizeY, session->workpiece.SizeZ};
+    }
+};
+
+TEST_F(Workpiece, OriginAndHeightFollowTheMachine) {
+    WorkpieceRecord& w = session->workpiece;
+    w.PosX = 10, w.PosY = 20, w.PosZ = 30;
+    w.SizeX = 100, w.SizeY = 50, w.SizeZ = 25;
+    const struct {
+        int turning, orientation;
+        Vec3 origin;
+        double height;
+        Vec3 topZero; // program zero with zero reference 2 and no zero offset
+    } cases[] = {
+        {0, 0, {10, 20, 30}, 25, {10, 20, 55}},
+        {0, 1, {10, 20, 30}, 50, {10, 70, 30}},
+        {1, 0, {0, 0, 30}, 25, {0, 0, 55}},
+    };
+    session->program.record.zeroReference = 2;
+    for (const auto& c : cases) {
+        session->settings.Turning = c.turning;
+        session->settings.Orientation = c.orientation;
+        EXPECT_EQ(WorkpieceOrigin(*session), c.origin);
+        EXPECT_EQ(WorkpieceHeight(*session), c.height);
+        EXPECT_EQ(ProgramToMachine(*session, {0, 0, 0}, 0, 53, -1), c.topZero);
+    }
+}
+
+TEST_F(Workpiece, SetupFileKinds) {
+    WithInstance();
+    const std::string stl = BoxStl();
+    const struct {
+        std::string section;
+        bool clamped;
+        Vec3 sizes;
+        int type;
+    } cases[] = {
+        {"", false, {0, 0, 0}, 0},
+        {"[Part]\nType=0\nSizeX=40\nSizeY=30\nSizeZ=20\nPosZ=5\nRes=0.5\n", true, {40, 30, 20}, 0},
+        {"[part]\ntype=2\nname=" + stl + "\nScale=2\nSizeX=1\n", true, {20, 40, 10}, 2},
+        {"[Part]\nType=2\nName=" + Path("missing.stl") + "\n", false, {0, 0, 0}, 2},
+        {"[Part]\nType=9\nSizeX=4\nSizeY=3\nSizeZ=2\n", true, {4, 3, 2}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string setup = Write("setup.ini", "[Machine]\n" + c.section);
+        ReadPartSection(*session, &setup);
+        EXPECT_EQ(PartClamped(), c.clamped) << c.section;
+        EXPECT_EQ(Sizes(), c.sizes) << c.section;
+        EXPECT_EQ(session->workpiece.Type, c.type) << c.section;
+        ResetWorkpiece(*session);
+        EXPECT_FALSE(PartClamped());
+        EXPECT_EQ(EncodeWorkpiece(session->workpiece), EncodeWorkpiece(WorkpieceRecord{}));
+        EXPECT_TRUE(session->workpieceModel.held.empty());
+    }
+    // A resolution finer than the dialog allows is raised to 0.02.
+    const std::string fine = Write("fine.ini", "[Part]\nRes=0.001\nSizeX=1\nSizeY=1\nSizeZ=1\n");
+    ReadPartSection(*session, &fine);
+    EXPECT_EQ(session->workpiece.Res, kMinResolution);
+}
+
+TEST_F(Workpiece, StlModelScaledOnceWhenRead) {
+    WithInstance();
+    const std::string stl = BoxStl();
+    Vec3 sizes{};
+    ASSERT_TRUE(ReadPendingStl(*session, stl, 2, &sizes));
+    EXPECT_EQ(sizes, (Vec3{20, 40, 10}));
+    WorkpieceRecord edited = session->workpiece;
+    edited.Type = WorkpieceStl;
+    edited.SetName(stl);
+    edited.Scale = 3; // changing the scale afterwards does not rescale the model read
+    ASSERT_TRUE(ApplyWorkpiece(*session, edited));
+    EXPECT_EQ(ModelExtents(session->workpieceModel.held), (Vec3{20, 40, 10}));
+    EXPECT_EQ(session->workpiece.TriangleCount, 12);
+    EXPECT_TRUE(PartClamped());
+    EXPECT_FALSE(session->workpieceModel.pending);
+    // Reading the file again applies the new scale.
+    ASSERT_TRUE(ReadPendingStl(*session, stl, 3, &sizes));
+    EXPECT_EQ(sizes, (Vec3{30, 60, 15}));
+    DiscardPendingStl(*session);
+    EXPECT_EQ(ModelExtents(session->workpieceModel.held), (Vec3{20, 40, 10}));
+
+    // A file that cannot be read: message 185, an empty pending model; applying it releases the part.
+    EXPECT_FALSE(ReadPendingStl(*session, Path("none.stl"), 1, &sizes));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_FILE_OPEN);
+    EXPECT_EQ(host.messages[0].text, FormatMessage(IDS_FILE_OPEN_FAILED, {Path("none.stl")}));
+    ASSERT_TRUE(ApplyWorkpiece(*session, edited));
+    EXPECT_FALSE(PartClamped());
+    EXPECT_EQ(session->workpiece.TriangleRef, 0);
+}
+
+TEST_F(Workpiece, ApplyChecksTheResolution) {
+    WithInstance();
+    WorkpieceRecord edited;
+    edited.SizeX = -40, edited.SizeY = 30, edited.SizeZ = -20;
+    edited.PosX = -5;
+    edited.Res = 0.01;
+    EXPECT_FALSE(ApplyWorkpiece(*session, edited));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_PART);
+    EXPECT_EQ(host.messages[0].text, LoadString(IDS_PART_BAD_RESOLUTION));
+    EXPECT_EQ(EncodeWorkpiece(session->workpiece), EncodeWorkpiece(WorkpieceRecord{}));
+    EXPECT_FALSE(PartClamped());
+
+    edited.Res = 0.02;
+    EXPECT_TRUE(ApplyWorkpiece(*session, edited));
+    EXPECT_EQ(Sizes(), (Vec3{40, 30, 20}));
+    EXPECT_EQ(session->workpiece.PosX, -5);
+    EXPECT_TRUE(PartClamped());
+}
+
+TEST_F(Workpiece, AutomaticSizeFromTheToolEnvelope) {
+    WorkpieceRecord& w = session->workpiece;
+    w.PosX = 100, w.PosY = 50, w.PosZ = 10;
+    w.OfsXY = 2, w.OfsT = 1, w.OfsB = 3;
+    EXPECT_FALSE(SizeWorkpieceFromEnvelope(*session, {0, 0, 5}, {100, 50, 5})); // flat: nothing changes
+    EXPECT_EQ(Sizes(), (Vec3{0, 0, 0}));
+    ASSERT_TRUE(SizeWorkpieceFromEnvelope(*session, {0, 0, -5}, {100, 50, 20}));
+    EXPECT_EQ(Sizes(), (Vec3{104, 54, 29}));
+    const auto& g = session->program.record.zeroOffsets;
+    EXPECT_EQ((Vec3{g[0], g[1], g[2]}), (Vec3{102, 52, 18}));
+
+    session->settings.Turning = 1;
+    session->settings.SpindleHeight = 200;
+    ASSERT_TRUE(SizeWorkpieceFromEnvelope(*session, {0, 0, -40}, {30, 0, 10}));
+    EXPECT_EQ(Sizes(), (Vec3{32, 0, 200 - 10 + 3 + 1 + 50}));
+    EXPECT_EQ(g[2], 200 + 40 + 3);
+}
+
+TEST_F(Workpiece, AutomaticSizeFromABlank) {
+    WorkpieceRecord& w = session->workpiece;
+    EXPECT_FALSE(AutoSizeWorkpiece(*session)); // no program
+    LoadDin("G0 X0 Y0 Z10\n");
+    ProgramRecord& rec = session->program.record;
+    rec.blankMin = {-10, -20, -30};
+    rec.blankSize = {100, 80, 30};
+    rec.zeroReference = 2;
+    w.PosX = 5, w.PosY = 6, w.PosZ = 7;
+    w.OfsXY = 1, w.OfsT = 2, w.OfsB = 3;
+    ASSERT_TRUE(AutoSizeWorkpiece(*session));
+    EXPECT_EQ(Sizes(), (Vec3{102, 82, 35}));
+    EXPECT_EQ(rec.zeroReference, 0);
+    EXPECT_EQ((Vec3{rec.zeroOffsets[0], rec.zeroOffsets[1], rec.zeroOffsets[2]}), (Vec3{16, 27, 40}));
+}
+
+TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
+    WithInstance();
+    WorkpieceRecord edited;
+    edited.SizeX = 60, edited.SizeY = 40, edited.SizeZ = 20;
+    edited.Res = 0.5;
+    ASSERT_TRUE(ApplyWorkpiece(*session, edited));
+    // A 5 mm deep slot across the top, off the middle, so that the part looks different upside
+    // down. Positions are the tool reference point, 40 mm above the tip.
+    ToolShape tool{};
+    tool.mill = {10, 10, 0, 10, 0, 60, 40, 0, 30, 25};
+    FraxionClampTool(instance, &tool, 1);
+    const double start[3] = {-10, 10, 55}, end[3] = {70, 10, 55};
+    double len = 0, vol = 0, sec = 0;
+    int hit = 0;
+    FraxionMoveSkip(instance, start);
+    FraxionMoveLin(instance, end, 1000, nullptr, nullptr, 0, &len, &vol, &sec, &hit, 0, 0);
+    ASSERT_GT(vol, 0);
+    FraxionSavePart(instance);
+    const std::string before = PartData(1);
+
+    ApplyReclamp(*session, {5, 6, 0}, 1);
+    EXPECT_EQ(session->workpiece.PosX, 5);
+    const std::string turned = PartData(1);
+    EXPECT_NE(turned, before);
+    FraxionReloadPart(instance); // "Anfang"
+    EXPECT_EQ(PartData(0), turned);
+
+    ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
+    EXPECT_EQ(PartData(1), turned);
+}
+
+} // namespace
+} // namespace kavrion
