@@ -5,17 +5,20 @@
 #include <string_view>
 
 #include "tools/dump.h"
+#include "tools/run_cmd.h"
 #include "tools/tools_cmd.h"
 
 int main(int argc, char** argv) {
     // No window here, whatever the environment offers.
     setenv("FRAXION_HEADLESS", "1", 1);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kavrion-check dump|tools|tol ...\n");
+        std::fprintf(stderr, "usage: kavrion-check run|open|dump|tools|tol ...\n");
         return 2;
     }
     const std::string_view cmd = argv[1];
     if (cmd == "dump") return kavrion::RunDump(argc - 2, argv + 2);
+    if (cmd == "run") return kavrion::RunRun(argc - 2, argv + 2);
+    if (cmd == "open") return kavrion::RunOpen(argc - 2, argv + 2);
     if (cmd == "tools") return kavrion::RunTools(argc - 2, argv + 2);
     if (cmd == "tol") return kavrion::RunTol(argc - 2, argv + 2);
     std::fprintf(stderr, "kavrion-check: unknown command '%s'\n", argv[1]);

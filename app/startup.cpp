@@ -1,0 +1,33 @@
+#include "app/startup.h"
+
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "nc/conditions.h"
+#include "nc/driver.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
+#include "nc/program_ops.h"
+
+namespace kavrion {
+
+void StartSession(Session& s, const std::string* setupFile) {
+    LoadSettings(s, setupFile);
+    ReadToolSections(s, setupFile);
+    if (setupFile)
+        ReadProgramSection(s, *setupFile);
+    else
+        s.program.record = ProgramRecord{};
+    ReadPartSection(s, setupFile);
+    SendProgramZero(s);
+    ClampToolForBlock(s, false);
+    PlaceToolBeforeCurrent(s, false);
+    if (s.instance) {
+        FraxionSavePart(s.instance); // the state a run starts from
+        FraxionUpdate(s.instance, 0);
+    }
+    RefreshErrorList(s);
+    RefreshInformation(s);
+    RefreshTimes(s);
+}
+
+} // namespace kavrion

@@ -1,0 +1,293 @@
+#include "tools/run_cmd.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/project.h"
+#include "app/session.h"
+#include "app/startup.h"
+#include "app/stl.h"
+#include "engine/fraxion.h"
+#include "nc/conditions.h"
+#include "nc/control.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+#include "resources/strings.h"
+#include "tools/check_host.h"
+#include "tools/json.h"
+#include "tools/text.h"
+
+namespace kavrion {
+
+namespace {
+
+struct Options {
+    std::string input; // setup file or project
+    bool json = false;
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::string optimiseOut;
+    std::optional<double> target, overshoot, minFeed, maxFeed;
+    std::string stl;
+    bool stlText = false;
+    std::string project;
+};
+
+int Usage(bool run) {
+    if (run)
+        std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--set NAME=VALUE]... [--optimise OUT --target T "
+                             "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
+                             "[--save-project FILE]\n");
+    else
+        std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
+                             "[--save-project FILE]\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, std::optional<double>& out) {
+    std::size_t used = 0;
+    const double v = ParseLeadingReal(text, &used);
+    if (used == 0 || text[used] != 0) return false;
+    out = v;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, bool run, Options& o) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--text") {
+            o.stlText = true;
+        } else if (a == "--export-stl" && hasValue) {
+            o.stl = argv[++i];
+        } else if (a == "--save-project" && hasValue) {
+            o.project = argv[++i];
+        } else if (run && a == "--set" && hasValue) {
+            const std::string kv = argv[++i];
+            const auto eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) return false;
+            o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (run && a == "--optimise" && hasValue) {
+            o.optimiseOut = argv[++i];
+        } else if (run && a == "--target" && hasValue) {
+            if (!ParseNumber(argv[++i], o.target)) return false;
+        } else if (run && a == "--overshoot" && hasValue) {
+            if (!ParseNumber(argv[++i], o.overshoot)) return false;
+        } else if (run && a == "--min-feed" && hasValue) {
+            if (!ParseNumber(argv[++i], o.minFeed)) return false;
+        } else if (run && a == "--max-feed" && hasValue) {
+            if (!ParseNumber(argv[++i], o.maxFeed)) return false;
+        } else if (!a.empty() && a[0] != '-' && o.input.empty()) {
+            o.input = a;
+        } else {
+            return false;
+        }
+    }
+    if (o.input.empty()) return false;
+    if (!o.optimiseOut.empty() && !(o.target && o.overshoot && o.minFeed && o.maxFeed)) return false;
+    return true;
+}
+
+std::string G(double v) { return FormatReal(v, "%.7G"); }
+
+std::vector<int> Conditions(const Session& s, const NcBlock& b) {
+    std::vector<int> v;
+    for (int c = 0; c < kConditionCount; ++c)
+        if (BlockHasCondition(s, b, c)) v.push_back(c);
+    return v;
+}
+
+void Num(std::string& o, std::string_view key, double v, bool& first) {
+    json::Key(o, key, first);
+    json::Real(o, v);
+}
+
+std::string TimesJson(const std::array<double, 4>& t, double toolChange) {
+    std::string o = "{";
+    bool f = true;
+    Num(o, "rapid", t[0], f);
+    Num(o, "cutting", t[1], f);
+    Num(o, "emptyMoves", t[2], f);
+    Num(o, "toolChange", toolChange, f);
+    Num(o, "total", t[3], f);
+    return o + "}";
+}
+
+std::string JsonReport(const Session& s) {
+    const Program& p = s.program;
+    std::string o = "{\"blocks\": [";
+    for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+        const NcBlock& b = p.blocks[i];
+        if (i) o += ",";
+        o += "\n  {";
+        bool f = true;
+        Num(o, "index", b.index, f);
+        Num(o, "lineNumber", b.lineNumber, f);
+        Num(o, "pathLength", b.pathLength, f);
+        Num(o, "removedVolume", b.removedVolume, f);
+        Num(o, "cutSection", b.cutSection, f);
+        Num(o, "errorFlags", b.errorFlags, f);
+        Num(o, "feed", b.feed, f);
+        Num(o, "optimisedFeed", b.optimisedFeed, f);
+        json::Key(o, "conditions", f);
+        o += "[";
+        const auto cs = Conditions(s, b);
+        for (std::size_t k = 0; k < cs.size(); ++k) o += (k ? ", " : "") + std::to_string(cs[k]);
+        o += "]}";
+    }
+    o += "\n], \"errors\": [";
+    const auto& errors = s.analysis.errors;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        o += i ? ",\n  {" : "\n  {";
+        bool f = true;
+        Num(o, "lineNumber", errors[i].lineNumber, f);
+        Num(o, "condition", errors[i].condition, f);
+        json::Key(o, "text", f);
+        json::String(o, DisplayText(ConditionText(errors[i].condition)));
+        o += "}";
+    }
+    const InformationResults& r = s.analysis.information;
+    o += "\n], \"information\": {";
+    bool f = true;
+    json::Key(o, "min", f);
+    json::Reals(o, r.min.data(), 3);
+    json::Key(o, "max", f);
+    json::Reals(o, r.max.data(), 3);
+    json::Key(o, "feed", f);
+    json::Reals(o, r.feed.data(), 2);
+    json::Key(o, "speed", f);
+    json::Reals(o, r.speed.data(), 2);
+    Num(o, "rapidMoves", r.moves[0], f);
+    Num(o, "linearMoves", r.moves[1], f);
+    Num(o, "arcMoves", r.moves[2], f);
+    Num(o, "blocks", r.blocks, f);
+    Num(o, "tools", r.toolCount, f);
+    const TimesResults& t = s.analysis.times;
+    o += "}, \"times\": {\"before\": " + TimesJson(t.before, t.toolChangeBefore) +
+         ", \"after\": " + TimesJson(t.after, t.toolChangeAfter) + "}}\n";
+    return o;
+}
+
+std::string TextReport(const Session& s) {
+    std::string o = "Fehlerliste\n";
+    for (const ErrorListEntry& e : s.analysis.errors) o += DisplayText(e.text) + "\n";
+    const InformationResults& r = s.analysis.information;
+    o += "\nInformationen\n";
+    const char* axes[] = {"X", "Y", "Z"};
+    for (std::size_t k = 0; k < 3; ++k) o += std::string(axes[k]) + "\t" + G(r.min[k]) + "\t" + G(r.max[k]) + "\n";
+    o += "F\t" + G(r.feed[0]) + "\t" + G(r.feed[1]) + "\n";
+    o += "S\t" + G(r.speed[0]) + "\t" + G(r.speed[1]) + "\n";
+    o += "Eilgangfahrten\t" + std::to_string(r.moves[0]) + "\n";
+    o += "Linearfahrten\t" + std::to_string(r.moves[1]) + "\n";
+    o += "Bogenfahrten\t" + std::to_string(r.moves[2]) + "\n";
+    o += "Zeilen\t" + std::to_string(r.blocks) + "\n";
+    o += "Werkzeuge\t" + std::to_string(r.toolCount) + "\n";
+    const TimesResults& t = s.analysis.times;
+    o += "\nBearbeitungszeiten\t" + DisplayText("vor Optimierung") + "\t" + DisplayText("nach Optimierung") + "\n";
+    const char* rows[] = {"Eilgang", "Bearbeitung", "Leerfahrten"};
+    for (std::size_t k = 0; k < 3; ++k) o += std::string(rows[k]) + "\t" + FormatHms(t.before[k]) + "\t" + FormatHms(t.after[k]) + "\n";
+    o += "Wkz.-Wechsel\t" + FormatHms(t.toolChangeBefore) + "\t" + FormatHms(t.toolChangeAfter) + "\n";
+    o += "gesamt\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) + "\n";
+    return o;
+}
+
+bool ExportStl(Session& s, const std::string& path, bool text) {
+    if (!s.instance) return false;
+    Triangle* triangles = nullptr;
+    int count = 0;
+    if (!FraxionGetPartMesh(s.instance, &triangles, &count, 0)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(183, {path}).c_str());
+        return false;
+    }
+    const bool ok = text ? WriteStlText(path, triangles, static_cast<std::size_t>(count), &s.host)
+                         : WriteStlBinary(path, triangles, static_cast<std::size_t>(count), &s.host);
+    FraxionDisposeMem(triangles);
+    return ok;
+}
+
+// The outputs both commands share; the exit status from the error list.
+int Finish(Session& s, const Options& o) {
+    const std::string report = o.json ? JsonReport(s) : TextReport(s);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    bool ok = true;
+    if (!o.stl.empty()) ok = ExportStl(s, o.stl, o.stlText) && ok;
+    if (!o.project.empty()) ok = SaveProject(s, o.project) && ok;
+    if (!ok) return 2;
+    return s.analysis.errors.empty() ? 0 : 1;
+}
+
+struct CheckSession {
+    CheckHost host;
+    RegistryStore registry{RegistryStore::DefaultDirectory()};
+    SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    std::optional<Session> session;
+    CheckSession() {
+        registry.SetReadOnly(true);
+        session.emplace(host, registry, instance);
+        for (int& flag : session->analysis.errorList.filter) flag = 1;
+    }
+    ~CheckSession() {
+        session.reset();
+        FraxionClose(instance);
+    }
+};
+
+} // namespace
+
+int RunRun(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, true, o)) return Usage(true);
+    CheckSession cs;
+    for (const auto& [name, value] : o.sets) {
+        if (!cs.registry.Override(name, value)) {
+            std::fprintf(stderr, "kavrion-check: unknown setting '%s'\n", name.c_str());
+            return 2;
+        }
+    }
+    if (!IniFile::Load(o.input)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(185, {o.input}).c_str());
+        return 2;
+    }
+    Session& s = *cs.session;
+    StartSession(s, &o.input);
+    const std::string& programPath = s.program.record.fileName;
+    if (s.program.blocks.empty()) {
+        std::fprintf(stderr, "%s\n", FormatMessage(185, {programPath}).c_str());
+        return 2;
+    }
+    RunToEnd(s);
+    if (!o.optimiseOut.empty()) {
+        OptimiseSettings& opt = s.analysis.optimise;
+        opt.target = *o.target;
+        opt.overshoot = *o.overshoot;
+        opt.minFeed = *o.minFeed;
+        opt.maxFeed = *o.maxFeed;
+        std::fill(opt.tools.begin(), opt.tools.end(), 1);
+        OptimiseFeeds(s);
+        if (!WriteOptimisedProgram(s, o.optimiseOut)) return 2;
+    }
+    RefreshErrorList(s);
+    RefreshInformation(s);
+    RefreshTimes(s);
+    return Finish(s, o);
+}
+
+int RunOpen(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, false, o)) return Usage(false);
+    CheckSession cs;
+    Session& s = *cs.session;
+    if (!LoadProject(s, o.input)) return 2; // LoadProject has shown message 185
+    RefreshErrorList(s);
+    RefreshInformation(s);
+    RefreshTimes(s);
+    return Finish(s, o);
+}
+
+} // namespace kavrion
