@@ -43,12 +43,13 @@ TEST(PublicInterface, PocketMeshAndPartDataThroughTheHeaderOnly) {
     // 30 x 20 pocket, 4 mm deep below the surface, in two levels of 2 mm.
     FraxionMillRectPocket(in, 30, 20, 0, 8, 56, 2, 2, 0, 600, 200, 5000, envMin, envMax, 0, &length, &volume,
                           &section, &collision, 0);
-    const double cornerLoss = 4 * (16 - M_PI * 16 / 4);
+    const double pi = 3.14159265358979323846;
+    const double cornerLoss = 4 * (16 - pi * 16 / 4);          // a D8 tool leaves the corners round
     const double expected = (30 * 20 - cornerLoss) * 4 / 1000; // cm^3
     EXPECT_NEAR(volume, expected, 100 * 0.2 * 4 / 1000);       // outline 100 mm x cell 0.2 x depth 4
     EXPECT_EQ(collision, 0);
     EXPECT_GT(length, 0);
-    EXPECT_NEAR(envMin[2], 16, 1e-9); // deepest tip
+    EXPECT_NEAR(envMin[2], 16, 1e-9);                 // deepest tip
     EXPECT_NEAR(envMin[0], 130 - 11 - 4, 0.2 + 1e-9); // stamps lie on cell corners
 
     Triangle* triangles = nullptr;
@@ -62,7 +63,11 @@ TEST(PublicInterface, PocketMeshAndPartDataThroughTheHeaderOnly) {
     ASSERT_EQ(FraxionGetPartData(in, &data, &bytes, 0), 1);
     EXPECT_GT(bytes, 352);
     FraxionReleasePart(in);
-    EXPECT_EQ(FraxionGetPartData(in, &data, &bytes, 0), 1 - 1); // nothing clamped now
+    void* none = nullptr;
+    int noneBytes = -1;
+    EXPECT_EQ(FraxionGetPartData(in, &none, &noneBytes, 0), 0); // nothing clamped now
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(noneBytes, -1);
     FraxionPutPartData(in, data, bytes);
     void* again = nullptr;
     int againBytes = 0;
