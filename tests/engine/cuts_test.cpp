@@ -256,3 +256,20 @@ TEST_F(CutTest, ToolCentredBesideTheGridStillCutsItsEdge) {
         EXPECT_GT(m.removedVolume, 0) << c[0] << ", " << c[1];
     }
 }
+
+TEST_F(CutTest, HorizontalSpindlePlungesAlongMachineY) {
+    const double lo[3] = {0, 0, 0}, hi[3] = {500, 400, 300};
+    FraxionMachine(in, 0, 1, 0, lo, hi, 50, 100);
+    ClampBlock(40, 20, 40, 0.1); // machine Y is the height now: from y = 100 to 120
+    ClampTool(FlatEndMill(10));
+    Skip(120, 160, 20); // tip on the surface
+    double lo3[3] = {1e9, 1e9, 1e9}, hi3[3] = {-1e9, -1e9, -1e9};
+    const double target[3] = {120, 155, 20};
+    double len = 0, vol = 0, sec = 0;
+    int col = 0;
+    FraxionMoveLin(in, target, 1000, lo3, hi3, 0, &len, &vol, &sec, &col, 0, 0);
+    EXPECT_DOUBLE_EQ(len, 5);
+    EXPECT_NEAR(vol, kPi * 25 * 5 / 1000, OutlineTolerance(2 * kPi * 5, 0.1, 5) / 1000);
+    EXPECT_NEAR(lo3[1], 115, 1e-9) << "the tip along machine Y";
+    EXPECT_NEAR(hi3[2] - lo3[2], 10, 0.2 + 1e-9) << "the tool radius across, along machine Z";
+}

@@ -166,3 +166,18 @@ TEST_F(InstanceTest, ViewerModeAndZeroAreStoredWithoutRedraw) {
     EXPECT_DOUBLE_EQ(in->zeroModel[2], 30); // model Y = machine Z
     EXPECT_TRUE(requests.empty());
 }
+
+TEST_F(InstanceTest, CollisionSettingRebuildsTheToolMap) {
+    ToolShape s = FlatEndMill(10);
+    s.mill.ShankDiameter = 12;
+    s.mill.BevelLength = 2;
+    ClampBlock(20, 20, 10, 0.25);
+    ClampTool(s);
+    EXPECT_EQ(in->tool->mapSize, 20);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1);
+    EXPECT_EQ(in->tool->mapSize, 24) << "the shank cone is mapped for collisions";
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, 0);
+    EXPECT_EQ(in->tool->mapSize, 20);
+    ClampBlock(20, 20, 10, 0.5); // a new resolution rebuilds it as well
+    EXPECT_EQ(in->tool->mapSize, 10);
+}
