@@ -41,10 +41,11 @@ SimInstance* FraxionOpen(void* module, unsigned long parent, int (*idleCallback)
 
 int FraxionClose(SimInstance* instance) {
     if (!instance) return 0;
+    // The viewer thread takes the library lock while it draws: end it before taking the lock.
     if (instance->viewer) instance->viewer->Close();
+    instance->viewer.reset();
     {
         LibraryGuard guard(LibraryLock());
-        instance->viewer.reset();
         instance->part.reset();
         instance->tool.reset();
         instance->paths.segments.clear();
