@@ -67,6 +67,8 @@ class AppTest : public ::testing::Test {
     }
     // A session over a headless library instance (replaces the one without).
     void WithInstance() {
+        session.reset();
+        if (instance) FraxionClose(instance);
         setenv("FRAXION_HEADLESS", "1", 1);
         instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
         session = std::make_unique<Session>(host, *registry, instance);

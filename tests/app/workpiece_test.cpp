@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "app/workpiece.h"
 #include "app_fixture.h"
@@ -315,6 +316,135 @@ TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
 
     ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
     EXPECT_EQ(PartData(1), turned);
+}
+
+TEST_F(Workpiece, AutomaticSizeRunsTheProgramWithoutCutting) {
+    WithInstance();
+    ToolRecord t = DefaultToolForm(false);
+    t.number = 1;
+    t.shape.mill.FluteDiameter = t.shape.mill.TipDiameter = 10;
+    session->tools.magazine[1] = t;
+    LoadDin("T1 M6\nG0 X0 Y0 Z20\nG1 Z-5 F100\nG1 X100\nG1 Y50\nG0 Z20\nM30\n");
+    session->program.current = 2;
+    WorkpieceRecord edited;
+    edited.Type = WorkpieceAuto;
+    edited.OfsXY = 2;
+    edited.PosX = 10;
+    edited.Res = 0.5;
+    ASSERT_TRUE(ApplyWorkpiece(*session, edited));
+    // The tool path with the tool's radius: X -5..105, Y -5..55.
+    EXPECT_NEAR(session->workpiece.SizeX, 110 + 4, 1e-9);
+    EXPECT_NEAR(session->workpiece.SizeY, 60 + 4, 1e-9);
+    EXPECT_GT(session->workpiece.SizeZ, 0);
+    EXPECT_NEAR(session->program.record.zeroOffsets[0], 10 + 5 + 2, 1e-9);
+    EXPECT_EQ(session->program.current, 0u); // the apply restarts the program
+    EXPECT_TRUE(PartClamped());
+    for (const NcBlock& b : session->program.blocks)
+        EXPECT_LE(b.removedVolume, 0) << b.index; // nothing cut
+}
+
+class WorkpieceModule : public Workpiece {
+  protected:
+    std::string Module() {
+        std::ostringstream out(std::ios::binary);
+        EXPECT_TRUE(WriteWorkpieceModule(*session, out));
+        return out.str();
+    }
+    bool ReadModule(const std::string& bytes) {
+        std::istringstream in(bytes, std::ios::binary);
+        return ReadWorkpieceModule(*session, in);
+    }
+    void ClampStlModel() {
+        WithInstance();
+        Vec3 sizes;
+        ASSERT_TRUE(ReadPendingStl(*session, BoxStl(), 1, &sizes));
+        WorkpieceRecord edited;
+        edited.Type = WorkpieceStl;
+        edited.PosX = 3;
+        edited.Res = 0.5;
+        ASSERT_TRUE(ApplyWorkpiece(*session, edited));
+        ASSERT_TRUE(PartClamped());
+    }
+    void ExpectNoWorkpiece() {
+        EXPECT_EQ(EncodeWorkpiece(session->workpiece), EncodeWorkpiece(WorkpieceRecord{}));
+        EXPECT_TRUE(session->workpieceModel.held.empty());
+        if (instance) {
+            EXPECT_FALSE(PartClamped());
+        }
+    }
+};
+
+TEST_F(WorkpieceModule, RoundTripWithModelAndPartData) {
+    ClampStlModel();
+    const std::string saved = PartData(1);
+    const std::string bytes = Module();
+    ASSERT_EQ(bytes.size(), kWorkpieceRecordSize + 12 * kTriangleFileSize + 4 + saved.size());
+    EXPECT_EQ(le::GetI32(reinterpret_cast<const uint8_t*>(bytes.data()) + kWorkpieceRecordSize + 12 * 96),
+              static_cast<int32_t>(saved.size()));
+    const TriangleList held = session->workpieceModel.held;
+
+    ResetWorkpiece(*session);
+    ExpectNoWorkpiece();
+    host.progressTexts.clear();
+    ASSERT_TRUE(ReadModule(bytes));
+    EXPECT_EQ(host.progressTexts, std::vector<int>{IDS_PART_LOADING});
+    EXPECT_EQ(session->workpiece.PosX, 3);
+    ASSERT_EQ(session->workpieceModel.held.size(), held.size());
+    EXPECT_EQ(std::memcmp(session->workpieceModel.held.data(), held.data(), held.size() * sizeof(Triangle)),
+              0);
+    EXPECT_EQ(PartData(1), saved);
+    EXPECT_EQ(Module(), bytes);
+}
+
+TEST_F(WorkpieceModule, ShortOrHostileModulesLeaveNoWorkpiece) {
+    ClampStlModel();
+    const std::string good = Module();
+    const size_t triangles = kWorkpieceRecordSize, partData = triangles + 12 * kTriangleFileSize;
+    auto patched = [&](size_t at, int32_t v) {
+        std::string b = good;
+        le::PutI32(reinterpret_cast<uint8_t*>(b.data()) + at, v);
+        return b;
+    };
+    std::string nanTriangle = good;
+    le::PutF64(reinterpret_cast<uint8_t*>(nanTriangle.data()) + triangles + 8, std::nan(""));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"inside the record", good.substr(0, 500)},
+        {"record only", good.substr(0, triangles)},
+        {"inside the triangles", good.substr(0, triangles + 5 * 96 + 7)},
+        {"no part-data size", good.substr(0, partData + 2)},
+        {"part data cut short", good.substr(0, good.size() - 1)},
+        {"2^31-1 triangles", patched(376, 0x7FFFFFFF)},
+        {"negative triangle count", patched(376, -12)},
+        {"part data larger than the file", patched(partData, 0x7FFFFFFF)},
+        {"type 7", patched(112, 7)},
+        {"NaN vertex", nanTriangle},
+    };
+    for (const auto& c : cases) {
+        ApplyReclamp(*session, {3, 0, 0}, 0); // something to lose
+        EXPECT_FALSE(ReadModule(c.bytes)) << c.what;
+        ExpectNoWorkpiece();
+    }
+    // A size below 1 means "no part": the module is valid and the part is released.
+    ASSERT_TRUE(ReadModule(patched(partData, -3).substr(0, partData + 4)));
+    EXPECT_FALSE(PartClamped());
+    EXPECT_EQ(session->workpieceModel.held.size(), 12u);
+}
+
+TEST_F(WorkpieceModule, WithoutLibraryThePartDataIsEmpty) {
+    WorkpieceRecord& w = session->workpiece;
+    w.SizeX = 30;
+    w.SetName("x.stl");
+    const std::string bytes = Module();
+    ASSERT_EQ(bytes.size(), kWorkpieceRecordSize + 4);
+    EXPECT_EQ(bytes.substr(kWorkpieceRecordSize), std::string(4, '\0'));
+    w = WorkpieceRecord{};
+    ASSERT_TRUE(ReadModule(bytes));
+    EXPECT_EQ(session->workpiece.SizeX, 30);
+    EXPECT_EQ(session->workpiece.NameText(), "x.stl");
 }
 
 } // namespace
