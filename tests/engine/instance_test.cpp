@@ -181,3 +181,39 @@ TEST_F(InstanceTest, CollisionSettingRebuildsTheToolMap) {
     ClampBlock(20, 20, 10, 0.5); // a new resolution rebuilds it as well
     EXPECT_EQ(in->tool->mapSize, 10);
 }
+
+TEST_F(InstanceTest, CallsWithNonFiniteNumbersDoNothing) {
+    ClampBlock(20, 20, 10, 0.25);
+    ClampTool(FlatEndMill(6));
+    Skip(110, 110, 60);
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double bad[3] = {1, nan, 3}, far[3] = {inf, 0, 0}, lo[3] = {0, 0, 0};
+    double toolPos[3], origin[3], zero[3];
+    std::copy(in->toolPos, in->toolPos + 3, toolPos);
+    std::copy(in->machineOrigin, in->machineOrigin + 3, origin);
+    std::copy(in->zeroMachine, in->zeroMachine + 3, zero);
+    const double pitch = in->pitch;
+    const double partOrigin = in->part->origin[0];
+    FraxionMachine(in, 0, 0, 0, lo, bad, 50, 100);
+    FraxionMachine(in, 0, 0, 0, far, lo, nan, 100);
+    FraxionMovePart(in, bad);
+    FraxionSetZero(in, far);
+    FraxionSetPitch(in, nan);
+    FraxionMoveSkip(in, bad);
+    double len = -1, vol = -1, sec = -1;
+    int col = -1;
+    const double centre[3] = {110, nan, 60}, end[3] = {120, 110, 60};
+    FraxionMoveArc(in, end, centre, 0, 0, 1000, nullptr, nullptr, 0, &len, &vol, &sec, &col, 0);
+    ToolShape s = FlatEndMill(6);
+    s.mill.FluteDiameter = inf;
+    FraxionClampTool(in, &s, 9);
+    EXPECT_EQ(in->tool->toolNumber, 1);
+    EXPECT_EQ(len, -1);
+    EXPECT_EQ(in->part->origin[0], partOrigin);
+    EXPECT_EQ(in->pitch, pitch);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(in->toolPos[k], toolPos[k]);
+        EXPECT_EQ(in->machineOrigin[k], origin[k]);
+        EXPECT_EQ(in->zeroMachine[k], zero[k]);
+    }
+}
