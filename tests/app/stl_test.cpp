@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/stl.h"
+#include "app/workpiece.h"
 #include "app_fixture.h"
 #include "platform/le.h"
 #include "resources/strings.h"
@@ -255,6 +256,39 @@ TEST_F(StlFiles, CorpusModels) {
         EXPECT_NEAR(minY, -30, 0.5);
         EXPECT_NEAR(maxY, -1, 0.5);
     }
+}
+
+TEST_F(StlFiles, ExportCommand) {
+    WithInstance();
+    ExportPart(*session);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_EXPORT);
+    EXPECT_EQ(host.messages[0].text, LoadString(IDS_EXPORT_NO_PART));
+    EXPECT_TRUE(host.asked.empty());
+
+    WorkpieceRecord block;
+    block.SizeX = 20, block.SizeY = 10, block.SizeZ = 5;
+    block.Res = 1;
+    ASSERT_TRUE(ApplyWorkpiece(*session, block));
+    Triangle* mesh = nullptr;
+    int count = 0;
+    ASSERT_TRUE(FraxionGetPartMesh(instance, &mesh, &count, 0));
+    const std::string expected = EncodeStlText(mesh, static_cast<size_t>(count));
+    FraxionDisposeMem(mesh);
+
+    host.answers = {{Path("text.stl"), 2}, {Path("binary.stl"), 1}, {Path("no/dir/x.stl"), 1}};
+    ExportPart(*session);
+    ExportPart(*session);
+    ExportPart(*session);
+    ExportPart(*session); // cancelled: nothing written, nothing shown
+    EXPECT_EQ(host.asked, std::vector<int>(4, IDS_STL_SAVE_FILTER));
+    EXPECT_EQ(Read(Path("text.stl")), expected);
+    const auto back = ReadStl(Path("binary.stl"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), static_cast<size_t>(count));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].caption, IDS_EXPORT);
+    EXPECT_EQ(host.messages[1].text, FormatMessage(IDS_EXPORT_FAILED, {Path("no/dir/x.stl")}));
 }
 
 // Fixed-seed mutations of valid files: the reader must answer (a list or nullopt) without a
