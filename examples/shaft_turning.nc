@@ -2,7 +2,7 @@
 (Kavrion example: shaft from a bar D40, X in diameter)
 N10 G18 G71 G95
 N20 T1 M6
-N30 G97 S1500 M4
+N30 G97 S1500 M4 M8
 N40 G0 X42 Z2
 N50 G1 X36 F0.2
 N60 Z-50

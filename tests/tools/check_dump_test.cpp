@@ -1,71 +1,15 @@
 // kavrion-check end to end: the dump of small programs, read back field by field.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
+
+#include "check_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct CheckRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-CheckRun Check(const std::string& args) {
-    // An empty settings directory gives the defaults, whatever this machine's user has stored.
-    const fs::path empty = fs::temp_directory_path() / "kavrion-check-test-empty";
-    fs::create_directories(empty);
-    const std::string cmd = "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " + args + " 2>/dev/null";
-    CheckRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string line;
-    std::array<char, 4096> buf;
-    while (fgets(buf.data(), static_cast<int>(buf.size()), p)) {
-        line += buf.data();
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            r.lines.push_back(line);
-            line.clear();
-        }
-    }
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-// The raw JSON text of a top-level key's value in one line ("10", "[1, 2, 3]", "\"text\"").
-std::string Field(const std::string& line, const std::string& key) {
-    const std::string k = "\"" + key + "\": ";
-    const auto at = line.find(k);
-    if (at == std::string::npos) return "<missing>";
-    std::size_t i = at + k.size(), depth = 0;
-    const std::size_t start = i;
-    bool inString = false;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (depth == 0) break;
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            break;
-        }
-    }
-    return line.substr(start, i - start);
-}
+using kavrion::test::Check;
+using kavrion::test::CheckRun;
+using kavrion::test::Field;
 
 const std::string kData = KAVRION_TEST_DATA "/dump/";
 

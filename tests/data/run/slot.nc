@@ -1,0 +1,8 @@
+(a slot 50 long, 5 deep with the D10 mill: 50 x 10 x 5 + pi x 5^2 x 5 mm3)
+N10 T1 M6
+N20 S3000 M3 M8
+N30 G0 X80 Y100 Z25
+N40 G1 Z15 F300
+N50 G1 X130 F600
+N60 G0 Z30
+N70 M30
