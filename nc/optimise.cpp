@@ -139,6 +139,9 @@ bool Renumber(std::string& line, int counter, int width, bool letterN) {
 std::string OptimisedProgramText(const Session& s) {
     const Program& p = s.program;
     const int type = p.record.fileType;
+    // Feeds per revolution are written as such, so their G95 must stay in the program.
+    const bool perRevolution =
+        std::any_of(p.blocks.begin(), p.blocks.end(), [](const NcBlock& b) { return b.feedMode == 95 && b.hasMove; });
     std::string out;
     int counter = 1;
     double lastFeed = 0;
@@ -167,8 +170,12 @@ std::string OptimisedProgramText(const Session& s) {
         }
         if (type == FileHeidenhain) {
             line = line.substr(0, line.find('#'));
-        } else if (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos) {
-            continue;
+        } else if (!perRevolution && (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos)) {
+            // The written feeds are in mm/min; the mode lines go, but a move on such a line stays.
+            if (!b.hasMove) continue;
+            for (const char* word : {"G94", "G95"})
+                for (std::size_t at; (at = line.find(word)) != std::string::npos;)
+                    line.erase(at, at + 3 < line.size() && line[at + 3] == ' ' ? 4 : 3);
         }
         StripFeedWords(line);
         const double feed = b.feedMode == 95 ? b.optimisedFeed : std::trunc(b.optimisedFeed);

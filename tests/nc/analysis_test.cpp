@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "load_fixture.h"
+#include "nc/conditions.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
+#include "platform/le.h"
+
+namespace kavrion {
+namespace {
+
+using test::LoadedProgram;
+
+// Gives a block simulation results: removed volume V (cm³) over L mm and the cut section.
+void Simulated(NcBlock& b, double length, double volume, double section) {
+    b.pathLength = length;
+    b.removedVolume = volume;
+    b.cutSection = section;
+}
+
+TEST(TimeFormats, CarryAndShape) {
+    EXPECT_EQ(FormatHms(1.5), "0:01:30");
+    EXPECT_EQ(FormatHms(59.6 / 60), "0:01:00"); // carried, never 0:00:60
+    EXPECT_EQ(FormatHms(125.25), "2:05:15");
+    EXPECT_EQ(FormatHms(0), "0:00:00");
+    EXPECT_EQ(FormatMinSec(1.5), "1:30.000");
+}
+
+TEST(Optimisation, FormulaLimitsAndRounding) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("T1 M6\nG1 X10 F100\nG1 X20\nG1 X30\nG0 X0\n", FileDin));
+    auto& blocks = p.session->program.blocks;
+    // Average rate 4 cm³/min at 100 mm/min: V / (L / f) = 4 → V = 0.4 for L = 10; peak 8 → section 0.08.
+    for (int i : {1, 2, 3}) Simulated(blocks[static_cast<std::size_t>(i)], 10, 0.4, 0.08);
+    blocks[3].tool = 2;
+    Simulated(blocks[4], 10, 0.4, 0.08);
+    OptimiseSettings& o = p.session->analysis.optimise;
+    o.target = 8;
+    o.overshoot = 50;
+    o.minFeed = 50;
+    o.maxFeed = 1000;
+    o.tools[2] = 0;
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 150); // c = 200, peak 16 > 12 → 150
+    EXPECT_EQ(blocks[2].optimisedFeed, 150);
+    EXPECT_EQ(blocks[3].optimisedFeed, 100); // deselected tool keeps its feed
+    EXPECT_EQ(blocks[4].optimisedFeed, 100); // rapid moves are not optimised
+    EXPECT_EQ(o.chart.size(), 2u);
+
+    o.overshoot = 100; // no peak limit: c = T / A × f = 8 / 4 × 100 = 200; rounding up from 149.2
+    blocks[1].removedVolume = 0.4 * 200 / 149.2;
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 150);
+    o.minFeed = 300;
+    o.maxFeed = 200;
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 300); // the minimum wins
+}
+
+TEST(OptimisedProgram, DinLines) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("G94\nN10 G0 X0 F5000\nN20 G1 X5 F200\nN30 G1 X10 F200 M8\nN40 X20\n(FINISH F1)\nN50 G1 X30 F200\n",
+                       FileDin));
+    auto& b = p.session->program.blocks;
+    b[2].optimisedFeed = 250;
+    b[3].optimisedFeed = 250;
+    b[4].optimisedFeed = 250;
+    b[6].optimisedFeed = 300.7;
+    EXPECT_EQ(OptimisedProgramText(*p.session),
+              "N1 G0 X0\r\nN2 G1 X5 F250\r\nN3 G1 X10 M8\r\nN4 X20\r\n(FINISH )\r\nN5 G1 X30 F300\r\n");
+}
+
+TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
+    LoadedProgram p;
+    // The feed mode stays where feeds per revolution are written, or F0.15 would read as mm/min.
+    ASSERT_TRUE(p.Load("G95\nG1 X10 F0.15\nG1 X20\n", FileDin, {.turning = 1}));
+    p.session->program.blocks[2].optimisedFeed = 0.125;
+    EXPECT_EQ(OptimisedProgramText(*p.session), "G95\r\nG1 X10 F0.15\r\nG1 X20 F0.125\r\n");
+    // In a program in mm/min the mode lines go, but a move on such a line stays.
+    ASSERT_TRUE(p.Load("G94\nG94 G1 X10 F200\n", FileDin));
+    EXPECT_EQ(OptimisedProgramText(*p.session), "G1 X10 F200\r\n");
+}
+
+TEST(OptimisedProgram, HeidenhainKeepsWordsThatHoldAnF) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("1 BLK FORM 0.1 Z X+0 Y+0 Z-20\n2 CYCL DEF 7.0 NULLPUNKT\n3 L X+10 F200 M3 # Kommentar\n"
+                       "5 L X+20 FMAX\n",
+                       FileHeidenhain));
+    p.session->program.blocks[2].optimisedFeed = 180;
+    EXPECT_EQ(OptimisedProgramText(*p.session),
+              "1 BLK FORM 0.1 Z X+0 Y+0 Z-20\r\n2 CYCL DEF 7.0 NULLPUNKT\r\n3 L X+10 M3  F180\r\n4 L X+20 FMAX\r\n");
+}
+
+TEST(OptimisedProgram, IselVelLines) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("N10 VEL 5000\nN20 MOVEABS X1000\nN30 MOVEABS X2000\nN40 FASTABS X0\n", FileIsel));
+    auto& b = p.session->program.blocks;
+    b[1].optimisedFeed = 360;
+    b[2].optimisedFeed = 420;
+    EXPECT_EQ(OptimisedProgramText(*p.session),
+              "N000001 VEL 6000\r\nN000002 MOVEABS X1000\r\nN000003 VEL 7000\r\nN000004 MOVEABS X2000\r\n"
+              "N000005 FASTABS X0\r\n");
+}
+
+TEST(Search, Criteria) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("N95 G0 X0 Z0\nN105 G1 X5\nN115 G1 X15 Z-6\nN125 G1 X30 Z-2\nN135 M0\nN145 X1\n", FileDin));
+    Session& s = *p.session;
+    SearchSettings& q = s.analysis.search;
+    auto find = [&](std::size_t from) {
+        s.program.current = from;
+        return FindNext(s) ? static_cast<int>(s.program.current) : -1;
+    };
+    q.criterion = SearchLine;
+    q.lineNumber = 100;
+    EXPECT_EQ(find(0), 1);
+    q.up = 1;
+    EXPECT_EQ(find(4), 0);
+    q.up = 0;
+    q.criterion = SearchText;
+    q.text = "g1";
+    EXPECT_EQ(find(0), 1);
+    q.criterion = SearchCoordinates;
+    q.coordinates[5] = -5; // Z <= -5 only
+    EXPECT_EQ(find(0), 2);
+    q.coordinates = {10, 20, kNoBound, kNoBound, kNoBound, kNoBound};
+    EXPECT_EQ(find(0), 2);
+    q.criterion = SearchBreakpoint;
+    EXPECT_EQ(find(0), 5); // M0 in N135 stops before N145
+
+    q.criterion = SearchText;
+    q.text = "nowhere";
+    q.defined = 1;
+    EXPECT_EQ(find(0), -1);
+    EXPECT_EQ(q.defined, 0);
+    EXPECT_EQ(s.program.current, 0u);
+}
+
+TEST(ErrorList, ConditionListedWhereItBegins) {
+    LoadedProgram p;
+    std::string text = "T1 M6 M3 M8\n";
+    for (int i = 2; i <= 20; ++i) text += "N" + std::to_string(i) + " G1 X" + std::to_string(i) + " F100\n";
+    p.session->settings.CheckCollisions = 1;
+    ToolRecord& t = p.session->tools.magazine[1];
+    t.number = 1;
+    t.shape.mill.FluteDiameter = 6;
+    ASSERT_TRUE(p.Load(text, FileDin));
+    auto& b = p.session->program.blocks;
+    for (std::size_t i = 1; i < b.size() - 1; ++i) Simulated(b[i], 1, 0.1, 0.1);
+    for (std::size_t i = 11; i <= 14; ++i) b[i].errorFlags = 1; // N12..N15
+    RefreshErrorList(*p.session);
+    ASSERT_EQ(p.session->analysis.errors.size(), 1u);
+    EXPECT_EQ(p.session->analysis.errors[0].text, "12\tKollision Werkzeug/Werkst\xc3\xbc" "ck");
+    // An empty move is never shown before the program was simulated.
+    LoadedProgram fresh;
+    ASSERT_TRUE(fresh.Load("G1 X1 F100\nG1 X2\n", FileDin));
+    for (const NcBlock& blk : fresh.program().blocks) EXPECT_FALSE(BlockHasCondition(*fresh.session, blk, CondEmptyMove));
+}
+
+TEST(Information, CountsAndRanges) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("G0 X1 Y2 Z3\nG1 X4 F100 S1000 M3\nG2 X5 Y6 I1 J1\n", FileDin));
+    RefreshInformation(*p.session);
+    const InformationResults& r = p.session->analysis.information;
+    EXPECT_EQ(r.moves, (std::array<std::int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(r.blocks, 3);
+    EXPECT_EQ(r.min, (std::array<double, 3>{4, 2, 3}));
+    EXPECT_EQ(r.max, (std::array<double, 3>{5, 6, 3}));
+    EXPECT_EQ(r.feed, (std::array<double, 2>{100, 100}));
+    EXPECT_EQ(r.speed, (std::array<double, 2>{1000, 1000}));
+
+    ASSERT_TRUE(p.Load("G0 X1\nM30\n", FileDin));
+    RefreshInformation(*p.session);
+    EXPECT_EQ(r.min, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(r.feed, (std::array<double, 2>{0, 0}));
+}
+
+TEST(Times, ToolChangeAndCategories) {
+    LoadedProgram p;
+    p.session->settings.ToolChgTime = 30;
+    p.session->settings.TimeFactor = 1;
+    ASSERT_TRUE(p.Load("T1 M6\nG1 X100 F500\nG1 X200\nG0 X0\n", FileDin));
+    auto& b = p.session->program.blocks;
+    RefreshTimes(*p.session);
+    const TimesResults& t = p.session->analysis.times;
+    EXPECT_EQ(FormatHms(t.toolChangeBefore), "0:00:30");
+    EXPECT_EQ(FormatHms(t.after[3]), "0:00:30"); // nothing simulated: no move has a time yet
+    Simulated(b[1], 100, 1, 0.01);
+    Simulated(b[2], 100, 0, 0);
+    RefreshTimes(*p.session);
+    EXPECT_DOUBLE_EQ(t.before[1], 0.2); // cutting
+    EXPECT_DOUBLE_EQ(t.before[2], 0.2); // empty move
+    EXPECT_DOUBLE_EQ(t.before[3], 0.9);
+}
+
+TEST(Modules, SearchAndOptimisationLayout) {
+    LoadedProgram p;
+    Session& s = *p.session;
+    s.analysis.search.criterion = SearchCoordinates;
+    s.analysis.search.defined = 1;
+    s.analysis.search.text = "G1";
+    s.analysis.search.coordinates[1] = 20;
+    s.analysis.search.conditions[7] = 1;
+    std::ostringstream out(std::ios::binary);
+    ASSERT_TRUE(WriteSearchModule(s, out));
+    const std::string bytes = out.str();
+    ASSERT_EQ(bytes.size(), kSearchModuleSize);
+    const auto* u = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_EQ(le::GetI32(u), 2);
+    EXPECT_EQ(bytes.substr(16, 3), std::string("G1\0", 3));
+    EXPECT_EQ(le::GetF64(u + 272), kNoBound);
+    EXPECT_EQ(le::GetF64(u + 280), 20);
+    EXPECT_EQ(le::GetI32(u + 408), 1);
+    std::istringstream in(bytes, std::ios::binary);
+    ASSERT_TRUE(ReadSearchModule(s, in));
+    EXPECT_EQ(s.analysis.search.defined, 0);
+    EXPECT_EQ(s.analysis.search.coordinates[1], 20);
+    std::istringstream shortIn(bytes.substr(0, 100), std::ios::binary);
+    EXPECT_FALSE(ReadSearchModule(s, shortIn));
+    EXPECT_EQ(s.analysis.search.criterion, 0);
+
+    s.analysis.optimise.target = 12.5;
+    s.analysis.optimise.tools[7] = 0;
+    std::ostringstream oo(std::ios::binary);
+    ASSERT_TRUE(WriteOptimiseModule(s, oo));
+    const std::string ob = oo.str();
+    ASSERT_EQ(ob.size(), kOptimiseModuleSize);
+    const auto* v = reinterpret_cast<const std::uint8_t*>(ob.data());
+    EXPECT_EQ(le::GetI32(v + 8), 1);  // the average rate is shown after a reset
+    EXPECT_EQ(le::GetI32(v + 16), 1); // overview
+    EXPECT_EQ(le::GetF64(v + 56), 12.5);
+    EXPECT_EQ(le::GetI32(v + 96 + 4 * 7), 0);
+    EXPECT_EQ(le::GetI32(v + 96 + 4 * 8), 1);
+}
+
+} // namespace
+} // namespace kavrion
