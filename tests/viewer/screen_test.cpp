@@ -1,0 +1,344 @@
+// The viewer on a private Xvfb, driven through the library interface: what it shows of a block, a
+// pocket and a turned part, mouse navigation, resizing, closing, and which tiles a cut recompiles.
+#include <gtest/gtest.h> // before the X11 headers, whose macros clash with its names
+
+#include "engine/instance.h"
+#include "engine/part_grid.h"
+#include "screen_support.h"
+#include "viewer/viewer.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Minimum pixel counts of a material in a 484 x 484 drawing area: well above stray edge pixels,
+// well below what a part covering a quarter of the view shows.
+constexpr int kVisible = 400;
+
+// Flat, unlit-looking materials (no specular) with one pure hue each, so that the screenshot tells
+// the materials apart: machined red, stock green, tool blue, cutaway faces yellow.
+struct FlatColours {
+    MaterialEntry saved[kMaterialCount];
+    FlatColours() {
+        std::memcpy(saved, MaterialTable(), sizeof saved);
+        const unsigned colours[kMaterialCount] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF0000,
+                                                  0x808080, 0xFFFFFF, 0x00FFFF};
+        for (int k = 0; k < kMaterialCount; ++k)
+            FraxionSetColor(k, colours[k], colours[k], 0);
+    }
+    ~FlatColours() { std::memcpy(MaterialTable(), saved, sizeof saved); }
+};
+
+int CountYellow(const CapturedImage& image) {
+    int n = 0;
+    for (size_t k = 0; k + 2 < image.rgb.size(); k += 3)
+        n += (image.rgb[k] >= 40 && image.rgb[k + 1] >= 40 && image.rgb[k + 2] <= 12 &&
+              std::abs(int(image.rgb[k]) - int(image.rgb[k + 1])) < 12)
+                 ? 1
+                 : 0;
+    return n;
+}
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!SharedDisplay()) GTEST_SKIP() << "Xvfb is not available";
+    }
+    void TearDown() override {
+        if (in) FraxionClose(in);
+    }
+    void Open(unsigned long parent = 0) {
+        in = FraxionOpen(nullptr, parent, nullptr, nullptr);
+        ASSERT_NE(ViewerOf(in), nullptr) << "no viewer on the private display";
+    }
+    void ClampBlock(double sx, double sy, double sz, double resolution = 0.2) {
+        const double size[3] = {sx, sy, sz}, pos[3] = {100, 100, 0}, rot[3] = {0, 0, 0};
+        FraxionClampPart(in, nullptr, 0, size, pos, rot, resolution);
+    }
+    void Skip(double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        FraxionMoveSkip(in, p);
+    }
+    void Line(double x, double y, double z, int rapid = 0) {
+        const double p[3] = {x, y, z};
+        double length, volume, section;
+        int collision;
+        FraxionMoveLin(in, p, 500, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, rapid);
+    }
+    // Block 80 x 60 x 30 at (100, 100, 0), a D10 end mill 2 mm above its centre.
+    void BlockScene() {
+        SetUpMill(in);
+        ClampBlock(80, 60, 30);
+        const ToolShape tool = EndMill(10);
+        FraxionClampTool(in, &tool, 1);
+        Skip(140, 130, 72);
+    }
+    // A 40 x 30 pocket 10 mm deep in the block's middle, tool back above it.
+    void Pocket() {
+        double length, volume, section;
+        int collision;
+        FraxionMillRectPocket(in, 40, 30, 0, 10, 60, 0, 2, 0, 500, 200, 5000, nullptr, nullptr, 0, &length,
+                              &volume, &section, &collision, 0);
+        ASSERT_GT(volume, 10.0); // cm^3: the pocket was cut
+    }
+    // Bar D40 x 100 in the chuck; a corner tool turns 50 mm down to D30 and a shoulder.
+    void TurnedScene() {
+        SetUpLathe(in);
+        const double size[3] = {40, 0, 100}, pos[3] = {0, 0, 0}, rot[3] = {0, 0, 0};
+        FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.05);
+        ToolShape tool{};
+        tool.turn.AngleL2 = 90, tool.turn.LengthL2 = 5, tool.turn.LengthR2 = 5;
+        FraxionClampTool(in, &tool, 1);
+        const double a[3] = {30, 0, 105}, b[3] = {30, 0, 50}, c[3] = {50, 0, 50};
+        double length, volume, section;
+        int collision;
+        FraxionMoveSkip(in, a);
+        FraxionMoveLin(in, b, 200, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, 0);
+        FraxionMoveLin(in, c, 200, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, 0);
+        ASSERT_GT(volume + length, 0.0);
+    }
+    // Recompiles every list with the current materials and repaints.
+    void RecompileAll() {
+        {
+            LibraryGuard guard(LibraryLock());
+            if (in->part && !in->Turning) SetAllTiles(*in->part);
+        }
+        in->redrawPending = 1;
+        FraxionUpdate(in, 0);
+    }
+    // Waits until `done` holds for a fresh capture (the viewer handles X input on its own thread).
+    bool WaitForImage(const std::function<bool(const CapturedImage&)>& done, CapturedImage& image) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            if (CaptureViewer(in, image) && done(image)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    SimInstance* in = nullptr;
+};
+
+bool RunXdotool(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>("xdotool")};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HaveXdotool() {
+    return RunXdotool({"version"});
+}
+
+} // namespace
+
+TEST_F(ScreenTest, ClampedBlockShowsStockOnlyAndTheToolAboveIt) {
+    Open();
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage shown;
+    ASSERT_TRUE(Screenshot(in, "block", shown));
+    EXPECT_EQ(shown.width, 500 - 16);
+    EXPECT_EQ(shown.height, 500 - 16);
+
+    FlatColours flat;
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0); // no axes or paths: their lines are pure hues too
+    RecompileAll();
+    CapturedImage image;
+    ASSERT_TRUE(Screenshot(in, "block-materials", image));
+    EXPECT_GT(CountDominant(image, 1), 20 * kVisible) << "stock material 1";
+    EXPECT_EQ(CountDominant(image, 0), 0) << "nothing machined yet";
+    EXPECT_GT(CountDominant(image, 2), kVisible / 4) << "the tool";
+}
+
+TEST_F(ScreenTest, PocketShowsMachinedFloorAndWallsBesideTheStock) {
+    Open();
+    BlockScene();
+    Pocket();
+    FraxionUpdate(in, 0);
+    CapturedImage shown;
+    ASSERT_TRUE(Screenshot(in, "pocket", shown));
+
+    FlatColours flat;
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0);
+    RecompileAll();
+    CapturedImage image;
+    ASSERT_TRUE(Screenshot(in, "pocket-materials", image));
+    const int machined = CountDominant(image, 0), stock = CountDominant(image, 1);
+    EXPECT_GT(machined, 5 * kVisible) << "pocket floor and walls in material 0";
+    EXPECT_GT(stock, 5 * kVisible) << "untouched top in material 1";
+    // The pocket covers a quarter of the top face; seen from above at 45 degrees the floor is partly
+    // hidden by the front wall, so the stock keeps the larger share.
+    EXPECT_LT(machined, stock);
+
+    // Saving makes the current state the reference: everything is stock again once recompiled.
+    FraxionSavePart(in);
+    RecompileAll();
+    ASSERT_TRUE(CaptureViewer(in, image));
+    EXPECT_EQ(CountDominant(image, 0), 0);
+}
+
+TEST_F(ScreenTest, TurnedPartInTheChuckShowsCutawayAndMachinedFaces) {
+    Open();
+    TurnedScene();
+    FraxionUpdate(in, 0);
+    CapturedImage shown;
+    ASSERT_TRUE(Screenshot(in, "turned", shown));
+
+    FlatColours flat;
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0);
+    RecompileAll();
+    CapturedImage image;
+    ASSERT_TRUE(Screenshot(in, "turned-materials", image));
+    EXPECT_GT(CountDominant(image, 0), kVisible) << "turned diameter and shoulder";
+    EXPECT_GT(CountDominant(image, 1), kVisible) << "stock surface";
+    EXPECT_GT(CountYellow(image), kVisible) << "cutaway faces";
+
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0); // cutaway off: a full revolution
+    FraxionUpdate(in, 0);
+    ASSERT_TRUE(CaptureViewer(in, image));
+    EXPECT_EQ(CountYellow(image), 0);
+}
+
+TEST_F(ScreenTest, DragRotatesTheViewAndRightClickStepsBack) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not available";
+    Open();
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage before, after;
+    ASSERT_TRUE(CaptureViewer(in, before));
+    const std::string area = std::to_string(ViewerOf(in)->glWindow.load());
+    ASSERT_TRUE(
+        RunXdotool({"mousemove", "--window", area,  "150",   "200",   "mousedown", "1",         "mousemove",
+                    "--window",  area,       "200", "210",   "sleep", "0.1",       "mousemove", "--window",
+                    area,        "260",      "220", "sleep", "0.1",   "mouseup",   "1"}));
+    ASSERT_TRUE(WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) > 0.05; }, after))
+        << "the drag did not turn the view";
+    Screenshot(in, "block-rotated", after);
+    ASSERT_TRUE(RunXdotool({"mousemove", "--window", area, "100", "100", "click", "3"}));
+    EXPECT_TRUE(
+        WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) < 0.002; }, after))
+        << "the right button restores the camera from before the drag";
+}
+
+TEST_F(ScreenTest, ResizeFitsTheChildToItsParent) {
+    ::Display* d = XOpenDisplay(SharedDisplay());
+    ASSERT_NE(d, nullptr);
+    const Window parent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 300, 200, 0, 0, 0xFFFFFF);
+    XMapWindow(d, parent);
+    XSync(d, False);
+    Open(parent);
+    auto size = [&](Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, w, &a);
+        return std::pair<int, int>(a.width, a.height);
+    };
+    Viewer* v = ViewerOf(in);
+    EXPECT_EQ(size(v->window), std::make_pair(300, 200));
+    XResizeWindow(d, parent, 420, 330);
+    XSync(d, False);
+    FraxionResize(in);
+    EXPECT_EQ(size(v->window), std::make_pair(420, 330));
+    EXPECT_EQ(size(v->glWindow), std::make_pair(420 - 16, 330 - 16));
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage image;
+    ASSERT_TRUE(Screenshot(in, "resized", image));
+    EXPECT_EQ(image.width, 404);
+    FraxionClose(in);
+    in = nullptr;
+    XDestroyWindow(d, parent);
+    XCloseDisplay(d);
+}
+
+TEST_F(ScreenTest, ClosingTheFreeStandingWindowTerminatesTheViewer) {
+    Open();
+    EXPECT_EQ(FraxionTerminated(in), 0);
+    ::Display* d = XOpenDisplay(SharedDisplay());
+    ASSERT_NE(d, nullptr);
+    // What a window manager sends when the user closes the window.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = ViewerOf(in)->window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XSendEvent(d, e.xclient.window, False, 0, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!FraxionTerminated(in) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(FraxionTerminated(in), 1);
+    // Later requests do nothing (and do not wait for a viewer that is gone).
+    BlockScene();
+    FraxionSetUpdate(in, 1);
+    Pocket();
+    FraxionUpdate(in, 0);
+    EXPECT_EQ(FraxionZoomAll(in), 0);
+}
+
+TEST_F(ScreenTest, ACutRecompilesOnlyTheTilesItTouched) {
+    Open();
+    SetUpMill(in);
+    ClampBlock(100, 100, 20, 0.1); // 1008 x 1008 cells: 21 x 21 tiles per surface
+    const ToolShape tool = EndMill(6);
+    FraxionClampTool(in, &tool, 1);
+    Skip(150, 150, 70);
+    FraxionUpdate(in, 0);
+    Viewer* v = ViewerOf(in);
+    ASSERT_EQ(in->part->tilesX, 21);
+    EXPECT_EQ(v->tilesCompiled.load(), 2u * 21 * 21) << "the first refresh compiles both surfaces";
+
+    uint64_t before = v->tilesCompiled;
+    FraxionUpdate(in, 0);
+    EXPECT_EQ(v->tilesCompiled.load(), before) << "nothing changed, nothing recompiled";
+
+    Line(150, 150, 55); // plunge 5 mm
+    Line(153, 150, 55); // and a 3 mm slot
+    size_t dirty = 0;
+    {
+        LibraryGuard guard(LibraryLock());
+        for (size_t k = 0; k < in->part->topDirty.size(); ++k)
+            dirty += size_t(in->part->topDirty[k]) + size_t(in->part->bottomDirty[k]);
+    }
+    ASSERT_GT(dirty, 0u);
+    EXPECT_LE(dirty, 8u) << "a short cut in one place touches a few tiles";
+    before = v->tilesCompiled;
+    FraxionUpdate(in, 0);
+    EXPECT_EQ(v->tilesCompiled.load() - before, dirty);
+    LibraryGuard guard(LibraryLock());
+    for (size_t k = 0; k < in->part->topDirty.size(); ++k)
+        EXPECT_EQ(in->part->topDirty[k] + in->part->bottomDirty[k], 0) << k;
+}
+
+TEST_F(ScreenTest, StandardViewWaitsForTheNextUpdate) {
+    Open();
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage front, still, top;
+    ASSERT_TRUE(CaptureViewer(in, front));
+    FraxionSetAspect(in, 4); // "Ansicht oben", live update off
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(CaptureViewer(in, still));
+    EXPECT_LT(DifferingShare(front, still), 0.002);
+    FraxionUpdate(in, 0);
+    ASSERT_TRUE(Screenshot(in, "block-top", top));
+    EXPECT_GT(DifferingShare(front, top), 0.05);
+}

@@ -1,0 +1,76 @@
+#include "xvfb_server.h"
+
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+} // namespace
+
+XvfbServer::~XvfbServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+}
+
+bool XvfbServer::Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server must not outlive a test that is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2); // its chatter is not ours
+        execvp("Xvfb", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char c;
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    ::Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
+void XvfbServer::UseForViewers() const {
+    setenv("DISPLAY", display_.c_str(), 1);
+    unsetenv("FRAXION_HEADLESS");
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}

@@ -1,0 +1,45 @@
+// What the viewer thread keeps for drawing: the camera, the display lists and the drag state.
+// Lives on the viewer thread only.
+#pragma once
+
+#include "viewer/camera.h"
+
+#include <GL/gl.h>
+
+class Viewer;
+struct SimInstance;
+
+// Largest tile grid of a milled part: 21 x 21 tiles per surface.
+constexpr int kMaxTileSide = 21;
+constexpr int kMaxTiles = kMaxTileSide * kMaxTileSide;
+// Display lists 1000..1255 hold the label font's characters.
+constexpr GLuint kFontListBase = 1000;
+
+struct RenderState {
+    Viewer* viewer = nullptr;
+    SimInstance* instance = nullptr;
+
+    CameraState camera;
+    ScrollOffsets scroll;
+    CameraHistory history;
+    int width = 0, height = 0; // drawing area in pixels
+
+    GLuint cameraList = 0, toolList = 0, tableList = 0, pathList = 0, axesList = 0, outlineList = 0,
+           turnedList = 0;
+    GLuint topTiles[kMaxTiles] = {}, bottomTiles[kMaxTiles] = {};
+    int tileRows = 0, tileCols = 0;
+    bool fontLoaded = false;
+
+    double sceneScale = 1; // 2 / largest scene extent
+
+    // Drag state.
+    int lastX = 0, lastY = 0;
+    PixelRect rect{};
+    bool moved = false;
+    bool dragging = false;
+    bool hideWhileDragging = false;
+    int dragMode = 0;
+
+    bool simulationRunning = false; // running flag of the last refresh
+    int currentMaterial = 1;
+};

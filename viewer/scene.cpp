@@ -1,0 +1,467 @@
+#include "viewer/scene.h"
+
+#include "engine/instance.h"
+#include "engine/mesh.h"
+#include "engine/part_grid.h"
+#include "engine/tool_model.h"
+#include "viewer/path_list.h"
+#include "viewer/revolve.h"
+#include "viewer/viewer.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+// The engine's triangulation, with the surface read only (the viewer never writes the grid).
+void TriangulateTile(const PartGrid& g, const float* surface, const float* other, const float* reference,
+                     int a, int b, bool top, double cellSize, TileSink& sink);
+
+namespace {
+
+// Background: the classic button-face grey, each 8-bit component / 256.
+constexpr float kButtonFace[3] = {212 / 256.0f, 208 / 256.0f, 200 / 256.0f};
+
+bool Hiding(const RenderState& rs) {
+    return rs.hideWhileDragging || (rs.instance->HideAuto && rs.simulationRunning);
+}
+
+// Sends a milled part's triangles to GL, switching material where the cell state changes.
+class GlTileSink : public TileSink {
+  public:
+    GlTileSink(RenderState& rs) : rs_(rs) {
+        rs_.currentMaterial = 1;
+        SetMaterial(0, 1);
+        glBegin(GL_TRIANGLES);
+    }
+    ~GlTileSink() override { glEnd(); }
+    void Emit(const double v[3][3], const double n[3], bool changed) override {
+        const int flag = changed ? 1 : 0;
+        if (flag != rs_.currentMaterial) {
+            glEnd();
+            SetMaterial(changed ? 0 : 1, 1);
+            rs_.currentMaterial = flag;
+            glBegin(GL_TRIANGLES);
+        }
+        const double s = rs_.sceneScale;
+        glNormal3d(n[0] * s, n[1] * s, n[2] * s);
+        glVertex3dv(v[0]);
+        glVertex3dv(v[1]);
+        glVertex3dv(v[2]);
+    }
+
+  private:
+    RenderState& rs_;
+};
+
+void CompileTiles(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    if (!in.part || in.Turning || in.part->top.empty()) {
+        rs.tileRows = rs.tileCols = 0;
+        return;
+    }
+    PartGrid& g = *in.part;
+    rs.tileRows = std::min(g.tilesX, kMaxTileSide);
+    rs.tileCols = std::min(g.tilesZ, kMaxTileSide);
+    for (int a = 0; a < rs.tileRows; ++a)
+        for (int b = 0; b < rs.tileCols; ++b) {
+            const size_t k = size_t(b) + size_t(a) * size_t(g.tilesZ);
+            const int list = a * kMaxTileSide + b;
+            if (g.topDirty[k]) {
+                glNewList(rs.topTiles[list], GL_COMPILE);
+                {
+                    GlTileSink sink(rs);
+                    TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
+                                    in.resolution, sink);
+                }
+                glEndList();
+                g.topDirty[k] = 0;
+                ++rs.viewer->tilesCompiled;
+            }
+            if (g.bottomDirty[k]) {
+                glNewList(rs.bottomTiles[list], GL_COMPILE);
+                {
+                    GlTileSink sink(rs);
+                    TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false,
+                                    in.resolution, sink);
+                }
+                glEndList();
+                g.bottomDirty[k] = 0;
+                ++rs.viewer->tilesCompiled;
+            }
+        }
+}
+
+void Box(double x0, double x1, double y0, double y1, double z0, double z1) {
+    const double c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    static constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+    for (const auto& f : kFaces) {
+        glBegin(GL_QUADS);
+        for (int k : f)
+            glVertex3dv(c[k]);
+        glEnd();
+    }
+}
+
+void CompileOutline(RenderState& rs) {
+    const SimInstance& in = *rs.instance;
+    glNewList(rs.outlineList, GL_COMPILE);
+    if (in.part) {
+        const PartGrid& g = *in.part;
+        glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glColor3f(0, 0, 0);
+        if (in.Turning) {
+            const double r = g.lengthX / 2;
+            Box(0, g.lengthZ, -r, r, -r, r);
+        } else {
+            // The stock starts after the grid's empty margin.
+            const double m = kGridMargin * in.resolution;
+            Box(m, m + g.lengthX, 0.1, g.height, m, m + g.lengthZ);
+        }
+        glPopAttrib();
+    }
+    glEndList();
+}
+
+void CompileTable(RenderState& rs) {
+    const SimInstance& in = *rs.instance;
+    glNewList(rs.tableList, GL_COMPILE);
+    if (in.Turning) {
+        if (in.ShowSpindle) DrawChuck(rs);
+    } else {
+        const double ox = in.part ? in.part->origin[0] : 0, oz = in.part ? in.part->origin[2] : 0;
+        const double x0 = -ox, x1 = in.travelExtent[0] - ox, z0 = -oz, z1 = -in.travelExtent[2] - oz;
+        SetMaterial(5, 1);
+        glBegin(GL_QUADS);
+        glNormal3d(0, rs.sceneScale, 0);
+        glVertex3d(x0, 0, z0);
+        glVertex3d(x0, 0, z1);
+        glVertex3d(x1, 0, z1);
+        glVertex3d(x1, 0, z0);
+        glEnd();
+    }
+    glEndList();
+}
+
+void Label(const RenderState& rs, double x, double y, double z, char c) {
+    if (!rs.fontLoaded) return;
+    glRasterPos3d(x, y, z);
+    glListBase(kFontListBase);
+    glCallLists(1, GL_UNSIGNED_BYTE, &c);
+    glListBase(0);
+}
+
+void Line(double x0, double y0, double z0, double x1, double y1, double z1) {
+    glVertex3d(x0, y0, z0);
+    glVertex3d(x1, y1, z1);
+}
+
+void CompileAxes(RenderState& rs) {
+    const SimInstance& in = *rs.instance;
+    glNewList(rs.axesList, GL_COMPILE);
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
+    glShadeModel(GL_FLAT);
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 0, 0);
+    glPushMatrix();
+    if (in.part) glTranslated(-in.part->origin[0], -in.part->origin[1], -in.part->origin[2]);
+    // zeroModel is kept as (model X, -model Z, model Y); the marker goes to the model point.
+    glTranslated(in.zeroModel[0], in.zeroModel[2], -in.zeroModel[1]);
+    const double k = 2 / rs.sceneScale;
+    glScaled(k, k, k);
+    const double c = (!in.Turning && in.Orientation == 1) ? -1 : 1;
+    glBegin(GL_LINES);
+    Line(0, 0, 0, c, 0, 0);
+    Line(0.98 * c, 0.01, 0, c, 0, 0);
+    Line(0.98 * c, -0.01, 0, c, 0, 0);
+    if (in.Turning) {
+        Line(0, 0, 0, 0, 0, 0.5);
+        Line(0, 0.01, 0.48, 0, 0, 0.5);
+        Line(0, -0.01, 0.48, 0, 0, 0.5);
+    } else {
+        Line(0, 0, 0, 0, 1, 0);
+        Line(0.01, 0.98, 0, 0, 1, 0);
+        Line(-0.01, 0.98, 0, 0, 1, 0);
+        Line(0, 0, -1, 0, 0, 0);
+        Line(0, 0.01, -0.98, 0, 0, -1);
+        Line(0, -0.01, -0.98, 0, 0, -1);
+    }
+    glEnd();
+    if (in.Turning) {
+        Label(rs, 1.01, 0, 0, 'Z');
+        Label(rs, -0.01, 0, 0.51, 'X');
+    } else if (in.Orientation == 0) {
+        Label(rs, 1.01, 0, 0, 'X');
+        Label(rs, 0, 1.01, 0, 'Z');
+        Label(rs, 0, 0, -1.01, 'Y');
+    } else {
+        Label(rs, -1.01, 0, 0, 'X');
+        Label(rs, 0, 1.01, 0, 'Y');
+        Label(rs, 0, 0, -1.01, 'Z');
+    }
+    glPopMatrix();
+    glPopAttrib();
+    glShadeModel(GL_SMOOTH);
+    glEndList();
+}
+
+void CompileTools(RenderState& rs) {
+    const SimInstance& in = *rs.instance;
+    glNewList(rs.toolList, GL_COMPILE);
+    glPushMatrix();
+    if (in.Turning)
+        DrawTurningTool(rs);
+    else
+        DrawMillingTool(rs);
+    glPopMatrix();
+    glEndList();
+}
+
+} // namespace
+
+void SetupLights(LightVariant v) {
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    if (v == LightVariant::Headlight) {
+        const GLfloat position[4] = {0, 0, 10, 1}, direction[3] = {0, 0, -1},
+                      specular[4] = {0.2f, 0.2f, 0.2f, 1};
+        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 90);
+        glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 128);
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, direction);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+        glEnable(GL_LIGHT0);
+        return;
+    }
+    const GLfloat positions[2][4] = {{4, 10, 4, 1}, {-4, 10, 4, 1}};
+    const GLfloat directions[2][3] = {{-0.2f, -0.7f, -0.3f}, {0.2f, -0.7f, -0.3f}};
+    const GLfloat specular[4] = {0.7f, 0.7f, 0.7f, 1};
+    for (int k = 0; k < 2; ++k) {
+        const GLenum light = GL_LIGHT1 + k;
+        glLightf(light, GL_SPOT_CUTOFF, 90);
+        glLightf(light, GL_SPOT_EXPONENT, 128);
+        glLightfv(light, GL_POSITION, positions[k]);
+        glLightfv(light, GL_SPOT_DIRECTION, directions[k]);
+        glLightfv(light, GL_DIFFUSE, diffuse);
+        glLightfv(light, GL_SPECULAR, specular);
+        glEnable(light);
+    }
+}
+
+void SetMaterial(int index, float alpha) {
+    const MaterialEntry& e = MaterialTable()[std::clamp(index, 0, kMaterialCount - 1)];
+    const GLfloat a[4] = {e.ambient[0], e.ambient[1], e.ambient[2], alpha};
+    const GLfloat d[4] = {e.diffuse[0], e.diffuse[1], e.diffuse[2], alpha};
+    const GLfloat s[4] = {e.specular[0], e.specular[1], e.specular[2], alpha};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, a);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, d);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, s);
+    glMaterialf(GL_FRONT, GL_SHININESS, 50);
+}
+
+void ResetGlState(const RenderState& rs) {
+    for (GLenum cap :
+         {GLenum(GL_CLIP_PLANE1), GLenum(GL_SCISSOR_TEST), GLenum(GL_ALPHA_TEST), GLenum(GL_STENCIL_TEST),
+          GLenum(GL_COLOR_LOGIC_OP), GLenum(GL_POLYGON_STIPPLE), GLenum(GL_LINE_STIPPLE),
+          GLenum(GL_POLYGON_SMOOTH), GLenum(GL_LINE_SMOOTH), GLenum(GL_POINT_SMOOTH), GLenum(GL_FOG),
+          GLenum(GL_TEXTURE_2D), GLenum(GL_DITHER), GLenum(GL_NORMALIZE)})
+        glDisable(cap);
+    glClearColor(kButtonFace[0], kButtonFace[1], kButtonFace[2], 1);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glColor3f(0, 0, 0);
+    glEdgeFlag(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+    if (rs.instance->Transparent)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+void SceneExtents(const SimInstance& in, double e[3]) {
+    if (in.part && in.Turning) {
+        e[0] = in.part->lengthZ;
+        e[1] = e[2] = in.part->lengthX;
+    } else if (in.part) {
+        e[0] = in.part->cellsX * in.resolution;
+        e[1] = in.part->height;
+        e[2] = in.part->cellsZ * in.resolution;
+    } else {
+        e[0] = in.travelExtent[0];
+        e[1] = in.travelExtent[1];
+        e[2] = -in.travelExtent[2];
+    }
+}
+
+void CompileCameraList(RenderState& rs) {
+    const SimInstance& in = *rs.instance;
+    LibraryGuard guard(LibraryLock());
+    double e[3];
+    SceneExtents(in, e);
+    const double largest = std::max({e[0], e[1], std::fabs(e[2])});
+    rs.sceneScale = largest > 0 && std::isfinite(largest) ? 2 / largest : 1;
+    Matrix4 basis;
+    CameraBasis(rs.camera.eye, rs.camera.up, basis);
+    glNewList(rs.cameraList, GL_COMPILE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, kCameraDistance, 0, 0, 0, 0, 1, 0);
+    SetupLights(LightVariant::Headlight);
+    glMultMatrixd(basis);
+    SetupLights(LightVariant::Scene);
+    glScaled(1, 1, -1);
+    glScaled(rs.sceneScale, rs.sceneScale, rs.sceneScale);
+    if (in.Turning) {
+        if (in.ToolBehind) glRotated(180, 1, 0, 0);
+        if (in.Orientation == 0) {
+            glRotated(90, 0, 0, 1);
+            glRotated(90, 1, 0, 0);
+        }
+        glTranslated(-e[0] / 2, 0, 0);
+    } else {
+        glTranslated(-e[0] / 2, -e[1] / 2, -e[2] / 2);
+    }
+    glEndList();
+}
+
+void SetProjection(const RenderState& rs) {
+    Matrix4 m;
+    ProjectionMatrix(rs.camera, rs.scroll, rs.instance->Perspective != 0, rs.width, rs.height, m);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(m);
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, rs.width, rs.height);
+}
+
+void UpdatePartLists(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    if (!in.ShowPart) return;
+    {
+        LibraryGuard guard(LibraryLock());
+        if (in.Turning) {
+            rs.tileRows = rs.tileCols = 0;
+            glNewList(rs.turnedList, GL_COMPILE);
+            DrawTurnedPart(rs);
+            glEndList();
+        } else {
+            CompileTiles(rs);
+        }
+    }
+    LibraryGuard guard(LibraryLock()); // the outline reads the part's extents
+    CompileOutline(rs);
+}
+
+void UpdatePathList(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    if (!in.ShowPath) return;
+    LibraryGuard guard(LibraryLock());
+    if (!in.paths.dirty) return;
+    in.paths.dirty = false;
+    glNewList(rs.pathList, GL_COMPILE);
+    DrawPaths(in.paths.segments);
+    glEndList();
+}
+
+void RebuildFixedLists(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    ResetGlState(rs);
+    CompileCameraList(rs);
+    {
+        LibraryGuard guard(LibraryLock());
+        CompileTable(rs);
+        if (in.ShowAxes) CompileAxes(rs);
+        if (in.ShowTool || in.ShowSpindle) CompileTools(rs);
+    }
+    SetProjection(rs);
+}
+
+void BuildScene(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    rs.cameraList = glGenLists(7);
+    rs.toolList = rs.cameraList + 1;
+    rs.tableList = rs.cameraList + 2;
+    rs.pathList = rs.cameraList + 3;
+    rs.axesList = rs.cameraList + 4;
+    rs.outlineList = rs.cameraList + 5;
+    rs.turnedList = rs.cameraList + 6;
+    const GLuint top = glGenLists(kMaxTiles), bottom = glGenLists(kMaxTiles);
+    for (int k = 0; k < kMaxTiles; ++k) {
+        rs.topTiles[k] = top + k;
+        rs.bottomTiles[k] = bottom + k;
+    }
+    {
+        LibraryGuard guard(LibraryLock());
+        in.paths.dirty = true;
+        // Everything is compiled afresh for the new context.
+        if (in.part) SetAllTiles(*in.part);
+    }
+    ResetGlState(rs);
+    CompileCameraList(rs);
+    {
+        LibraryGuard guard(LibraryLock());
+        if (in.ShowAxes) CompileAxes(rs);
+    }
+    UpdatePartLists(rs);
+    UpdatePathList(rs);
+    {
+        LibraryGuard guard(LibraryLock());
+        if (in.ShowTool || in.ShowSpindle) CompileTools(rs);
+        CompileTable(rs);
+    }
+    SetProjection(rs);
+}
+
+void DeleteScene(RenderState& rs) {
+    if (rs.cameraList == 0) return;
+    glDeleteLists(rs.cameraList, 7);
+    glDeleteLists(rs.topTiles[0], kMaxTiles);
+    glDeleteLists(rs.bottomTiles[0], kMaxTiles);
+    rs.cameraList = 0;
+}
+
+void DrawScene(RenderState& rs) {
+    SimInstance& in = *rs.instance;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glCallList(rs.cameraList);
+    const bool hiding = Hiding(rs);
+    if (in.ShowPart) {
+        if (hiding) {
+            glCallList(rs.outlineList);
+        } else if (in.Turning) {
+            glCallList(rs.turnedList);
+        } else {
+            for (int a = 0; a < rs.tileRows; ++a)
+                for (int b = 0; b < rs.tileCols; ++b) {
+                    glCallList(rs.topTiles[a * kMaxTileSide + b]);
+                    glCallList(rs.bottomTiles[a * kMaxTileSide + b]);
+                }
+        }
+    }
+    glCallList(rs.tableList);
+    if (in.ShowPath && !hiding) glCallList(rs.pathList);
+    if (in.ShowTool || in.ShowSpindle) {
+        glPushMatrix();
+        {
+            LibraryGuard guard(LibraryLock());
+            glTranslated(in.toolPos[0], in.toolPos[1], in.toolPos[2]);
+        }
+        glCallList(rs.toolList);
+        glPopMatrix();
+    }
+    if (in.ShowAxes) glCallList(rs.axesList);
+    glFlush();
+}

@@ -1,0 +1,32 @@
+// Scene rendering on the viewer thread: GL state, lights, materials, the display lists compiled
+// from the engine's models under LibraryLock, and the paint that only calls lists.
+#pragma once
+
+#include "viewer/render_state.h"
+
+// Generates the lists and compiles everything (viewer start).
+void BuildScene(RenderState& rs);
+// The paint: clears and calls the lists in their fixed order.
+void DrawScene(RenderState& rs);
+// Releases the lists (before the context goes).
+void DeleteScene(RenderState& rs);
+
+// The full-refresh part of a refresh: GL state, camera, table, axes and tool lists, projection.
+void RebuildFixedLists(RenderState& rs);
+// The part lists (turned part or dirty milling tiles) and the outline, when ShowPart is on.
+void UpdatePartLists(RenderState& rs);
+// The path list, when ShowPath is on and the engine's list has changed.
+void UpdatePathList(RenderState& rs);
+
+void ResetGlState(const RenderState& rs);
+void CompileCameraList(RenderState& rs);
+void SetProjection(const RenderState& rs);
+
+// Light set-up: the headlight in eye space or the two scene lights.
+enum class LightVariant { Headlight, Scene };
+void SetupLights(LightVariant v);
+// Front-face material from the library's material table.
+void SetMaterial(int index, float alpha);
+
+// Scene extents (E1, E2, E3) as the camera list uses them; caller holds LibraryLock.
+void SceneExtents(const SimInstance& in, double e[3]);
