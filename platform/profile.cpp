@@ -177,7 +177,7 @@ std::optional<std::string> ReadForUpdate(const std::string& path) {
 // Sets one key in the text of a profile file (names already trimmed and checked).
 void SetKey(std::string& text, std::string_view section, std::string_view key, std::string_view value) {
     // Keep the file's own line ending for the lines we add.
-    std::string eol = "\n";
+    std::string_view eol = "\n";
     if (size_t b = text.find_first_of("\r\n"); b != std::string::npos)
         eol = text[b] == '\n' ? "\n" : (b + 1 < text.size() && text[b + 1] == '\n') ? "\r\n" : "\r";
 
@@ -195,7 +195,9 @@ void SetKey(std::string& text, std::string_view section, std::string_view key, s
         } else if (!(inSection && p.kind == Parsed::Entry)) {
             continue;
         } else if (SameName(p.name, key)) {
-            text.replace(line.begin, line.end - line.begin, std::string(p.name) + "=" + std::string(value));
+            std::string entry(p.name);
+            entry.append("=").append(value);
+            text.replace(line.begin, line.end - line.begin, entry);
             return;
         }
         if (inSection) {
@@ -204,12 +206,14 @@ void SetKey(std::string& text, std::string_view section, std::string_view key, s
         }
     }
 
-    std::string entry = std::string(key) + "=" + std::string(value) + eol;
+    std::string entry;
+    if (sectionFound && insertNeedsBreak) entry.append(eol);
+    entry.append(key).append("=").append(value).append(eol);
     if (sectionFound) {
-        text.insert(insertAt, insertNeedsBreak ? eol + entry : entry);
+        text.insert(insertAt, entry);
     } else {
-        if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += eol;
-        text += "[" + std::string(section) + "]" + eol + entry;
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r') text.append(eol);
+        text.append("[").append(section).append("]").append(eol).append(entry);
     }
 }
 

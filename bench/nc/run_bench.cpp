@@ -1,0 +1,112 @@
+// RunToEnd on a 3D surfacing program (ball-nose finishing over a 100 x 100 x 30 block at 0.1 mm),
+// next to the same library calls made directly, so the cost of the chain above the engine shows.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "app/startup.h"
+#include "engine/fraxion.h"
+#include "nc/control.h"
+#include "nc/information.h"
+#include "nc/program_ops.h"
+
+namespace {
+
+using namespace kavrion;
+namespace fs = std::filesystem;
+
+constexpr int kLines = 100'000;
+
+// Zig-zag rows 0.25 mm apart over the block; the surface is a gentle wave 0..-3 mm below the top.
+std::string Files() {
+    const fs::path dir = fs::temp_directory_path() / "kavrion-bench-run";
+    fs::create_directories(dir);
+    const std::string program = (dir / "surface.nc").string(), setup = (dir / "surface.ini").string();
+    if (!fs::exists(program)) {
+        std::FILE* f = std::fopen(program.c_str(), "wb");
+        std::fprintf(f, "T1 M6\nS12000 M3 M8\nG0 X0 Y0 Z5\nG1 Z0 F2000\n");
+        const int perRow = 250, rows = kLines / perRow;
+        for (int r = 0; r < rows; ++r) {
+            const double y = 100.0 * r / rows;
+            for (int i = 0; i <= perRow; ++i) {
+                const double x = (r % 2 ? perRow - i : i) * 100.0 / perRow;
+                const double z = -1.5 - 1.5 * std::sin(x / 8) * std::cos(y / 11);
+                std::fprintf(f, "G1 X%.3f Y%.3f Z%.3f\n", x, y, z);
+            }
+        }
+        std::fprintf(f, "G0 Z20\nM30\n");
+        std::fclose(f);
+    }
+    std::FILE* f = std::fopen(setup.c_str(), "wb");
+    std::fprintf(f,
+                 "[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
+                 "[Tool1]\nFluteDiameter=6\nTipDiameter=0\nAngle=0\nShankDiameter=6\nTotalLength=60\nFreeLength=40\n"
+                 "FluteLength=25\nCuttingLength=20\n"
+                 "[Part]\nType=0\nRes=0.1\nSizeX=100\nSizeY=100\nSizeZ=30\n"
+                 "[Program]\nName=%s\nTool=1\nZero=2\n",
+                 program.c_str());
+    std::fclose(f);
+    return setup;
+}
+
+struct Fixture {
+    SilentHost host;
+    RegistryStore registry{(fs::temp_directory_path() / "kavrion-bench-registry").string()};
+    SimInstance* instance = nullptr;
+    std::unique_ptr<Session> s;
+    Fixture() {
+        setenv("FRAXION_HEADLESS", "1", 1);
+        registry.SetReadOnly(true);
+        instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+        s = std::make_unique<Session>(host, registry, instance);
+        const std::string setup = Files();
+        StartSession(*s, &setup);
+    }
+    ~Fixture() {
+        s.reset();
+        FraxionClose(instance);
+    }
+};
+
+void BM_RunToEnd(benchmark::State& state) {
+    Fixture fx;
+    for (auto _ : state) RunToEnd(*fx.s);
+    RefreshTimes(*fx.s);
+    const double machining = fx.s->analysis.times.before[3] * 60; // seconds
+    state.counters["machining s"] = machining;
+    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(fx.s->program.blocks.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RunToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// The same moves straight to the library: positions already in machine coordinates.
+void BM_EngineCallsOnly(benchmark::State& state) {
+    Fixture fx;
+    const Session& s = *fx.s;
+    std::vector<std::array<double, 4>> moves; // target, feed
+    for (const NcBlock& b : s.program.blocks) {
+        if (!b.hasMove) continue;
+        const Vec3 m = ProgramToMachine(s, b.end, b.machineCoords, b.zeroOffset, b.tool);
+        moves.push_back({m[0], m[1], m[2], b.feed});
+    }
+    FraxionClampTool(fx.instance, &s.tools.magazine[1].shape, 1);
+    for (auto _ : state) {
+        FraxionReloadPart(fx.instance);
+        FraxionMoveSkip(fx.instance, moves[0].data());
+        double length, volume, section;
+        int collision;
+        for (std::size_t i = 1; i < moves.size(); ++i)
+            FraxionMoveLin(fx.instance, moves[i].data(), moves[i][3], nullptr, nullptr, 0, &length, &volume, &section,
+                           &collision, 0, 0);
+    }
+    state.counters["blocks/s"] =
+        benchmark::Counter(static_cast<double>(moves.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EngineCallsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+} // namespace
