@@ -58,7 +58,9 @@ bool DecodeWorkpiece(const uint8_t* bytes, WorkpieceRecord& r) {
     d.TriangleRef = le::GetI32(bytes + 372) != 0 ? 1 : 0;
     d.TriangleCount = le::GetI32(bytes + 376);
     if (d.Type < WorkpieceBlock || d.Type > WorkpieceStl) return false;
-    if (d.TriangleCount < 0 || (d.TriangleCount > 0 && !d.TriangleRef)) return false;
+    // Without the reference no triangles follow, whatever the count says.
+    if (!d.TriangleRef) d.TriangleCount = 0;
+    if (d.TriangleCount < 0) return false;
     r = d;
     return true;
 }

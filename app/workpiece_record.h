@@ -60,8 +60,9 @@ static_assert(offsetof(WorkpieceRecord, reserved) == 380);
 // The 896 file bytes; the reserved bytes are written as zero, TriangleRef as 0 or 1.
 std::array<uint8_t, kWorkpieceRecordSize> EncodeWorkpiece(const WorkpieceRecord& r);
 // The record of 896 file bytes. The reserved bytes are not taken over and the name is cut at
-// 255 bytes. False (r untouched) when the bytes cannot be a record of ours: a non-finite number,
-// a type other than 0..2, a negative triangle count, or a count without the reference.
+// 255 bytes; without the triangle reference the count reads 0. False (r untouched) when the
+// bytes cannot be a record of ours: a non-finite number, a type other than 0..2, or a negative
+// triangle count with the reference.
 bool DecodeWorkpiece(const uint8_t* bytes, WorkpieceRecord& r);
 
 // One triangle as 12 little-endian doubles: a, b, c, n.

@@ -74,10 +74,6 @@ TEST(WorkpieceRecordFile, ImplausibleRecordsAreRefused) {
         with(376, -5),
         withReal(24, std::numeric_limits<double>::quiet_NaN()),
         withReal(72, std::numeric_limits<double>::infinity()),
-        [&] {
-            auto b = with(372, 0); // a count without a model
-            return b;
-        }(),
     };
     for (const auto& b : bad) {
         WorkpieceRecord r = Distinctive();
@@ -85,6 +81,11 @@ TEST(WorkpieceRecordFile, ImplausibleRecordsAreRefused) {
         EXPECT_FALSE(DecodeWorkpiece(b.data(), r));
         EXPECT_EQ(r.PosX, 99); // untouched
     }
+    // A count without the reference announces no triangles.
+    WorkpieceRecord noModel;
+    ASSERT_TRUE(DecodeWorkpiece(with(372, 0).data(), noModel));
+    EXPECT_EQ(noModel.TriangleRef, 0);
+    EXPECT_EQ(noModel.TriangleCount, 0);
     // A name that fills all 256 bytes is cut to 255 and stays terminated.
     auto b = good;
     std::memset(&b[116], 'n', 256);
