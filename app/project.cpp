@@ -1,6 +1,7 @@
 #include "app/project.h"
 
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "app/session.h"
@@ -64,9 +65,31 @@ bool ReadProject(Session& s, std::istream& in) {
     return true;
 }
 
+namespace {
+
+// Memory running out while a project is assembled or read is a failed save or load, not an end
+// of the program.
+bool WriteProjectFile(Session& s, const std::string& path) {
+    try {
+        std::ostringstream out(std::ios::binary);
+        return WriteProject(s, out) && WriteFileAtomic(path, out.view());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ReadProjectFile(Session& s, std::istream& in) {
+    try {
+        return ReadProject(s, in);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool SaveProject(Session& s, const std::string& path) {
-    std::ostringstream out(std::ios::binary);
-    const bool ok = WriteProject(s, out) && WriteFileAtomic(path, out.view());
+    const bool ok = WriteProjectFile(s, path);
     if (!ok) Warn(s, IDS_FILE_SAVE, IDS_FILE_SAVE_FAILED, path);
     return ok;
 }
@@ -75,7 +98,7 @@ bool LoadProject(Session& s, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     bool ok = static_cast<bool>(in);
     if (ok) {
-        ok = ReadProject(s, in);
+        ok = ReadProjectFile(s, in);
         if (s.instance) FraxionUpdate(s.instance, 0);
     }
     if (!ok) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <string_view>
@@ -286,18 +288,25 @@ std::optional<TriangleList> ReadStl(std::istream& in, Host* host) {
     const long long size = in ? static_cast<long long>(in.tellg()) : -1;
     if (size < 0) return std::nullopt;
     ReadProgress progress(host, size);
-    in.seekg(0);
-    Result r = ReadText(in, progress);
-    if (r.outcome == Outcome::NoTriangles) {
-        in.clear();
+    // The text reader works on the stream buffer, whose read errors arrive as exceptions.
+    try {
         in.seekg(0);
-        r = ReadBinary(in, size, progress);
+        Result r = ReadText(in, progress);
+        if (r.outcome == Outcome::NoTriangles) {
+            in.clear();
+            in.seekg(0);
+            r = ReadBinary(in, size, progress);
+        }
+        if (r.outcome != Outcome::Triangles) return std::nullopt;
+        return std::move(r.triangles);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
-    if (r.outcome != Outcome::Triangles) return std::nullopt;
-    return std::move(r.triangles);
 }
 
 std::optional<TriangleList> ReadStl(const std::string& path, Host* host) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return ReadStl(in, host);

@@ -192,6 +192,7 @@ TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
     // The same file without damage opens.
     EXPECT_TRUE(LoadProject(*session, Write("good.sim", good)));
     EXPECT_FALSE(LoadProject(*session, Path("missing.sim")));
+    EXPECT_FALSE(LoadProject(*session, dir)); // a directory
     ExpectNewState();
 }
 

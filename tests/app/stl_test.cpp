@@ -144,6 +144,7 @@ TEST(StlRead, Refusals) {
     for (const auto& c : cases)
         EXPECT_FALSE(ReadBytes(c.bytes)) << c.what;
     EXPECT_FALSE(ReadStl(std::string("/nonexistent/model.stl")));
+    EXPECT_FALSE(ReadStl(std::filesystem::temp_directory_path().string())); // a directory
 }
 
 TEST(StlRead, HugeCoordinatesGiveUnitNormals) {
