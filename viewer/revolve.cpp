@@ -56,14 +56,30 @@ void FillFace(std::vector<V3> points, const V3& normal) {
     gluTessEndContour(tess);
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
+    // Each triangle goes out clockwise seen from the face normal (the front side), whatever
+    // orientation the tessellator chose for its output.
     glBegin(GL_TRIANGLES);
     glNormal3dv(normal.data());
     for (size_t k = 0; k + 2 < t.vertices.size(); k += 3) {
-        glVertex3dv(t.vertices[k + 2].data());
-        glVertex3dv(t.vertices[k + 1].data());
-        glVertex3dv(t.vertices[k].data());
+        const V3 &a = t.vertices[k], &b = t.vertices[k + 1], &c = t.vertices[k + 2];
+        const double u[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                     w[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        double front[3];
+        Cross(u, w, front);
+        const bool clockwise = front[0] * normal[0] + front[1] * normal[1] + front[2] * normal[2] >= 0;
+        glVertex3dv(a.data());
+        glVertex3dv(clockwise ? b.data() : c.data());
+        glVertex3dv(clockwise ? c.data() : b.data());
     }
     glEnd();
+}
+
+// Twice the signed area of a profile in the (x, r) plane; negative when it runs clockwise.
+double SignedArea(const std::vector<ProfilePoint>& p) {
+    double a = 0;
+    for (size_t i = 0, n = p.size(); i < n; ++i)
+        a += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+    return a;
 }
 
 V3 At(const ProfilePoint& p, double theta) {
@@ -157,7 +173,13 @@ void DrawTurnedPart(const RenderState& rs) {
     p.cutaway = in.ShowCutaway != 0;
     p.toolBehind = in.ToolBehind != 0;
     p.sceneScale = rs.sceneScale;
-    RevolveProfile(g.profile, p);
+    // The sweep makes outward fronts from a clockwise profile; the clipper may hand back either sense.
+    if (SignedArea(g.profile) > 0) {
+        std::vector<ProfilePoint> clockwise(g.profile.rbegin(), g.profile.rend());
+        RevolveProfile(clockwise, p);
+    } else {
+        RevolveProfile(g.profile, p);
+    }
 }
 
 void DrawMillingTool(const RenderState& rs) {
