@@ -144,6 +144,30 @@ TEST_F(Project, SaveOpenSaveGivesTheSameBytes) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(Project, ALatheProjectSwitchesTheMachineKind) {
+    WithInstance();
+    Session& s = *session;
+    s.settings.Turning = 1;
+    ApplyMachine(s);
+    WorkpieceRecord tube;
+    tube.SizeX = 40, tube.SizeY = 20, tube.SizeZ = 60; // outer and bore diameter, length
+    tube.PosZ = 15;
+    ASSERT_TRUE(ApplyWorkpiece(s, tube));
+    ASSERT_TRUE(PartClamped());
+    const std::string path = Path("lathe.sim");
+    ASSERT_TRUE(SaveProject(s, path));
+
+    NewProject(s);
+    EXPECT_EQ(s.settings.Turning, 0);
+    ASSERT_TRUE(LoadProject(s, path));
+    EXPECT_EQ(s.settings.Turning, 1);
+    EXPECT_EQ(s.workpiece.SizeY, 20);
+    EXPECT_EQ(WorkpieceOrigin(s), (Vec3{0, 0, 15}));
+    EXPECT_TRUE(PartClamped());
+    ASSERT_TRUE(SaveProject(s, Path("again.sim")));
+    EXPECT_EQ(Read(Path("again.sim")), Read(path));
+}
+
 TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
     MakeProject();
     const std::string good = Bytes();
