@@ -61,7 +61,9 @@ TEST(Corpus, EveryProgramRunsWithFiniteFigures) {
                     ASSERT_NE(Field(line, key), "null") << line;
             }
             for (const std::string& line : r.lines) {
-                if (line.find("\"times\"") != std::string::npos) EXPECT_EQ(line.find("null"), std::string::npos);
+                if (line.find("\"times\"") != std::string::npos) {
+                    EXPECT_EQ(line.find("null"), std::string::npos);
+                }
             }
             ++ran;
         }
