@@ -7,6 +7,7 @@
 
 #include "app/workpiece.h"
 #include "app_fixture.h"
+#include "nc/control.h"
 #include "nc/program_ops.h"
 #include "platform/le.h"
 #include "resources/strings.h"
@@ -312,7 +313,7 @@ TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
     EXPECT_EQ(session->workpiece.PosX, 5);
     const std::string turned = PartData(1);
     EXPECT_NE(turned, before);
-    FraxionReloadPart(instance); // "Anfang"
+    GoToStart(*session); // "Anfang"
     EXPECT_EQ(PartData(0), turned);
 
     ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
