@@ -313,7 +313,13 @@ TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
     EXPECT_EQ(session->workpiece.PosX, 5);
     const std::string turned = PartData(1);
     EXPECT_NE(turned, before);
-    GoToStart(*session); // "Anfang"
+    // Cut the turned part once more, then "Anfang": the run restarts from the turned part.
+    const double start2[3] = {-10, 30, 55}, end2[3] = {70, 30, 55};
+    FraxionMoveSkip(instance, start2);
+    FraxionMoveLin(instance, end2, 1000, nullptr, nullptr, 0, &len, &vol, &sec, &hit, 0, 0);
+    ASSERT_GT(vol, 0);
+    ASSERT_NE(PartData(0), turned);
+    GoToStart(*session);
     EXPECT_EQ(PartData(0), turned);
 
     ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
