@@ -7,19 +7,12 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <memory>
 
 #ifndef KAVRION_BINARY_DIR
 #define KAVRION_BINARY_DIR "."
 #endif
-
-// Mesa and Xlib keep allocations for the process's life; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGL\nleak:libGLX\nleak:libGLX_mesa\nleak:libX11\nleak:swrast_dri\nleak:libLLVM\n"
-           "leak:libgallium\nleak:dri\nleak:libglapi\nleak:libxcb\nleak:libGLU\n";
-}
 
 namespace {
 
@@ -43,11 +36,6 @@ const char* SharedDisplay() {
     SharedServer& s = Shared();
     if (!s.tried) {
         s.tried = true;
-        // Mesa unloads its driver with the last connection; keeping it loaded lets the leak checker
-        // name the driver's own allocations, which the suppressions above then skip.
-        for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"})
-            dlopen((std::string("/usr/lib/x86_64-linux-gnu/dri/") + driver).c_str(),
-                   RTLD_NOW | RTLD_NODELETE);
         auto server = std::make_unique<XvfbServer>();
         if (server->Start()) {
             server->UseForViewers();

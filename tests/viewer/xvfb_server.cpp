@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -14,6 +15,12 @@
 #include <unistd.h>
 
 extern char** environ;
+
+// Mesa and Xlib keep allocations for the process's life; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGL\nleak:libGLX\nleak:libGLX_mesa\nleak:libX11\nleak:swrast_dri\nleak:libLLVM\n"
+           "leak:libgallium\nleak:dri\nleak:libglapi\nleak:libxcb\nleak:libGLU\n";
+}
 
 namespace {
 
@@ -73,4 +80,8 @@ void XvfbServer::UseForViewers() const {
     setenv("DISPLAY", display_.c_str(), 1);
     unsetenv("FRAXION_HEADLESS");
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Mesa unloads its driver with the last connection; keeping it loaded lets the leak checker
+    // name the driver's own allocations, which the suppressions above then skip.
+    for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"})
+        dlopen((std::string("/usr/lib/x86_64-linux-gnu/dri/") + driver).c_str(), RTLD_NOW | RTLD_NODELETE);
 }

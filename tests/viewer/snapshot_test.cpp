@@ -1,0 +1,131 @@
+// kavrion-check's snapshot: the final part in a free-standing window written as PNG, through the
+// library's public interface only.
+#include <gtest/gtest.h> // before the X11 headers, whose macros clash with its names
+
+#include "tools/snapshot.h"
+#include "xvfb_server.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PngInfo {
+    bool valid = false;
+    uint32_t width = 0, height = 0;
+    size_t bytes = 0;
+};
+
+PngInfo ReadPngHeader(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(f), {}};
+    PngInfo info;
+    info.bytes = b.size();
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 24 || !std::equal(signature, signature + 8, b.begin())) return info;
+    auto be32 = [&](size_t k) {
+        return uint32_t(b[k]) << 24 | uint32_t(b[k + 1]) << 16 | uint32_t(b[k + 2]) << 8 | b[k + 3];
+    };
+    info.valid = true;
+    info.width = be32(16); // IHDR follows the signature and its length and type fields
+    info.height = be32(20);
+    return info;
+}
+
+std::string OutPath(const std::string& name) {
+    return std::string(KAVRION_BINARY_DIR) + "/viewer-screens/" + name;
+}
+
+void Mill(SimInstance* in) {
+    const double lo[3] = {0, 0, 0}, hi[3] = {500, 400, 300};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 50, 100);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+}
+
+void BlockWithPocket(SimInstance* in) {
+    const double size[3] = {80, 60, 30}, pos[3] = {100, 100, 0}, rot[3] = {0, 0, 0},
+                 above[3] = {140, 130, 72};
+    FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.2);
+    ToolShape tool{};
+    tool.mill.FluteDiameter = tool.mill.TipDiameter = tool.mill.ShankDiameter = 10;
+    tool.mill.TotalLength = 60, tool.mill.FreeLength = 40, tool.mill.FluteLength = 30,
+    tool.mill.CuttingLength = 25;
+    FraxionClampTool(in, &tool, 1);
+    FraxionMoveSkip(in, above);
+    double length, volume, section;
+    int collision;
+    FraxionMillRectPocket(in, 40, 30, 0, 10, 60, 0, 2, 0, 500, 200, 5000, nullptr, nullptr, 0, &length,
+                          &volume, &section, &collision, 0);
+}
+
+class SnapshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!server.Start()) GTEST_SKIP() << "Xvfb is not available";
+        server.UseForViewers();
+        setenv("FRAXION_HEADLESS", "1", 1); // as kavrion-check does at its start
+        std::system(("mkdir -p " + OutPath("")).c_str());
+    }
+    XvfbServer server;
+};
+
+} // namespace
+
+TEST(SnapshotWithoutDisplay, SaysSoAndFails) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    unsetenv("DISPLAY");
+    kavrion::SnapshotWindow window;
+    std::string message;
+    EXPECT_EQ(window.Open(500, 500, message), 2);
+    EXPECT_NE(message.find("X display"), std::string::npos) << message;
+    EXPECT_EQ(window.Id(), 0u);
+    if (old) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST_F(SnapshotTest, UnusableSizesAreRefused) {
+    kavrion::SnapshotWindow window;
+    std::string message;
+    EXPECT_EQ(window.Open(0, 500, message), 2);
+    EXPECT_EQ(window.Open(500, 100000, message), 2);
+}
+
+TEST_F(SnapshotTest, WritesWhatTheWindowOfTheRunsInstanceShows) {
+    kavrion::SnapshotWindow window;
+    std::string message;
+    ASSERT_EQ(window.Open(320, 240, message), 0) << message;
+    SimInstance* in = FraxionOpen(nullptr, window.Id(), nullptr, nullptr);
+    ASSERT_EQ(FraxionTerminated(in), 0) << "the run's instance shows in the snapshot window";
+    Mill(in);
+    BlockWithPocket(in);
+    const std::string path = OutPath("snapshot-run.png");
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in, nullptr, -1, path, message), 0) << message;
+    FraxionClose(in);
+    const PngInfo png = ReadPngHeader(path);
+    ASSERT_TRUE(png.valid);
+    EXPECT_EQ(png.width, 320u);
+    EXPECT_EQ(png.height, 240u);
+    EXPECT_GT(png.bytes, 2000u) << "a picture, not a blank window";
+}
+
+TEST_F(SnapshotTest, AHeadlessInstanceIsShownThroughASecondOne) {
+    SimInstance* in = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(FraxionTerminated(in), 1);
+    Mill(in);
+    BlockWithPocket(in);
+    kavrion::SnapshotWindow window;
+    std::string message;
+    ASSERT_EQ(window.Open(400, 300, message), 0) << message;
+    const std::string path = OutPath("snapshot-headless.png");
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in, Mill, 0, path, message), 0) << message;
+    FraxionClose(in);
+    const PngInfo png = ReadPngHeader(path);
+    ASSERT_TRUE(png.valid);
+    EXPECT_EQ(png.width, 400u);
+    EXPECT_EQ(png.height, 300u);
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in = nullptr, Mill, 0, path, message), 2);
+}

@@ -1,0 +1,125 @@
+#include "tools/snapshot.h"
+
+#include "viewer/window_capture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <poll.h>
+#include <string>
+
+namespace kavrion {
+
+namespace {
+
+constexpr int kMinSide = 16, kMaxSide = 8192;
+constexpr int kMapWaitMs = 2000;
+
+// Opens an instance with a viewer in `parent` although kavrion-check asked for none.
+SimInstance* OpenViewerInstance(unsigned long parent) {
+    const char* headless = std::getenv("FRAXION_HEADLESS");
+    const std::string saved = headless ? headless : "";
+    unsetenv("FRAXION_HEADLESS");
+    SimInstance* in = FraxionOpen(nullptr, parent, nullptr, nullptr);
+    if (headless) setenv("FRAXION_HEADLESS", saved.c_str(), 1);
+    return in;
+}
+
+// Hands the final part of `source` to `target` through a part-data block.
+void CopyPart(SimInstance* source, SimInstance* target) {
+    void* data = nullptr;
+    int size = 0;
+    if (!FraxionGetPartData(source, &data, &size, 0)) return;
+    FraxionPutPartData(target, data, size);
+    FraxionDisposeMem(data);
+}
+
+} // namespace
+
+SnapshotWindow::~SnapshotWindow() {
+    auto* d = static_cast<Display*>(display_);
+    if (!d) return;
+    if (window_) XDestroyWindow(d, window_);
+    XCloseDisplay(d);
+}
+
+int SnapshotWindow::Open(int width, int height, std::string& message) {
+    if (width < kMinSide || height < kMinSide || width > kMaxSide || height > kMaxSide) {
+        message = "kavrion-check: snapshot size must be 16..8192 pixels per side";
+        return 2;
+    }
+    const char* name = std::getenv("DISPLAY");
+    Display* d = name && *name ? XOpenDisplay(nullptr) : nullptr;
+    if (!d) {
+        message = "kavrion-check: --snapshot needs an X display (DISPLAY is not set or not reachable)";
+        return 2;
+    }
+    display_ = d;
+    XSetWindowAttributes a{};
+    a.event_mask = StructureNotifyMask;
+    a.background_pixel = WhitePixel(d, DefaultScreen(d));
+    window_ = XCreateWindow(d, DefaultRootWindow(d), 0, 0, unsigned(width), unsigned(height), 0,
+                            CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &a);
+    XStoreName(d, window_, "kavrion-check snapshot");
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(d, window_, &hints);
+    XMapWindow(d, window_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapWaitMs);
+    XEvent e;
+    while (std::chrono::steady_clock::now() < until && !XCheckTypedWindowEvent(d, window_, MapNotify, &e)) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 20);
+    }
+    width_ = width;
+    height_ = height;
+    // The instance opened next shows in this window.
+    unsetenv("FRAXION_HEADLESS");
+    return 0;
+}
+
+int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
+                 const std::function<void(SimInstance*)>& setUp, int view, const std::string& pngPath,
+                 std::string& message) {
+    auto* d = static_cast<Display*>(window.display_);
+    if (!d || !window.window_ || !instance) {
+        message = "kavrion-check: no snapshot window";
+        return 2;
+    }
+    SimInstance* shown = instance;
+    SimInstance* own = nullptr;
+    if (FraxionTerminated(instance)) {
+        own = OpenViewerInstance(window.window_);
+        if (!own || FraxionTerminated(own)) {
+            if (own) FraxionClose(own);
+            message = "kavrion-check: the viewer could not open a window for the snapshot";
+            return 2;
+        }
+        if (setUp) setUp(own);
+        CopyPart(instance, own);
+        shown = own;
+    }
+    FraxionResize(shown);
+    FraxionSetAspect(shown, view >= 0 && view <= 5 ? view : -1); // -1 rebuilds without turning
+    FraxionZoomAll(shown);
+    FraxionUpdate(shown, 0);
+    XSync(d, False);
+    CapturedImage image;
+    const bool captured = CaptureWindow(d, window.window_, image);
+    if (own) FraxionClose(own);
+    if (!captured) {
+        message = "kavrion-check: the snapshot window could not be read";
+        return 2;
+    }
+    if (!WritePng(pngPath, image)) {
+        message = "kavrion-check: cannot write " + pngPath;
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace kavrion

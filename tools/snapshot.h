@@ -1,0 +1,50 @@
+// kavrion-check run --snapshot: the final part shown by the library's viewer in a free-standing
+// window of a chosen size and view, written as a PNG file of what the window shows.
+//
+// kavrion-check runs headless (FRAXION_HEADLESS=1). The snapshot therefore brings its own window:
+//  1. SnapshotWindow::Open before the instance is opened: it makes a top-level X window of the
+//     requested size and clears FRAXION_HEADLESS, so that FraxionOpen(nullptr, window.Id(), ...)
+//     embeds a viewer in it. The run itself does not redraw (live update stays off).
+//  2. TakeSnapshot after the run: standard view, zoom all, one synchronous redraw, capture.
+// An instance that was opened headless anyway is shown through a second instance in the window:
+// `setUp` pushes machine, settings, zero point and tool to it as the run did, and the final part
+// follows as a part-data block (its reload copy is then the final part, so the part shows in the
+// stock colour throughout).
+#pragma once
+
+#include "engine/fraxion.h"
+
+#include <functional>
+#include <string>
+
+namespace kavrion {
+
+class SnapshotWindow {
+  public:
+    SnapshotWindow() = default;
+    ~SnapshotWindow();
+    SnapshotWindow(const SnapshotWindow&) = delete;
+    SnapshotWindow& operator=(const SnapshotWindow&) = delete;
+
+    // 0 when the window is shown; 2 with a message when there is no X display or the size is
+    // unusable (16..8192 pixels per side).
+    int Open(int width, int height, std::string& message);
+    // The X11 window to pass to FraxionOpen as parent; 0 before Open.
+    unsigned long Id() const { return window_; }
+
+  private:
+    friend int TakeSnapshot(SnapshotWindow&, SimInstance*, const std::function<void(SimInstance*)>&, int,
+                            const std::string&, std::string&);
+    void* display_ = nullptr; // Display*
+    unsigned long window_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// Shows `instance` in `window` with standard view `view` (0..5; -1 keeps the viewer's initial
+// view) and writes the window's contents to `pngPath`. Returns 0, or 2 with a message (no window,
+// no viewer, unwritable file).
+int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
+                 const std::function<void(SimInstance*)>& setUp, int view, const std::string& pngPath,
+                 std::string& message);
+
+} // namespace kavrion
