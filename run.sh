@@ -9,4 +9,4 @@ cmake --build "$build" --target kavrion-check
 if [ $# -gt 0 ]; then
   exec "$build/tools/kavrion-check" "$@"
 fi
-exec "$build/tools/kavrion-check" dump --setup examples/mill.ini examples/mill_pocket.nc
+"$build/tools/kavrion-check" run examples/mill.ini || [ $? -eq 1 ] # 1: the example shows error conditions

@@ -1,3 +1,4 @@
+#include <array>
 #include "app/stl.h"
 
 #include <algorithm>
@@ -243,8 +244,26 @@ class WriteProgress {
     long long shown_ = 0;
 };
 
-Point3 FileNormal(const Triangle& t) {
-    return {Neg(t.n[0]), t.n[2] + 0.0, Neg(t.n[1])};
+// One facet as files hold it: the normal, then the vertices. The vertices go out as c, b, a, undoing the
+// reader's reversal, so that a solid's facets wind counter-clockwise seen from outside, as every STL
+// consumer expects; the normal is taken from that winding, whatever the library's normals say.
+std::array<Point3, 4> FileFacet(const Triangle& t) {
+    std::array<Point3, 4> f{Point3{}, ModelToFile({t.c[0], t.c[1], t.c[2]}), ModelToFile({t.b[0], t.b[1], t.b[2]}),
+                            ModelToFile({t.a[0], t.a[1], t.a[2]})};
+    double s = 0; // scaled to the largest coordinate first, so that no finite input overflows
+    for (size_t v = 1; v < 4; ++v)
+        for (double x : f[v]) s = std::max(s, std::fabs(x));
+    if (s == 0) return f;
+    double e1[3], e2[3];
+    for (size_t k = 0; k < 3; ++k) {
+        e1[k] = f[2][k] / s - f[1][k] / s;
+        e2[k] = f[3][k] / s - f[1][k] / s;
+    }
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 0)
+        for (size_t k = 0; k < 3; ++k) f[0][k] = n[k] / len + 0.0;
+    return f;
 }
 
 } // namespace
@@ -321,8 +340,7 @@ std::string EncodeStlBinary(const Triangle* triangles, size_t count, Host* host)
     p += kBinaryHeader + 4;
     for (size_t i = 0; i < count; ++i, p += kBinaryFacet) {
         const Triangle& t = triangles[i];
-        const Point3 pts[4] = {FileNormal(t), ModelToFile({t.a[0], t.a[1], t.a[2]}),
-                               ModelToFile({t.b[0], t.b[1], t.b[2]}), ModelToFile({t.c[0], t.c[1], t.c[2]})};
+        const std::array<Point3, 4> pts = FileFacet(t);
         for (size_t v = 0; v < 4; ++v)
             for (size_t k = 0; k < 3; ++k)
                 le::PutU32(p + 12 * v + 4 * k, std::bit_cast<uint32_t>(static_cast<float>(pts[v][k])));
@@ -340,11 +358,10 @@ std::string EncodeStlText(const Triangle* triangles, size_t count, Host* host) {
     };
     for (size_t i = 0; i < count; ++i) {
         const Triangle& t = triangles[i];
-        put3("  facet normal ", FileNormal(t));
+        const std::array<Point3, 4> f = FileFacet(t);
+        put3("  facet normal ", f[0]);
         out += "    outer loop\r\n";
-        put3("      vertex ", ModelToFile({t.a[0], t.a[1], t.a[2]}));
-        put3("      vertex ", ModelToFile({t.b[0], t.b[1], t.b[2]}));
-        put3("      vertex ", ModelToFile({t.c[0], t.c[1], t.c[2]}));
+        for (size_t v = 1; v < 4; ++v) put3("      vertex ", f[v]);
         out += "    endloop\r\n  endfacet\r\n";
         progress.At(i + 1);
     }

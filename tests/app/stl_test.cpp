@@ -167,8 +167,9 @@ TEST(StlWrite, BinaryGoldenBytes) {
     EXPECT_EQ(bytes.substr(7, 73), std::string(73, '\0'));
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     EXPECT_EQ(le::GetU32(p + 80), 1u);
-    // Normal (0, 0, 1), then the vertices (0, 1, 0), (1, 0, 0), (0, 0, 0), then attribute 0.
-    const float expected[12] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+    // Normal (0, 0, 1), then the vertices (0, 0, 0), (1, 0, 0), (0, 1, 0) as the file held them, then
+    // attribute 0: counter-clockwise seen along the normal.
+    const float expected[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(le::GetU32(p + 84 + 4 * i), std::bit_cast<uint32_t>(expected[i])) << i;
     EXPECT_EQ(bytes.substr(132), std::string(2, '\0'));
@@ -182,11 +183,11 @@ TEST(StlWrite, TextGoldenAndNumbers) {
     t.a[1] = 1.0 / 3.0;
     const std::string text = EncodeStlText(&t, 1);
     EXPECT_EQ(text, "solid Kavrion\r\n"
-                    "  facet normal 0. 0. 1.\r\n"
+                    "  facet normal -0.023141949 8.2477906E-10 0.99973219\r\n"
                     "    outer loop\r\n"
-                    "      vertex 10. 1. 0.33333333\r\n"
-                    "      vertex 1. 0. 0.125\r\n"
                     "      vertex 0. 1.2345679E+08 0.\r\n"
+                    "      vertex 1. 0. 0.125\r\n"
+                    "      vertex 10. 1. 0.33333333\r\n"
                     "    endloop\r\n"
                     "  endfacet\r\n"
                     "endsolid Kavrion\r\n");
@@ -212,12 +213,12 @@ TEST_F(StlFiles, WrittenFilesReadBack) {
         const auto back = ReadStl(path, &host);
         ASSERT_TRUE(back) << path;
         ASSERT_EQ(back->size(), model.size());
-        // Reading reverses the vertex order once more: a file written from (a, b, c) reads as (c, b, a).
+        // The writer undoes the reader's reversal: what was read comes back as it was.
         for (size_t i = 0; i < model.size(); ++i)
             for (int k = 0; k < 3; ++k) {
-                EXPECT_NEAR((*back)[i].a[k], model[i].c[k], 1e-4);
-                EXPECT_NEAR((*back)[i].c[k], model[i].a[k], 1e-4);
-                EXPECT_NEAR((*back)[i].n[k], -model[i].n[k], 1e-4);
+                EXPECT_NEAR((*back)[i].a[k], model[i].a[k], 1e-4);
+                EXPECT_NEAR((*back)[i].c[k], model[i].c[k], 1e-4);
+                EXPECT_NEAR((*back)[i].n[k], model[i].n[k], 1e-4);
             }
     }
     EXPECT_FALSE(WriteStlBinary(Path("missing-dir/part.stl"), model.data(), model.size()));
