@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,9 +126,20 @@ TEST_F(RunTest, ProjectSaveOpenSaveIsByteExact) {
     EXPECT_EQ(reopened.lines, first.lines);
     const std::string mesh = ReadFile(stl);
     ASSERT_GE(mesh.size(), 84u);
-    EXPECT_EQ(mesh.size(), 84 + 50 * static_cast<std::size_t>(static_cast<unsigned char>(mesh[80]) |
-                                                              static_cast<unsigned char>(mesh[81]) << 8 |
-                                                              static_cast<unsigned char>(mesh[82]) << 16));
+    std::uint32_t count;
+    std::memcpy(&count, mesh.data() + 80, 4);
+    ASSERT_EQ(mesh.size(), 84 + 50 * static_cast<std::size_t>(count));
+    // Facets wound counter-clockwise from outside enclose a positive volume: the block less the slot.
+    double volume = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        float f[12];
+        std::memcpy(f, mesh.data() + 84 + 50 * i, sizeof f);
+        const float *p = f + 3, *q = f + 6, *r = f + 9;
+        volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
+                   p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+    }
+    const double removed = BlockValue(first, 40, "removedVolume") + BlockValue(first, 50, "removedVolume");
+    EXPECT_NEAR(volume, 100.0 * 100 * 20 - removed * 1000, 0.01 * 200000);
 }
 
 TEST_F(RunTest, OtherDialectsRun) {
