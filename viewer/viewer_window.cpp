@@ -10,6 +10,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,8 @@ namespace {
 constexpr unsigned long kBackground = 0xD4D0C8; // button face
 constexpr int kMapWaitMs = 2000;
 constexpr unsigned long kDoubleClickMs = 400;
+// Scheduling niceness of the viewer thread (0 normal, 19 lowest).
+constexpr int kViewerNice = 10;
 
 // Xlib's default error handler ends the process; a viewer must survive a parent window that
 // vanished or a driver window that went away. Errors on other connections go to the handler
@@ -616,6 +621,9 @@ void ViewerWindow::Controller(const XClientMessageEvent& first) {
 } // namespace
 
 void RunViewerWindow(Viewer& viewer) {
+    // Drawing must not slow the simulation: where both compete for a core, the engine's thread
+    // goes first. Threads the GL driver starts from here inherit this.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kViewerNice);
     ViewerWindow window(viewer);
     window.Run();
 }

@@ -1,0 +1,150 @@
+// The viewer's costs on a private Xvfb with Mesa's software renderer: a full rebuild of a machined
+// 1000 x 1000-cell part, the refresh after one short cut, and what live update costs a
+// simulation loop compared with the same loop headless.
+#include <benchmark/benchmark.h>
+
+#include "bench_setup.h"
+#include "engine/part_grid.h"
+#include "viewer/viewer.h"
+#include "xvfb_server.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+XvfbServer* Server() {
+    static std::unique_ptr<XvfbServer> server = [] {
+        auto s = std::make_unique<XvfbServer>();
+        if (!s->Start()) return std::unique_ptr<XvfbServer>();
+        return s;
+    }();
+    return server.get();
+}
+
+// A milling machine instance, with a viewer (free-standing, 500 x 500) unless `headless`.
+SimInstance* Open(bool headless) {
+    if (headless) {
+        setenv("FRAXION_HEADLESS", "1", 1);
+    } else {
+        Server()->UseForViewers();
+    }
+    SimInstance* in = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    const double lo[3] = {0, 0, 0}, hi[3] = {2000, 1000, 500};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 60, 100);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+    return in;
+}
+
+bool HaveViewer(benchmark::State& state) {
+    if (Server()) return true;
+    state.SkipWithError("Xvfb is not available");
+    return false;
+}
+
+// 100 x 100 mm at 0.1 mm: 1008 x 1008 cells with the margin, 21 x 21 tiles per surface; a
+// ball-nose finish leaves every tile uneven.
+void MachinedPart(SimInstance* in) {
+    ClampBlock(in, 100, 100, 20, 0.1);
+    ClampEndMill(in, 6, true);
+    ZigZag(in, 1.0);
+}
+
+void BM_FullRebuild1000Cells(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    SimInstance* in = Open(false);
+    MachinedPart(in);
+    FraxionUpdate(in, 0);
+    auto* viewer = dynamic_cast<Viewer*>(in->viewer.get());
+    uint64_t tiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            LibraryGuard guard(LibraryLock());
+            SetAllTiles(*in->part);
+        }
+        in->redrawPending = 1; // with the fixed lists: the whole scene
+        const uint64_t before = viewer->tilesCompiled;
+        state.ResumeTiming();
+        FraxionUpdate(in, 0);
+        tiles += viewer->tilesCompiled - before;
+    }
+    state.counters["tiles_per_rebuild"] = double(tiles) / double(state.iterations());
+    FraxionClose(in);
+}
+BENCHMARK(BM_FullRebuild1000Cells)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_RefreshAfterShortCut(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    SimInstance* in = Open(false);
+    MachinedPart(in);
+    ClampEndMill(in, 6, false);
+    FraxionUpdate(in, 0);
+    auto* viewer = dynamic_cast<Viewer*>(in->viewer.get());
+    double x = 110, y = 110, length, volume;
+    uint64_t tiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A 5 mm slot 2 mm deep, a little further along each time.
+        Jump(in, x, y, 70);
+        Move(in, x, y, 40 + 16, &length, &volume);
+        Move(in, x + 5, y, 40 + 16, &length, &volume);
+        Jump(in, x + 5, y, 70);
+        x += 7;
+        if (x > 190) x = 110, y = y > 190 ? 110 : y + 7; // always fresh material
+        const uint64_t before = viewer->tilesCompiled;
+        state.ResumeTiming();
+        FraxionUpdate(in, 0);
+        tiles += viewer->tilesCompiled - before;
+    }
+    state.counters["tiles_per_refresh"] = double(tiles) / double(state.iterations());
+    FraxionClose(in);
+}
+BENCHMARK(BM_RefreshAfterShortCut)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// A roughing loop as a run makes it: flat D6, 97 passes of 100 mm, 2 mm deep, at 0.1 mm; each move
+// a library call that requests redraws after every stamp.
+double Roughing(SimInstance* in) {
+    ClampBlock(in, 100, 100, 20, 0.1);
+    ClampEndMill(in, 6, false);
+    FraxionSetUpdate(in, 1);
+    FraxionSpeed(in, 1e9); // no real-time pacing: the loop runs as fast as the engine can
+    double length, volume, total = 0;
+    Jump(in, 95, 100, 70);
+    const auto t0 = std::chrono::steady_clock::now();
+    bool forward = true;
+    for (double y = 102; y <= 198; y += 1) {
+        Move(in, forward ? 95 : 205, y, 40 + 18, &length, &volume);
+        Move(in, forward ? 205 : 95, y, 40 + 18, &length, &volume);
+        total += length;
+        forward = !forward;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    FraxionSetUpdate(in, 0);
+    benchmark::DoNotOptimize(total);
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void BM_LiveUpdateAgainstHeadless(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    double headless = 0, live = 0;
+    uint64_t refreshes = 0;
+    for (auto _ : state) {
+        SimInstance* h = Open(true);
+        headless += Roughing(h);
+        FraxionClose(h);
+        SimInstance* v = Open(false);
+        live += Roughing(v);
+        if (auto* viewer = dynamic_cast<Viewer*>(v->viewer.get())) refreshes += viewer->refreshes;
+        FraxionClose(v);
+    }
+    const double n = double(state.iterations());
+    state.counters["headless_ms"] = headless / n;
+    state.counters["live_ms"] = live / n;
+    state.counters["slowdown_pct"] = (live / headless - 1) * 100;
+    state.counters["refreshes"] = double(refreshes) / n;
+}
+BENCHMARK(BM_LiveUpdateAgainstHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
