@@ -175,18 +175,25 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if ((mask & Bit('F')) && ReadReal(line, "F", v)) b.feed = b.optimisedFeed = v * lf;
     std::int32_t t;
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
-    if (mask & Bit('M')) {
-        std::int32_t m;
-        while (ReadInt(line, "M", m)) {
-            switch (m) {
-            case 0: case 1: st.pendingStop = true; break;
-            case 3: case 4: b.spindle = m; break;
-            case 5: st.pendingSpindleOff = true; break;
-            case 6: b.tool = st.tWord; b.toolChange = 1; break;
-            case 7: case 8: b.coolant = m; break;
-            case 9: st.pendingCoolantOff = true; break;
-            default: break;
+    if (mask & Bit('M')) ReadMWords(line, b, st, true);
+}
+
+void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6) {
+    std::int32_t m;
+    while (ReadInt(line, "M", m)) {
+        switch (m) {
+        case 0: case 1: st.pendingStop = true; break;
+        case 3: case 4: b.spindle = m; break;
+        case 5: st.pendingSpindleOff = true; break;
+        case 6:
+            if (toolChangeByM6) {
+                b.tool = st.tWord;
+                b.toolChange = 1;
             }
+            break;
+        case 7: case 8: b.coolant = m; break;
+        case 9: st.pendingCoolantOff = true; break;
+        default: break;
         }
     }
 }

@@ -154,17 +154,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
     if (b.motion == 0 && !st.rapid) b.motion = 1;
     else if (b.motion == 1 && st.rapid) b.motion = 0;
 
-    std::int32_t m;
-    while (ReadInt(line, "M", m)) {
-        switch (m) {
-        case 0: case 1: st.pendingStop = true; break;
-        case 3: case 4: b.spindle = m; break;
-        case 5: st.pendingSpindleOff = true; break;
-        case 7: case 8: b.coolant = m; break;
-        case 9: st.pendingCoolantOff = true; break;
-        default: break;
-        }
-    }
+    ReadMWords(line, b, st, false); // TOOL CALL changes the tool, M6 does not
 }
 
 } // namespace kavrion

@@ -19,6 +19,10 @@ void ParseIselLine(std::string_view raw, NcBlock& block, const NcBlock* prev, Pa
 void ReadIselCoordinates(NcBlock& block, const NcBlock* prev, ParseState& state, bool setsShift,
                          const std::string_view* args, int count);
 
+struct NcLine;
+// Every M word of the line in order: stops, spindle, coolant, and with toolChangeByM6 the tool change.
+void ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6);
+
 // Clears the per-line flags and applies what the previous line left pending (M0/M1, M5, M9).
 void BeginLine(NcBlock& block, ParseState& state);
 
