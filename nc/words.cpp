@@ -1,7 +1,8 @@
 #include "nc/words.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,19 +98,9 @@ bool FindWord(NcLine& line, std::string_view key, WordValue* value, bool letters
 }
 
 std::int32_t LeadingInt(std::string_view t) {
-    std::size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < t.size() && IsDigit(t[i]); ++i) {
-        v = v * 10 + (t[i] - '0');
-        if (v > std::numeric_limits<std::int32_t>::max()) { // saturate rather than wrap
-            v = std::numeric_limits<std::int32_t>::max() + std::int64_t{negative};
-            break;
-        }
-    }
-    return static_cast<std::int32_t>(negative ? -v : v);
+    const long v = ParseLeadingInt(t);
+    return static_cast<std::int32_t>(std::clamp<long>(v, std::numeric_limits<std::int32_t>::min(),
+                                                      std::numeric_limits<std::int32_t>::max()));
 }
 
 namespace {
@@ -148,15 +139,11 @@ double LeadingReal(std::string_view t) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    // from_chars takes no sign of its own here: "--5" must read 0, as atof reads it.
+    // Not a number after the sign ("--5", "+x"): 0, as atof reads it.
     if (i >= t.size() || !(IsDigit(t[i]) || t[i] == '.')) return 0.0;
     double v = 0.0;
-    const char* first = t.data() + i;
-    if (FastDecimal(first, t.data() + t.size(), v)) return negative ? -v : v;
-    const auto r = std::from_chars(first, t.data() + t.size(), v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) return 0.0;
-    if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
-    return negative ? -v : v;
+    if (FastDecimal(t.data() + i, t.data() + t.size(), v)) return negative ? -v : v;
+    return ParseLeadingReal(t); // exponents, long mantissas: the general reader
 }
 
 bool ReadInt(NcLine& line, std::string_view key, std::int32_t& out) {
