@@ -1,0 +1,166 @@
+// Simulation control with a real (headless) library instance: stops and speed changes that arrive
+// through the message pump in the middle of a step, breakpoints, collisions, command states.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "app/session.h"
+#include "app/startup.h"
+#include "engine/fraxion.h"
+#include "nc/control.h"
+
+namespace kavrion {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The library's idle callback has no context: the test's pump reaches its session through this.
+std::function<void()> gPump;
+int Pump() {
+    if (gPump) gPump();
+    return 0;
+}
+
+struct ScriptedHost : SilentHost {
+    std::vector<std::string> messages;
+    MsgAnswer answer = MsgAnswer::Ok;
+    MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override {
+        messages.push_back(text);
+        return answer;
+    }
+};
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("FRAXION_HEADLESS", "1", 1);
+        std::random_device rd;
+        dir = (fs::temp_directory_path() / ("kavrion-control-" + std::to_string(rd()))).string();
+        fs::create_directories(dir);
+        registry = std::make_unique<RegistryStore>(dir + "/registry");
+        instance = FraxionOpen(nullptr, 0, &Pump, nullptr);
+        s = std::make_unique<Session>(host, *registry, instance);
+    }
+    void TearDown() override {
+        gPump = nullptr;
+        s.reset();
+        FraxionClose(instance);
+        fs::remove_all(dir);
+    }
+    // The D10 mill over a 100 x 100 x 20 block at (50, 50, 0); the program in machine coordinates.
+    void Start(const std::string& program) {
+        std::ofstream(dir + "/p.nc") << program;
+        std::ofstream(dir + "/s.ini") << "[Machine]\nMinPosX=0\nMinPosY=0\nMinPosZ=0\nMaxPosX=300\nMaxPosY=300\n"
+                                         "MaxPosZ=300\n[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\n"
+                                         "TotalLength=60\nFreeLength=50\nFluteLength=20\nCuttingLength=10\n"
+                                         "[Part]\nRes=1\nSizeX=100\nSizeY=100\nSizeZ=20\nPosX=50\nPosY=50\n"
+                                         "[Program]\nName="
+                                      << dir << "/p.nc\nTool=1\nRelIJK=1\n";
+        const std::string setup = dir + "/s.ini";
+        StartSession(*s, &setup);
+    }
+
+    ScriptedHost host;
+    std::string dir;
+    std::unique_ptr<RegistryStore> registry;
+    SimInstance* instance = nullptr;
+    std::unique_ptr<Session> s;
+};
+
+// Ten moves of 2 mm at 300 mm/min in the air: 400 ms each at speed 1, and 200 ms from one 1 mm cell to
+// the next, long enough for the library to pump messages while it waits.
+std::string AirMoves() {
+    std::string p = "G0 X0 Y0 Z100\n";
+    for (int i = 1; i <= 10; ++i) p += "G1 X" + std::to_string(2 * i) + " F300\n";
+    return p + "M30\n";
+}
+
+TEST_F(ControlTest, StopFromThePumpEndsTheRun) {
+    Start(AirMoves());
+    int calls = 0;
+    gPump = [&] {
+        if (++calls == 1) StopRun(*s);
+    };
+    kavrion::Run(*s, 2);
+    EXPECT_FALSE(IsRunning(*s));
+    EXPECT_GE(calls, 1);
+    EXPECT_LT(s->program.current, 5u); // stopped in the first timed move, not at the end
+}
+
+TEST_F(ControlTest, SpeedChangeFromThePumpKeepsTheRunGoing) {
+    Start(AirMoves());
+    int changes = 0;
+    gPump = [&] {
+        if (s->analysis.runMode == 2) {
+            kavrion::Run(*s, 4); // "very fast" while running: only the speed changes
+            ++changes;
+        }
+    };
+    kavrion::Run(*s, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(IsRunning(*s));
+    EXPECT_EQ(s->program.current, s->program.blocks.size() - 1); // ran to the end
+}
+
+TEST_F(ControlTest, BreakpointsAndProgrammedStops) {
+    Start("G0 X0 Y0 Z100\nG1 X10 F30000\nM0\nG1 X20\nG1 X30\nG1 X40\nM30\n");
+    s->program.blocks[5].breakpoint = 1;
+    host.answer = MsgAnswer::Cancel;
+    kavrion::Run(*s, 4);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Haltepunkt erreicht.");
+    EXPECT_EQ(s->program.current, 3u); // stopped before the line after M0
+    kavrion::Run(*s, 4);
+    EXPECT_EQ(s->program.current, 5u); // the user's breakpoint: block 5 not executed yet
+    EXPECT_EQ(s->program.blocks[5].pathLength, -1);
+    RunToNextBreakpoint(*s);
+    EXPECT_EQ(s->program.current, s->program.blocks.size() - 1); // none left: to the end
+}
+
+TEST_F(ControlTest, CollisionStopsOnceAndTheBlockIsExecuted) {
+    s->registry.Override("SimCheckCollisions", "1");
+    // Deeper than the cutting length through the block: the collision runs over two blocks.
+    Start("G0 X40 Y100 Z30\nG1 Z5 F30000\nG1 X100\nG1 X120\nG1 Z40\nM30\n");
+    kavrion::Run(*s, 4);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Kollision aufgetreten."});
+    EXPECT_NE(s->program.blocks[2].errorFlags, 0);
+    EXPECT_NE(s->program.blocks[3].errorFlags, 0);
+    EXPECT_GT(s->program.blocks[2].pathLength, 59); // executed in full after OK
+    EXPECT_EQ(s->program.current, s->program.blocks.size() - 1);
+}
+
+TEST_F(ControlTest, CommandStates) {
+    Start(AirMoves());
+    auto enabled = [&](int command) {
+        for (const auto& [c, on] : RefreshSimulationCommands(*s))
+            if (c == command) return on;
+        ADD_FAILURE() << command;
+        return false;
+    };
+    EXPECT_TRUE(enabled(CmdStart));
+    EXPECT_FALSE(enabled(CmdStop));
+    EXPECT_TRUE(enabled(CmdSetBreakpoint));
+    EXPECT_FALSE(enabled(CmdClearBreakpoint));
+    SetBreakpoint(*s);
+    EXPECT_TRUE(enabled(CmdClearBreakpoint));
+    s->analysis.runMode = 3;
+    EXPECT_TRUE(enabled(CmdStop));
+    EXPECT_TRUE(enabled(CmdStart));
+    EXPECT_FALSE(enabled(CmdStartFast));
+    EXPECT_FALSE(enabled(CmdSingleStep));
+    s->analysis.runMode = 0;
+    RunToEnd(*s);
+    EXPECT_FALSE(enabled(CmdStart)); // at the terminating block nothing moves
+    EXPECT_TRUE(enabled(CmdToStart));
+    StepOnce(*s); // on the terminating block: nothing
+    EXPECT_EQ(s->program.current, s->program.blocks.size() - 1);
+    GoToStart(*s);
+    EXPECT_EQ(s->program.current, 0u);
+}
+
+} // namespace
+} // namespace kavrion
