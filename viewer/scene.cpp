@@ -54,41 +54,50 @@ class GlTileSink : public TileSink {
     RenderState& rs_;
 };
 
+// Compiles one surface of one tile if the model flags it; caller holds LibraryLock.
+void CompileTile(RenderState& rs, PartGrid& g, int a, int b, bool top) {
+    const size_t k = size_t(b) + size_t(a) * size_t(g.tilesZ);
+    uint8_t& dirty = top ? g.topDirty[k] : g.bottomDirty[k];
+    if (!dirty) return;
+    glNewList((top ? rs.topTiles : rs.bottomTiles)[a * kMaxTileSide + b], GL_COMPILE);
+    {
+        GlTileSink sink(rs);
+        if (top)
+            TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
+                            rs.instance->resolution, sink);
+        else
+            TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false,
+                            rs.instance->resolution, sink);
+    }
+    glEndList();
+    dirty = 0;
+    ++rs.viewer->tilesCompiled;
+}
+
+// The dirty milling tiles. The lock is taken per tile, not for the whole pass, so that a running
+// simulation waits at most for one tile: a tile the engine changes after it was compiled is
+// flagged again and follows with the next refresh.
 void CompileTiles(RenderState& rs) {
     SimInstance& in = *rs.instance;
-    if (!in.part || in.Turning || in.part->top.empty()) {
-        rs.tileRows = rs.tileCols = 0;
-        return;
+    int rows = 0, cols = 0;
+    {
+        LibraryGuard guard(LibraryLock());
+        if (in.part && !in.Turning && !in.part->top.empty()) {
+            rows = std::min(in.part->tilesX, kMaxTileSide);
+            cols = std::min(in.part->tilesZ, kMaxTileSide);
+        }
     }
-    PartGrid& g = *in.part;
-    rs.tileRows = std::min(g.tilesX, kMaxTileSide);
-    rs.tileCols = std::min(g.tilesZ, kMaxTileSide);
-    for (int a = 0; a < rs.tileRows; ++a)
-        for (int b = 0; b < rs.tileCols; ++b) {
-            const size_t k = size_t(b) + size_t(a) * size_t(g.tilesZ);
-            const int list = a * kMaxTileSide + b;
-            if (g.topDirty[k]) {
-                glNewList(rs.topTiles[list], GL_COMPILE);
-                {
-                    GlTileSink sink(rs);
-                    TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
-                                    in.resolution, sink);
-                }
-                glEndList();
-                g.topDirty[k] = 0;
-                ++rs.viewer->tilesCompiled;
-            }
-            if (g.bottomDirty[k]) {
-                glNewList(rs.bottomTiles[list], GL_COMPILE);
-                {
-                    GlTileSink sink(rs);
-                    TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false,
-                                    in.resolution, sink);
-                }
-                glEndList();
-                g.bottomDirty[k] = 0;
-                ++rs.viewer->tilesCompiled;
-            }
+    rs.tileRows = rows;
+    rs.tileCols = cols;
+    for (int a = 0; a < rows; ++a)
+        for (int b = 0; b < cols; ++b) {
+            LibraryGuard guard(LibraryLock());
+            PartGrid* g = in.Turning ? nullptr : in.part.get();
+            if (!g || g->top.empty() || std::min(g->tilesX, kMaxTileSide) != rows ||
+                std::min(g->tilesZ, kMaxTileSide) != cols)
+                return; // released or replaced meanwhile: the next refresh starts afresh
+            CompileTile(rs, *g, a, b, true);
+            CompileTile(rs, *g, a, b, false);
         }
 }
 
@@ -350,16 +359,14 @@ void SetProjection(const RenderState& rs) {
 void UpdatePartLists(RenderState& rs) {
     SimInstance& in = *rs.instance;
     if (!in.ShowPart) return;
-    {
+    if (in.Turning) {
         LibraryGuard guard(LibraryLock());
-        if (in.Turning) {
-            rs.tileRows = rs.tileCols = 0;
-            glNewList(rs.turnedList, GL_COMPILE);
-            DrawTurnedPart(rs);
-            glEndList();
-        } else {
-            CompileTiles(rs);
-        }
+        rs.tileRows = rs.tileCols = 0;
+        glNewList(rs.turnedList, GL_COMPILE);
+        DrawTurnedPart(rs);
+        glEndList();
+    } else {
+        CompileTiles(rs);
     }
     LibraryGuard guard(LibraryLock()); // the outline reads the part's extents
     CompileOutline(rs);

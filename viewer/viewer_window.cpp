@@ -24,8 +24,10 @@ namespace {
 constexpr unsigned long kBackground = 0xD4D0C8; // button face
 constexpr int kMapWaitMs = 2000;
 constexpr unsigned long kDoubleClickMs = 400;
-// Scheduling niceness of the viewer thread (0 normal, 19 lowest).
-constexpr int kViewerNice = 10;
+// Scheduling niceness of the viewer thread (0 normal, 19 lowest). The throttle lets a refresh use
+// up to 40 % of the time, and a software GL driver spreads it over every core; at the lowest
+// priority the view refreshes less often on a busy machine instead of slowing the simulation.
+constexpr int kViewerNice = 19;
 
 // Xlib's default error handler ends the process; a viewer must survive a parent window that
 // vanished or a driver window that went away. Errors on other connections go to the handler

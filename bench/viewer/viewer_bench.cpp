@@ -103,6 +103,18 @@ void BM_RefreshAfterShortCut(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAfterShortCut)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+// A refresh with nothing to recompile: the paint of the machined part alone.
+void BM_RefreshUnchanged(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    SimInstance* in = Open(false);
+    MachinedPart(in);
+    FraxionUpdate(in, 0);
+    for (auto _ : state)
+        FraxionUpdate(in, 0);
+    FraxionClose(in);
+}
+BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // A roughing loop as a run makes it: flat D6, 97 passes of 100 mm, 2 mm deep, at 0.1 mm; each move
 // a library call that requests redraws after every stamp.
 double Roughing(SimInstance* in) {
@@ -112,6 +124,7 @@ double Roughing(SimInstance* in) {
     FraxionSpeed(in, 1e9); // no real-time pacing: the loop runs as fast as the engine can
     double length, volume, total = 0;
     Jump(in, 95, 100, 70);
+    FraxionUpdate(in, 0); // the view is current when the run starts
     const auto t0 = std::chrono::steady_clock::now();
     bool forward = true;
     for (double y = 102; y <= 198; y += 1) {
