@@ -108,6 +108,10 @@ void DrawPaths(const std::vector<PathSegment>& segments) {
         const PathSegment& s = segments[k];
         if (s.jump) {
             glEnd();
+            // The strip from here goes on with the next segment when that is a feed line (the
+            // jump carries no rapid or arc flag), so it starts in the feed colour, not in the
+            // colour of whatever came before the jump.
+            Colour(s);
             glBegin(GL_LINE_STRIP);
             Vertex(s.end);
             previous = &s;

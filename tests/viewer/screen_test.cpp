@@ -7,6 +7,7 @@
 #include "screen_support.h"
 #include "viewer/viewer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -341,4 +342,118 @@ TEST_F(ScreenTest, StandardViewWaitsForTheNextUpdate) {
     FraxionUpdate(in, 0);
     ASSERT_TRUE(Screenshot(in, "block-top", top));
     EXPECT_GT(DifferingShare(front, top), 0.05);
+}
+
+TEST_F(ScreenTest, ShiftCtrlDragZoomsToTheRectangleWhateverTheMode) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not available";
+    Open();
+    FraxionSetViewerMode(in, 1); // pan: the modifiers override it
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage before, after;
+    ASSERT_TRUE(CaptureViewer(in, before));
+    const std::string area = std::to_string(ViewerOf(in)->glWindow.load());
+    ASSERT_TRUE(RunXdotool({"mousemove", "--window", area,        "200", "150",       "keydown",  "shift",
+                            "keydown",   "ctrl",     "mousedown", "1",   "mousemove", "--window", area,
+                            "260",       "200",      "sleep",     "0.1", "mousemove", "--window", area,
+                            "300",       "250",      "sleep",     "0.1", "mouseup",   "1",        "keyup",
+                            "ctrl",      "keyup",    "shift"}));
+    ASSERT_TRUE(WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) > 0.2; }, after))
+        << "the marked area fills the view";
+    Screenshot(in, "block-zoomed", after);
+    ASSERT_TRUE(RunXdotool({"click", "3"}));
+    EXPECT_TRUE(
+        WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) < 0.002; }, after));
+}
+
+namespace {
+
+// Waits for a client message of type `type` sent to `window`.
+bool WaitForClientMessage(::Display* d, Window window, Atom type, XClientMessageEvent& out) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+        XEvent e;
+        while (XCheckTypedWindowEvent(d, window, ClientMessage, &e))
+            if (e.xclient.message_type == type) {
+                out = e.xclient;
+                return true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void SendToViewer(::Display* d, Window viewer, Atom type, const short* values, int count) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = viewer;
+    e.xclient.message_type = type;
+    e.xclient.format = 16;
+    for (int k = 0; k < count; ++k)
+        e.xclient.data.s[2 + k] = values[k];
+    XSendEvent(d, viewer, False, 0, &e);
+    XFlush(d);
+}
+
+} // namespace
+
+TEST_F(ScreenTest, ControllerDriverIsAnnouncedAndItsMotionTurnsTheView) {
+    ::Display* d = XOpenDisplay(SharedDisplay());
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    const Window driver = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom command = XInternAtom(d, "CommandEvent", False), motion = XInternAtom(d, "MotionEvent", False),
+               press = XInternAtom(d, "ButtonPressEvent", False);
+    XChangeProperty(d, root, command, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&driver), 1);
+    XSync(d, False);
+    Open();
+    BlockScene();
+    FraxionUpdate(in, 0);
+    const Window viewer = ViewerOf(in)->window;
+
+    XClientMessageEvent m{};
+    ASSERT_TRUE(WaitForClientMessage(d, driver, command, m)) << "the viewer announces its window";
+    EXPECT_EQ(m.data.s[2], 27695);
+    EXPECT_EQ((Window(uint16_t(m.data.s[0])) << 16) | uint16_t(m.data.s[1]), viewer);
+
+    CapturedImage before, after;
+    ASSERT_TRUE(CaptureViewer(in, before));
+    const short twist[6] = {0, 0, 0, 0, 1800, 0}; // yaw 22.5 degrees
+    SendToViewer(d, viewer, motion, twist, 6);
+    EXPECT_TRUE(
+        WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) > 0.05; }, after));
+
+    const short zoomAll = 4;
+    SendToViewer(d, viewer, press, &zoomAll, 1);
+    ASSERT_TRUE(WaitForClientMessage(d, driver, command, m)) << "button 4 is acknowledged";
+    EXPECT_EQ(m.data.s[2], 27697);
+    const short reset = 7; // the sensitivities are library-wide: leave them as found
+    SendToViewer(d, viewer, press, &reset, 1);
+    EXPECT_TRUE(WaitForClientMessage(d, driver, command, m));
+
+    XDeleteProperty(d, root, command);
+    XDestroyWindow(d, driver);
+    XCloseDisplay(d);
+}
+
+TEST_F(ScreenTest, HideAutoShowsTheOutlineWhileTheSimulationRuns) {
+    Open();
+    BlockScene();
+    FlatColours flat;
+    FraxionSettings(in, 1, 0, 1, 1, 0, 0, 0, 1, 0, 0); // HideAuto; no tool, spindle, paths or axes
+    RecompileAll();
+    CapturedImage idle, running;
+    ASSERT_TRUE(CaptureViewer(in, idle));
+    EXPECT_GT(CountDominant(idle, 1), 20 * kVisible);
+    FraxionUpdate(in, 1); // a refresh that says the simulation is running
+    ASSERT_TRUE(Screenshot(in, "block-outline", running));
+    EXPECT_EQ(CountDominant(running, 1), 0) << "the part gives way to its outline";
+    int black = 0;
+    for (size_t k = 0; k + 2 < running.rgb.size(); k += 3)
+        black += running.rgb[k] + running.rgb[k + 1] + running.rgb[k + 2] == 0 ? 1 : 0;
+    EXPECT_GT(black, 500) << "the black box of the stock";
+    FraxionUpdate(in, 0);
+    ASSERT_TRUE(CaptureViewer(in, idle));
+    EXPECT_GT(CountDominant(idle, 1), 20 * kVisible);
 }
