@@ -78,12 +78,14 @@ class ScreenTest : public ::testing::Test {
         int collision;
         FraxionMoveLin(in, p, 500, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, rapid);
     }
-    // Block 80 x 60 x 30 at (100, 100, 0), a D10 end mill 2 mm above its centre.
+    // Block 80 x 60 x 30 at (100, 100, 0), a D10 end mill 2 mm above its centre, zero on its corner.
     void BlockScene() {
         SetUpMill(in);
         ClampBlock(80, 60, 30);
         const ToolShape tool = EndMill(10);
         FraxionClampTool(in, &tool, 1);
+        const double zero[3] = {100, 100, 30}; // program zero on the block's top corner
+        FraxionSetZero(in, zero);
         Skip(140, 130, 72);
     }
     // A 40 x 30 pocket 10 mm deep in the block's middle, tool back above it.
