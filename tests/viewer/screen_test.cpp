@@ -217,6 +217,15 @@ TEST_F(ScreenTest, TurnedPartInTheChuckShowsCutawayAndMachinedFaces) {
     FraxionUpdate(in, 0);
     ASSERT_TRUE(CaptureViewer(in, image));
     EXPECT_EQ(CountYellow(image), 0);
+
+    // Tool behind the axis: the scene turns over and the open quadrant with it, still in view.
+    const double lo[3] = {0, 0, 0}, hi[3] = {200, 0, 300};
+    FraxionMachine(in, 1, 0, 1, lo, hi, 60, 80);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0);
+    FraxionUpdate(in, 0);
+    ASSERT_TRUE(Screenshot(in, "turned-behind-materials", image));
+    EXPECT_GT(CountYellow(image), kVisible);
+    EXPECT_GT(CountDominant(image, 0), kVisible);
 }
 
 TEST_F(ScreenTest, DragRotatesTheViewAndRightClickStepsBack) {
