@@ -162,6 +162,17 @@ TEST_F(RunTest, OtherDialectsRun) {
     }
 }
 
+TEST_F(RunTest, TurningRemovesTheRing) {
+    const std::string examples = KAVRION_EXAMPLES_DIR;
+    const CheckRun r = Check("run " + Setup("lathe_machine.ini", examples + "/shaft_turning.nc") + " --json");
+    ASSERT_EQ(r.status, 0);
+    // N60: the bar D40 turned to D36 over its 50 mm: pi / 4 (40² - 36²) 50 mm³; the nose radius 0.4 and
+    // the 0.05 mm profile steps leave a little standing.
+    const double ring = M_PI / 4 * (40 * 40 - 36 * 36) * 50 / 1000;
+    EXPECT_NEAR(BlockValue(r, 60, "removedVolume"), ring, 0.03 * ring);
+    EXPECT_EQ(BlockValue(r, 70, "removedVolume"), 0); // the rapid return runs in the cut groove
+}
+
 TEST_F(RunTest, UnusableInput) {
     EXPECT_EQ(Check("run " + dir + "/missing.ini").status, 2);
     EXPECT_EQ(Check("run " + Setup("mill_machine.ini", dir + "/missing.nc")).status, 2);
