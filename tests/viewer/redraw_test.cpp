@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -117,4 +119,20 @@ TEST_F(RedrawTest, ASendToAViewerThatEndedReturns) {
     viewer.ZoomAll();
     viewer.Resize();
     EXPECT_EQ(Queued(), 0);
+}
+
+TEST(ViewerOpen, AnUnreachableDisplayLeavesTheInstanceHeadless) {
+    const char* old = std::getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", "unix:4711.0", 1); // nothing listens there
+    unsetenv("FRAXION_HEADLESS");
+    SimInstance* in = FraxionOpen(nullptr, 0, CountIdle, nullptr);
+    EXPECT_EQ(FraxionTerminated(in), 1);
+    FraxionUpdate(in, 0); // returns at once
+    EXPECT_EQ(FraxionZoomAll(in), 0);
+    FraxionClose(in);
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
