@@ -20,6 +20,7 @@
 #include "resources/strings.h"
 #include "tools/check_host.h"
 #include "tools/json.h"
+#include "tools/snapshot.h"
 #include "tools/text.h"
 
 namespace kavrion {
@@ -35,13 +36,16 @@ struct Options {
     std::string stl;
     bool stlText = false;
     std::string project;
+    std::string snapshot;
+    int view = -1;
+    int width = 800, height = 600;
 };
 
 int Usage(bool run) {
     if (run)
         std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--set NAME=VALUE]... [--optimise OUT --target T "
                              "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
-                             "[--save-project FILE]\n");
+                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
     else
         std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
                              "[--save-project FILE]\n");
@@ -73,6 +77,21 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
             const auto eq = kv.find('=');
             if (eq == std::string::npos || eq == 0) return false;
             o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (run && a == "--snapshot" && hasValue) {
+            o.snapshot = argv[++i];
+        } else if (run && a == "--view" && hasValue) {
+            std::optional<double> v;
+            if (!ParseNumber(argv[++i], v) || *v < 0 || *v > 5 || *v != static_cast<int>(*v)) return false;
+            o.view = static_cast<int>(*v);
+        } else if (run && a == "--size" && hasValue) {
+            const std::string size = argv[++i];
+            const auto x = size.find('x');
+            std::optional<double> w, h;
+            if (x == std::string::npos || !ParseNumber(size.substr(0, x).c_str(), w) ||
+                !ParseNumber(size.substr(x + 1).c_str(), h))
+                return false;
+            o.width = static_cast<int>(*w);
+            o.height = static_cast<int>(*h);
         } else if (run && a == "--optimise" && hasValue) {
             o.optimiseOut = argv[++i];
         } else if (run && a == "--target" && hasValue) {
@@ -225,9 +244,10 @@ int Finish(Session& s, const Options& o) {
 struct CheckSession {
     CheckHost host;
     RegistryStore registry{RegistryStore::DefaultDirectory()};
-    SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    SimInstance* instance;
     std::optional<Session> session;
-    CheckSession() {
+    // parent: the X window a viewer is embedded in (a snapshot's), 0 for a headless instance.
+    explicit CheckSession(unsigned long parent = 0) : instance(FraxionOpen(nullptr, parent, nullptr, nullptr)) {
         registry.SetReadOnly(true);
         session.emplace(host, registry, instance);
         for (int& flag : session->analysis.errorList.filter) flag = 1;
@@ -243,7 +263,16 @@ struct CheckSession {
 int RunRun(int argc, char** argv) {
     Options o;
     if (!ParseOptions(argc, argv, true, o)) return Usage(true);
-    CheckSession cs;
+    // The snapshot's window exists before the instance, so that the instance's viewer lives in it.
+    SnapshotWindow window;
+    if (!o.snapshot.empty()) {
+        std::string message;
+        if (window.Open(o.width, o.height, message) != 0) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 2;
+        }
+    }
+    CheckSession cs(window.Id());
     for (const auto& [name, value] : o.sets) {
         if (!cs.registry.Override(name, value)) {
             std::fprintf(stderr, "kavrion-check: unknown setting '%s'\n", name.c_str());
@@ -275,7 +304,15 @@ int RunRun(int argc, char** argv) {
     RefreshErrorList(s);
     RefreshInformation(s);
     RefreshTimes(s);
-    return Finish(s, o);
+    const int status = Finish(s, o);
+    if (!o.snapshot.empty()) {
+        std::string message;
+        if (TakeSnapshot(window, s.instance, nullptr, o.view, o.snapshot, message) != 0) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 2;
+        }
+    }
+    return status;
 }
 
 int RunOpen(int argc, char** argv) {
