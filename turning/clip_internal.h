@@ -32,6 +32,7 @@ struct ClipEdge {
     ClipEdge* prev = nullptr; // active edge table
     ClipEdge* next = nullptr;
     ClipEdge* successor = nullptr; // next edge up its bound
+    int rank = 0;                  // position among the flagged edges at the beam bottom
 };
 
 struct LocalMinimum {

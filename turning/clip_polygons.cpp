@@ -9,6 +9,11 @@ namespace turning {
 namespace clip {
 namespace {
 
+// Search steps one call may spend on putting crossings in order. Where m edges meet in one point
+// the search costs about m^3 / 4 steps, 2.5e6 for a point of a hundred edges. Past the budget
+// the order in which the crossings were found is taken, which is always one of neighbours.
+constexpr size_t kReorderBudget = 20'000'000;
+
 enum Horizontal : int { kNoHorizontal = 0, kBottomHorizontal = 1, kTopHorizontal = 2 };
 
 // Next horizontal state by current state, existence (1 above, 2 below, 3 both) and new parity.
@@ -272,8 +277,11 @@ class Clipper {
     void FindCrossings(double dy) {
         crossings_.clear();
         sorted_.clear(); // head of the table at the back
+        order_.clear();
         for (ClipEdge* e = aet_; e; e = e->next) {
             if (e->state[kAbove] != kBundleHead && !HasAbove(e)) continue;
+            e->rank = static_cast<int>(order_.size());
+            order_.push_back(e->rank);
             size_t reached = 0; // entries passed, counted from the head
             while (reached < sorted_.size()) {
                 const SortedEntry& s = sorted_[sorted_.size() - 1 - reached];
@@ -286,33 +294,45 @@ class Clipper {
             }
             sorted_.insert(sorted_.end() - static_cast<std::ptrdiff_t>(reached), {e, e->xb, e->xt, e->dx});
         }
-        // Ascending height; a crossing found later goes after the ones it ties with.
+        // Found in this order, every crossing is one of neighbours: each edge passes the edges
+        // before it from the nearest on. Handled by ascending height instead, a crossing found
+        // later goes after the ones it ties with.
+        found_ = crossings_;
         std::stable_sort(crossings_.begin(), crossings_.end(),
                          [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
+        if (!OrderOfNeighbours()) crossings_.swap(found_);
     }
 
-    // The edges of a crossing must be neighbours when it is handled (bundle tails between them
-    // aside). Where several edges cross at one point the heights computed for the pairs differ
-    // in the last bits and may sort out of order; a later crossing of neighbours is taken first.
-    static bool Neighbours(const Crossing& c) {
-        ClipEdge* e = c.e0->next;
-        while (e && e != c.e1 && e->state[kAbove] == kBundleTail)
-            e = e->next;
-        return e == c.e1;
+    // The edges of each crossing must be neighbours among the edges that carry flags when it is
+    // handled. Where several edges cross at one point the heights computed for the pairs differ
+    // in the last bits and may sort out of order; a later crossing of neighbours is then taken
+    // first. The order is tried on ranks (position of each edge, edge at each position) before
+    // anything is changed. False when the budget ran out.
+    bool OrderOfNeighbours() {
+        position_ = order_; // ranks start in table order
+        auto neighbours = [&](const Crossing& c) {
+            return position_[c.e0->rank] + 1 == position_[c.e1->rank];
+        };
+        for (size_t i = 0; i < crossings_.size(); ++i) {
+            if (!neighbours(crossings_[i])) {
+                size_t j = i + 1;
+                for (; j < crossings_.size(); ++j, --reorderBudget_) {
+                    if (reorderBudget_ == 0) return false;
+                    if (neighbours(crossings_[j])) break;
+                }
+                if (j == crossings_.size()) return false;
+                std::rotate(crossings_.begin() + static_cast<std::ptrdiff_t>(i),
+                            crossings_.begin() + static_cast<std::ptrdiff_t>(j),
+                            crossings_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+            }
+            const Crossing& c = crossings_[i];
+            std::swap(position_[c.e0->rank], position_[c.e1->rank]);
+        }
+        return true;
     }
 
     void ProcessCrossings(double yb) {
-        for (size_t i = 0; i < crossings_.size(); ++i) {
-            if (!Neighbours(crossings_[i])) {
-                for (size_t j = i + 1; j < crossings_.size(); ++j) {
-                    if (!Neighbours(crossings_[j])) continue;
-                    std::rotate(crossings_.begin() + static_cast<std::ptrdiff_t>(i),
-                                crossings_.begin() + static_cast<std::ptrdiff_t>(j),
-                                crossings_.begin() + static_cast<std::ptrdiff_t>(j + 1));
-                    break;
-                }
-            }
-            const Crossing& c = crossings_[i];
+        for (const Crossing& c : crossings_) {
             ClipEdge* e0 = c.e0;
             ClipEdge* e1 = c.e1;
             if (HasAbove(e0) && HasAbove(e1)) CrossingAction(*e0, *e1, c.x, yb + c.y);
@@ -465,7 +485,11 @@ class Clipper {
     ClipEdge* aet_ = nullptr;
     size_t nextMinimum_ = 0;
     int cf_ = kNone; // fragment carried along a horizontal stretch, across beams too
+    size_t reorderBudget_ = kReorderBudget;
     std::vector<Crossing> crossings_;
+    std::vector<Crossing> found_; // crossings in the order they were found
+    std::vector<int> order_;      // rank of each flagged edge at the beam bottom: 0, 1, 2, ...
+    std::vector<int> position_;   // current position of each rank while an order is tried
     std::vector<SortedEntry> sorted_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -145,6 +146,28 @@ TEST(ClipPolygons, SharedCornersAndTouchingVertices) {
     // Two squares meeting at one corner.
     EXPECT_DOUBLE_EQ(
         FlaggedArea(turning::ClipPolygons(ClipOperation::Union, square, Set({Rect(10, 10, 20, 20)}))), 200);
+}
+
+} // namespace
+
+namespace {
+
+// 150 edges through one point give 11,175 crossings there whose computed heights differ only in
+// the last bits; they must still be handled as crossings of neighbours.
+TEST(ClipPolygons, ManyEdgesThroughOnePoint) {
+    Contour spokes;
+    for (int k = 0; k < 150; ++k) {
+        const double a = std::numbers::pi * k / 150 + 0.01;
+        const Vertex v{10 * std::cos(a), 10 * std::sin(a)};
+        spokes.vertices.push_back(v);
+        spokes.vertices.push_back({-0.7 * v.x, -0.7 * v.y});
+    }
+    const PolygonSet subject{{spokes}, {}};
+    const PolygonSet clip{{Contour{{{4, -1}, {8, -1}, {8, 1}, {4, 1}}}}, {}};
+    for (ClipOperation op : {ClipOperation::Union, ClipOperation::ExclusiveOr}) {
+        const double exact = ReferenceArea(op, subject, clip);
+        EXPECT_NEAR(FlaggedArea(turning::ClipPolygons(op, subject, clip)), exact, 1e-7 * exact);
+    }
 }
 
 } // namespace
