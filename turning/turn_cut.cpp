@@ -12,6 +12,8 @@ namespace {
 // Relative slack of the volume checks: the clipper's arithmetic and SimplifyProfile's 0.01 mm
 // move a volume by far less than this.
 constexpr double kVolumeSlack = 1e-6;
+// Result contours below this share of the profile's area are slivers, not pieces of material.
+constexpr double kSliverArea = 1e-12;
 
 double Angle(double u, double v) {
     const double a = std::atan2(u, v);
@@ -49,6 +51,24 @@ bool AllFinite(const PolygonSet& set) {
         for (const Vertex& v : c.vertices)
             if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
     return true;
+}
+
+// The piece at the chuck holds the smallest axial position (the clipper's y); pieces cut loose
+// from it fall away. Holes and slivers of no area, left where edges nearly coincide, are no
+// piece: the larger of two pieces that reach equally far wins. -1 when no piece is left.
+int ChuckPiece(const PolygonSet& rest, double areaFloor) {
+    int keep = -1;
+    double keepX = HUGE_VAL, keepArea = 0;
+    for (std::size_t i = 0; i < rest.contours.size(); ++i) {
+        if (rest.holeFlags[i]) continue;
+        const double a = Area(rest.contours[i].vertices);
+        if (!(a > areaFloor)) continue;
+        double x = HUGE_VAL;
+        for (const Vertex& v : rest.contours[i].vertices)
+            x = std::min(x, v.y);
+        if (x < keepX || (x == keepX && a > keepArea)) keep = static_cast<int>(i), keepX = x, keepArea = a;
+    }
+    return keep;
 }
 
 } // namespace
@@ -102,30 +122,24 @@ double CutProfile(Profile& profile, double& partVolume, const Profile& polygon) 
     const PolygonSet rest = ClipPolygons(ClipOperation::Difference, subject, tool);
     if (!AllFinite(rest)) return 0;
     const double before = RevolvedVolume(profile);
-    const double slack = kVolumeSlack * std::max(before, 1.0);
-    if (rest.contours.empty()) {
+    const double area = Area(subject.contours[0].vertices);
+    const int keep = ChuckPiece(rest, kSliverArea * area);
+    if (keep < 0) {
         // Nothing left is only believed when the tool really covers the profile.
         const double covered = FlaggedArea(ClipPolygons(ClipOperation::Intersection, subject, tool));
-        const double area = Area(subject.contours[0].vertices);
         if (std::fabs(area - covered) > kVolumeSlack * std::max(area, 1.0)) return 0;
         profile.clear();
         const double removed = partVolume;
         partVolume = 0;
         return removed;
     }
-    // The piece at the chuck holds the smallest axial position; pieces cut loose from it fall away.
-    std::size_t keep = 0;
-    double xmin = HUGE_VAL;
-    for (std::size_t i = 0; i < rest.contours.size(); ++i)
-        for (const Vertex& v : rest.contours[i].vertices)
-            if (v.y < xmin) xmin = v.y, keep = i;
     Profile next;
     next.reserve(rest.contours[keep].vertices.size());
     for (const Vertex& v : rest.contours[keep].vertices)
         next.push_back({v.y, v.x});
     SimplifyProfile(next);
     const double after = next.size() >= 3 ? RevolvedVolume(next) : 0;
-    if (after > before + slack) return 0; // a cut never adds material
+    if (after > before + kVolumeSlack * std::max(before, 1.0)) return 0; // a cut never adds material
     if (next.size() < 3) next.clear();
     profile.swap(next);
     const double removed = partVolume - after;
