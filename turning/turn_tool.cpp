@@ -137,7 +137,7 @@ void TurnToolOffset(const ToolShape& shape, double* offsetX, double* offsetZ) {
 void PrepareTurnTool(ToolModel& tool) {
     tool.turnPolygon.clear();
     tool.referenceAngle = 0;
-    ToolTurnShape& t = tool.shape.turn;
+    ToolTurnShape t = tool.shape.turn; // a drill is converted on a copy, so a rebuild gives the same polygon
     Profile outline;
     ProfilePoint centre;
     if (t.drill && !DrillAsInsert(t)) return;

@@ -35,9 +35,10 @@ bool FilletNoseCorner(Profile& points, std::size_t k, double radius, ProfilePoin
 // Offset of the tool's cutting point from its nose centre: X as a diameter value, and Z.
 void TurnToolOffset(const ToolShape& shape, double* offsetX, double* offsetZ);
 
-// Builds tool.turnPolygon and tool.referenceAngle from tool.shape (a drill's shape is converted in
-// place). The polygon is closed through the holder, 10 m away from the cutting edge, and runs
-// counter-clockwise. A tool without outline gets an empty polygon and cuts nothing.
+// Builds tool.turnPolygon and tool.referenceAngle from tool.shape, which stays as it is (calling it
+// again gives the same polygon). The polygon is closed through the holder, 10 m away from the
+// cutting edge, and runs counter-clockwise. A tool without outline gets an empty polygon and cuts
+// nothing.
 void PrepareTurnTool(ToolModel& tool);
 
 // ---- Turned part -------------------------------------------------------------------------------

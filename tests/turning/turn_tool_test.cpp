@@ -231,3 +231,20 @@ TEST(SweptToolPolygon, CoversExactlyTheSweptBandInEveryDirection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrepareTurnTool, RebuildGivesTheSamePolygon) {
+    ToolModel tool;
+    tool.shape = Drill(10, 118, 50);
+    turning::PrepareTurnTool(tool);
+    const Profile first = tool.turnPolygon;
+    turning::PrepareTurnTool(tool);
+    ASSERT_EQ(tool.turnPolygon.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(tool.turnPolygon[i].x, first[i].x);
+        EXPECT_EQ(tool.turnPolygon[i].y, first[i].y);
+    }
+}
+
+} // namespace
