@@ -78,10 +78,11 @@ SweptPolygon SweptToolPolygon(const Profile& toolPolygon, bool sweep, double dx,
 // Moves the carried chain by (dx, dz).
 void AdvanceSweep(SweptPolygon& polygon, double dx, double dz);
 
-// Removes the polygon's area from the profile (the piece that holds the smallest x stays, loose
-// pieces fall away) and returns the volume removed, mm^3. A clip result that cannot be right (more
-// material than before, or nothing left although the polygon does not cover the profile) leaves
-// the profile as it was and removes nothing.
+// Removes the polygon's area from the profile and returns the volume removed, mm^3. The piece that
+// reaches furthest towards the chuck (smallest x) stays; loose pieces, holes and slivers without
+// area fall away. A clip result that cannot be right (more material than before, non-finite
+// points, or nothing left although the polygon does not cover the profile) leaves the profile as
+// it was and removes nothing.
 double CutProfile(Profile& profile, double& partVolume, const Profile& polygon);
 
 // Clamp of a turned part: size = (D, d, L), only position[2] (machine Z) is used. The caller holds
