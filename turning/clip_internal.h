@@ -3,6 +3,7 @@
 
 #include "turning/polygon.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace turning::clip {
@@ -37,13 +38,14 @@ struct ClipEdge {
 
 struct LocalMinimum {
     double y;
-    std::vector<ClipEdge*> bounds; // first edges, by bottom x then dx
+    std::size_t begin, end; // its bounds in ClipTables::bounds
 };
 
 // Edges, local minima and beam heights of both input sets. Edges live in one block whose
 // capacity is fixed before the first edge is made, so pointers into it stay valid.
 struct ClipTables {
     std::vector<ClipEdge> edges;
+    std::vector<ClipEdge*> bounds;    // first edge of every bound, grouped by minimum
     std::vector<LocalMinimum> minima; // ascending y
     std::vector<double> beams;        // distinct vertex heights, ascending
 };
@@ -55,6 +57,11 @@ void BuildClipTables(const PolygonSet& subject, const std::vector<char>& useSubj
 // Output contours growing at both ends; merged fragments hand their vertices to a proxy.
 class FragmentStore {
   public:
+    // Room for about two output vertices per input edge before the store grows.
+    explicit FragmentStore(std::size_t edges) {
+        nodes_.reserve(2 * edges);
+        fragments_.reserve(edges / 2 + 1);
+    }
     int NewLocalMinimum(ClipEdge& edge, double x, double y);
     void AddLeft(int f, double x, double y);
     void AddRight(int f, double x, double y);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 
 namespace turning {
 namespace clip {
@@ -45,7 +46,7 @@ bool HasAbove(const ClipEdge* e) {
 
 class Clipper {
   public:
-    Clipper(ClipOperation op, ClipTables& tables) : op_(op), tables_(tables) {}
+    Clipper(ClipOperation op, ClipTables& tables) : op_(op), tables_(tables), store_(tables.edges.size()) {}
 
     PolygonSet Run() {
         const auto& beams = tables_.beams;
@@ -109,8 +110,8 @@ class Clipper {
     void InsertMinima(double yb) {
         auto& minima = tables_.minima;
         if (nextMinimum_ >= minima.size() || minima[nextMinimum_].y != yb) return;
-        for (ClipEdge* bound : minima[nextMinimum_].bounds)
-            InsertEdge(bound);
+        for (size_t i = minima[nextMinimum_].begin; i < minima[nextMinimum_].end; ++i)
+            InsertEdge(tables_.bounds[i]);
         ++nextMinimum_;
     }
 
@@ -277,11 +278,10 @@ class Clipper {
     void FindCrossings(double dy) {
         crossings_.clear();
         sorted_.clear(); // head of the table at the back
-        order_.clear();
+        int flagged = 0;
         for (ClipEdge* e = aet_; e; e = e->next) {
             if (e->state[kAbove] != kBundleHead && !HasAbove(e)) continue;
-            e->rank = static_cast<int>(order_.size());
-            order_.push_back(e->rank);
+            e->rank = flagged++;
             size_t reached = 0; // entries passed, counted from the head
             while (reached < sorted_.size()) {
                 const SortedEntry& s = sorted_[sorted_.size() - 1 - reached];
@@ -297,10 +297,11 @@ class Clipper {
         // Found in this order, every crossing is one of neighbours: each edge passes the edges
         // before it from the nearest on. Handled by ascending height instead, a crossing found
         // later goes after the ones it ties with.
+        if (crossings_.size() < 2) return;
         found_ = crossings_;
         std::stable_sort(crossings_.begin(), crossings_.end(),
                          [](const Crossing& a, const Crossing& b) { return a.y < b.y; });
-        if (!OrderOfNeighbours()) crossings_.swap(found_);
+        if (!OrderOfNeighbours(flagged)) crossings_.swap(found_);
     }
 
     // The edges of each crossing must be neighbours among the edges that carry flags when it is
@@ -308,8 +309,9 @@ class Clipper {
     // in the last bits and may sort out of order; a later crossing of neighbours is then taken
     // first. The order is tried on ranks (position of each edge, edge at each position) before
     // anything is changed. False when the budget ran out.
-    bool OrderOfNeighbours() {
-        position_ = order_; // ranks start in table order
+    bool OrderOfNeighbours(int flagged) {
+        position_.resize(static_cast<size_t>(flagged));
+        std::iota(position_.begin(), position_.end(), 0); // ranks start in table order
         auto neighbours = [&](const Crossing& c) {
             return position_[c.e0->rank] + 1 == position_[c.e1->rank];
         };
@@ -488,7 +490,6 @@ class Clipper {
     size_t reorderBudget_ = kReorderBudget;
     std::vector<Crossing> crossings_;
     std::vector<Crossing> found_; // crossings in the order they were found
-    std::vector<int> order_;      // rank of each flagged edge at the beam bottom: 0, 1, 2, ...
     std::vector<int> position_;   // current position of each rank while an order is tried
     std::vector<SortedEntry> sorted_;
 };

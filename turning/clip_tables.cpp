@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace turning::clip {
 namespace {
@@ -20,8 +19,8 @@ std::vector<Vertex> WorkingRing(const Contour& contour, std::vector<double>& bea
     std::vector<Vertex> ring;
     ring.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const double yp = v[(i + n - 1) % n].y;
-        const double yn = v[(i + 1) % n].y;
+        const double yp = v[i == 0 ? n - 1 : i - 1].y;
+        const double yn = v[i + 1 == n ? 0 : i + 1].y;
         if (yp == v[i].y && yn == v[i].y) continue;
         ring.push_back(v[i]);
         beams.push_back(v[i].y);
@@ -36,25 +35,39 @@ class TableBuilder {
     void AddContour(const std::vector<Vertex>& ring, int type) {
         const size_t n = ring.size();
         if (n == 0) return;
-        auto y = [&](size_t i) { return ring[i % n].y; };
         for (size_t m = 0; m < n; ++m) {
+            const double yp = ring[m == 0 ? n - 1 : m - 1].y, y = ring[m].y,
+                         yn = ring[m + 1 == n ? 0 : m + 1].y;
             // Bound rising forward from a minimum.
-            if (y(m + n - 1) >= y(m) && y(m + 1) > y(m)) AddBound(ring, m, +1, type);
+            if (yp >= y && yn > y) AddBound(ring, m, +1, type);
             // Bound rising backward from a minimum.
-            if (y(m + n - 1) > y(m) && y(m + 1) >= y(m)) AddBound(ring, m, -1, type);
+            if (yp > y && yn >= y) AddBound(ring, m, -1, type);
         }
     }
 
+    // Bounds by height of their minimum, then by bottom x, then by slope; a bound made later goes
+    // after the ones it ties with.
     void Finish() {
-        tables_.minima.reserve(minima_.size());
-        for (auto& [y, bounds] : minima_)
-            tables_.minima.push_back({y, std::move(bounds)});
+        auto& bounds = tables_.bounds;
+        std::stable_sort(bounds.begin(), bounds.end(), [](const ClipEdge* a, const ClipEdge* b) {
+            if (a->bottom.y != b->bottom.y) return a->bottom.y < b->bottom.y;
+            return a->bottom.x < b->bottom.x || (a->bottom.x == b->bottom.x && a->dx < b->dx);
+        });
+        for (size_t i = 0; i < bounds.size();) {
+            size_t j = i + 1;
+            while (j < bounds.size() && bounds[j]->bottom.y == bounds[i]->bottom.y)
+                ++j;
+            tables_.minima.push_back({bounds[i]->bottom.y, i, j});
+            i = j;
+        }
     }
 
   private:
     void AddBound(const std::vector<Vertex>& ring, size_t m, int step, int type) {
         const size_t n = ring.size();
-        auto at = [&](size_t i, int k) { return k > 0 ? (i + 1) % n : (i + n - 1) % n; };
+        auto at = [&](size_t i, int k) {
+            return k > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+        };
         ClipEdge* first = nullptr;
         ClipEdge* last = nullptr;
         for (size_t v = m; ring[at(v, step)].y > ring[v].y; v = at(v, step)) {
@@ -72,18 +85,11 @@ class TableBuilder {
                 first = &e;
             last = &e;
         }
-        auto& bounds = minima_[ring[m].y];
-        // A new bound goes after the bounds it ties with.
-        auto pos =
-            std::upper_bound(bounds.begin(), bounds.end(), first, [](const ClipEdge* a, const ClipEdge* b) {
-                return a->bottom.x < b->bottom.x || (a->bottom.x == b->bottom.x && a->dx < b->dx);
-            });
-        bounds.insert(pos, first);
+        tables_.bounds.push_back(first);
     }
 
     ClipTables& tables_;
     int clipSide_;
-    std::map<double, std::vector<ClipEdge*>> minima_;
 };
 
 size_t VertexCount(const PolygonSet& set) {
