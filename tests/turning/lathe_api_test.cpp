@@ -152,6 +152,39 @@ TEST_F(LatheTest, TurningOverTwiceRestoresAndReloadReturnsToSaved) {
     EXPECT_EQ(Profile(1).size(), 4u);
 }
 
+// The cut state travels through a part-data block: it becomes the new reload state, and a
+// block that lies about its point count leaves no part clamped.
+TEST_F(LatheTest, PartDataRoundTripKeepsTheCutProfile) {
+    ClampBar(40, 0, 100);
+    ClampTool(CornerTool());
+    Skip(30, 105);
+    Lin(30, 50);
+    const auto cut = Profile();
+    void* data = nullptr;
+    int size = 0;
+    ASSERT_EQ(FraxionGetPartData(in, &data, &size, 0), 1);
+    std::vector<char> block(static_cast<char*>(data), static_cast<char*>(data) + size);
+    FraxionDisposeMem(data);
+    ClampBar(60, 0, 80);
+    FraxionPutPartData(in, block.data(), size);
+    const auto back = Profile();
+    ASSERT_EQ(back.size(), cut.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+        EXPECT_EQ(back[i].x, cut[i].x);
+        EXPECT_EQ(back[i].y, cut[i].y);
+    }
+    EXPECT_EQ(Profile(1).size(), cut.size());
+    // Cutting goes on from the restored state: the rest of the shoulder down to D30.
+    Skip(30, 60);
+    EXPECT_NEAR(Lin(30, 30).removedVolume * 1000, kPi * 20 * (400 - 225), kPi * 175 * 0.05);
+    const int32_t lie = 1 << 20;
+    std::memcpy(block.data() + 344, &lie, 4);
+    FraxionPutPartData(in, block.data(), size);
+    EXPECT_TRUE(Profile().empty());
+    void* none = nullptr;
+    EXPECT_EQ(FraxionGetPartData(in, &none, &size, 0), 0);
+}
+
 TEST_F(LatheTest, MeshAndToolCallsThroughTheInterface) {
     ClampBar(40, 20, 100);
     Triangle* tri = nullptr;
