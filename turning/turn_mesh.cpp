@@ -8,6 +8,9 @@ namespace turning {
 namespace {
 
 constexpr int kSectors = 48; // 7.5 degrees each
+// A profile read from a part-data block could ask for more triangles than memory holds; beyond
+// this many points (19.2 million triangles, 1.8 GB) no mesh is made.
+constexpr std::size_t kMaxMeshPoints = 200000;
 
 struct Point3 {
     double x, y, z;
@@ -34,7 +37,7 @@ void Emit(std::vector<Triangle>& out, const Point3& a, const Point3& b, const Po
 std::vector<Triangle> TurnedPartMesh(const Profile& p) {
     std::vector<Triangle> out;
     const std::size_t n = p.size();
-    if (n < 3) return out;
+    if (n < 3 || n > kMaxMeshPoints) return out;
     // Orientation of the half-section decides the winding that makes normals point outwards.
     double area = 0;
     for (std::size_t i = 0; i < n; ++i)

@@ -58,7 +58,8 @@ void SimplifyProfile(Profile& points);
 // Turns the part end for end: x -> L - x for the profile and its reload copy.
 void TurnPartOver(PartGrid& part);
 
-// The profile turned about the axis in 48 sectors; normals point out of the material.
+// The profile turned about the axis in 48 sectors; normals point out of the material. Empty for
+// fewer than 3 or more than 200,000 points.
 std::vector<Triangle> TurnedPartMesh(const Profile& profile);
 
 // ---- Cuts --------------------------------------------------------------------------------------

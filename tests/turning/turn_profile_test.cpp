@@ -115,6 +115,11 @@ TEST(TurnedPartMesh, ClosedSolidWithOutwardNormals) {
     EXPECT_EQ(bar.size(), 48u * 4);
     EXPECT_VOLUME(MeshVolume(bar), kPi * 40000 * polygonFactor);
     EXPECT_TRUE(turning::TurnedPartMesh({}).empty());
+    // A profile too large to mesh (from a hostile part-data block) gives no mesh, not an exhausted heap.
+    Profile huge(300000);
+    for (size_t i = 0; i < huge.size(); ++i)
+        huge[i] = {double(i), 10};
+    EXPECT_TRUE(turning::TurnedPartMesh(huge).empty());
 }
 
 TEST(CutProfile, RemovesWhatTheToolCoversAndDropsLoosePieces) {
