@@ -85,6 +85,17 @@ struct Levels {
     bool Sane() const { return D > 0 && (total - H) / D <= kMaxRepeats; }
 };
 
+// After a level: back to the start height when it was the last, else plunge to the next level `d`.
+// False when the cycle is done or must end.
+bool NextLevel(Cycle& c, const Levels& lv, double& d, double rapidFeed, double plungeFeed) {
+    if (lv.Last(d)) {
+        c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
+        return false;
+    }
+    d = lv.Next(d);
+    return c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0);
+}
+
 bool Usable(const MoveReport& rep) {
     return rep.envelopeOnly || (rep.pathLength && rep.removedVolume && rep.cutSection && rep.collision);
 }
@@ -156,12 +167,7 @@ void FraxionMillRectPocket(SimInstance* instance, double U, double V, double K, 
         ModelToMachine(*instance, instance->toolPos, here);
         if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
             return;
-        if (lv.Last(d)) {
-            c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
-            return;
-        }
-        d = lv.Next(d);
-        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
     }
 }
 
@@ -193,12 +199,7 @@ void FraxionMillCircPocket(SimInstance* instance, double R, double K, double too
         ModelToMachine(*instance, instance->toolPos, here);
         if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
             return;
-        if (lv.Last(d)) {
-            c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
-            return;
-        }
-        d = lv.Next(d);
-        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
     }
 }
 
@@ -232,12 +233,7 @@ void FraxionMillSlotPocket(SimInstance* instance, double U, double V, double too
             !c.Line(x1, y1, z, feed, 0))
             return;
         if (!c.Line(x1, y1, z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1)) return;
-        if (lv.Last(d)) {
-            c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
-            return;
-        }
-        d = lv.Next(d);
-        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
     }
 }
 
