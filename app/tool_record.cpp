@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/settings.h"
 #include "platform/le.h"
 #include "platform/numbers.h"
 
@@ -68,8 +69,6 @@ ToolShape GetShape(const std::uint8_t* p) {
     return s;
 }
 
-std::string G(double v) { return FormatReal(v, "%.7G"); }
-
 } // namespace
 
 static_assert(sizeof(ToolMillShape) <= offsetof(ToolTurnShape, drill),
@@ -128,7 +127,7 @@ std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
     std::string out;
     if (prefix) out.append("T").append(std::to_string(t.number)).append("\t");
     if (!t.Name().empty()) return out.append(t.Name());
-    auto add = [&out](std::string_view text, double v) -> std::string& { return out.append(text).append(G(v)); };
+    auto add = [&out](std::string_view text, double v) -> std::string& { return out.append(text).append(WriteNumberText(v)); };
     if (turning) {
         const ToolTurnShape& s = t.shape.turn;
         if (s.drill) {
@@ -210,9 +209,9 @@ std::string ProfileText(const ToolRecord& t) {
     for (int i = 0; i < n; ++i) {
         const ToolSegment& s = t.shape.freeForm.segments[i];
         std::string line;
-        if (s.dx) line.append("X").append(G(s.dx / 100.0)).append(" ");
-        if (s.dz) line.append("Z").append(G(s.dz / 100.0)).append(" ");
-        if (s.r) line.append("R").append(G(s.r / 100.0)).append(" ");
+        if (s.dx) line.append("X").append(WriteNumberText(s.dx / 100.0)).append(" ");
+        if (s.dz) line.append("Z").append(WriteNumberText(s.dz / 100.0)).append(" ");
+        if (s.r) line.append("R").append(WriteNumberText(s.r / 100.0)).append(" ");
         if (!line.empty()) line.pop_back();
         if (i) out += "\r\n";
         out += line;

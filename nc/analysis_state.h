@@ -17,6 +17,11 @@ constexpr double kNoBound = 2.2250738585072014e-308;
 // coolant, spindle. kFilterCondition maps each flag to its condition number.
 constexpr std::array<int, kConditionCount> kFilterCondition = {2, 1, 0, 7, 4, 5, 6, 3};
 
+// Whether a tool takes part, by a tool-selection list (1000 flags by tool number).
+inline bool ToolSelected(const std::vector<std::int32_t>& tools, int tool) {
+    return tool >= 0 && tool < static_cast<int>(tools.size()) && tools[static_cast<std::size_t>(tool)] != 0;
+}
+
 struct ErrorListSettings {
     std::array<std::int32_t, kConditionCount> filter{1, 1, 1, 1, 1, 1, 1, 1};
 };

@@ -16,11 +16,9 @@ namespace kavrion {
 
 namespace {
 
-Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-
 bool OutsideLimits(const Session& s, const NcBlock& b) {
     const SettingsRecord& set = s.settings;
-    const Vec3 m = ProgramToMachine(s, Plus(b.end, b.compOffset), b.machineCoords, b.zeroOffset, b.tool);
+    const Vec3 m = ProgramToMachine(s, Add(b.end, b.compOffset), b.machineCoords, b.zeroOffset, b.tool);
     auto out = [](double v, double lo, double hi) { return v < lo || v > hi; };
     if (out(m[0], set.MinPosX, set.MaxPosX) || out(m[2], set.MinPosZ, set.MaxPosZ)) return true;
     return !set.Turning && out(m[1], set.MinPosY, set.MaxPosY);

@@ -19,8 +19,6 @@ Vec3 ToMachine(const Session& s, const NcBlock& b, const Vec3& p) {
     return m;
 }
 
-Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-
 int PlaneCode(const Session& s, int plane) {
     if (s.settings.Turning) return 0;
     const bool toolAxisY = s.settings.Orientation == 1;
@@ -74,7 +72,7 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
     const double toolDiameter = 2 * ToolRadius(s, s.tools.clampedTool);
 
     if (b.firstMove) {
-        const Vec3 target = ToMachine(s, b, Plus(b.end, b.compOffset));
+        const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
         FraxionMoveSkip(inst, target.data());
     } else if (b.cycleKind) {
         const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
@@ -107,14 +105,14 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
         default: break;
         }
     } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
-        const Vec3 target = ToMachine(s, b, Plus(b.end, b.compOffset));
+        const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
         if ((!envelopeOnly && !skipRapid) || b.motion != 0)
             FraxionMoveLin(inst, target.data(), feed, envMin, envMax, env, length, volume, section, collision, stop,
                            b.motion == 0 ? 1 : 0);
         else
             FraxionMoveSkip(inst, target.data());
     } else if (b.motion == 2 || b.motion == 3) {
-        const Vec3 end = ToMachine(s, b, Plus(b.end, b.compOffset));
+        const Vec3 end = ToMachine(s, b, Add(b.end, b.compOffset));
         const Vec3 centre = ToMachine(s, b, b.centre);
         FraxionMoveArc(inst, end.data(), centre.data(), b.motion == 3 ? 1 : 0, PlaneCode(s, b.plane), feed, envMin,
                        envMax, env, length, volume, section, collision, stop);

@@ -16,10 +16,6 @@ namespace kavrion {
 
 namespace {
 
-bool Selected(const std::vector<std::int32_t>& tools, int tool) {
-    return tool >= 0 && tool < static_cast<int>(tools.size()) && tools[static_cast<std::size_t>(tool)] != 0;
-}
-
 // A machine-coordinate end point taken back to program coordinates.
 Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
     Vec3 p = b.end;
@@ -35,8 +31,6 @@ Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
             p[static_cast<std::size_t>(i)] -= rec.zeroOffsets[static_cast<std::size_t>((b.zeroOffset - 54) * 3 + i)];
     return p;
 }
-
-std::string G(double v) { return FormatReal(v, "%.7G"); }
 
 } // namespace
 
@@ -55,7 +49,7 @@ void RefreshInformation(Session& s) {
     bool anyMove = false;
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
         const NcBlock& b = p.blocks[i];
-        if (!Selected(r.tools, b.tool)) continue;
+        if (!ToolSelected(r.tools, b.tool)) continue;
         const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
         if (b.hasMove && b.motion > 0) {
             anyMove = true;
@@ -100,7 +94,7 @@ void RefreshTimes(Session& s) {
     const double change = s.settings.ToolChgTime / 60.0;
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
         const NcBlock& b = p.blocks[i];
-        if (!Selected(t.tools, b.tool)) continue;
+        if (!ToolSelected(t.tools, b.tool)) continue;
         if (b.toolChange) {
             t.toolChangeBefore += change;
             t.toolChangeAfter += change;
@@ -157,32 +151,32 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     put(1036, std::to_string(k.spindle));
     put(1037, std::to_string(k.coolant));
     put(1021, std::to_string(k.tool));
-    put(1016, G(k.end[0]));
-    if (!turning) put(1017, G(k.end[1]));
+    put(1016, WriteNumberText(k.end[0]));
+    if (!turning) put(1017, WriteNumberText(k.end[1]));
     const CycleParams* c = p.Cycle(k);
-    put(1018, G(k.cycleKind && c ? c->Z : k.end[2]));
+    put(1018, WriteNumberText(k.cycleKind && c ? c->Z : k.end[2]));
     if (!turning) {
-        put(1023, G(k.centre[0]));
-        put(1024, G(k.centre[1]));
+        put(1023, WriteNumberText(k.centre[0]));
+        put(1024, WriteNumberText(k.centre[1]));
     }
-    put(1028, G(k.centre[2]));
-    put(1019, G(optimised ? k.optimisedFeed : k.feed));
-    put(1020, G(k.speed));
+    put(1028, WriteNumberText(k.centre[2]));
+    put(1019, WriteNumberText(optimised ? k.optimisedFeed : k.feed));
+    put(1020, WriteNumberText(k.speed));
     put(1029, std::to_string(k.lineNumber));
     const auto time = b ? BlockTime(s, *b, prev, optimised) : std::nullopt;
     put(1025, time ? FormatMinSec(*time) : std::string());
     if (!turning) {
         const auto rates = b ? BlockRemovalRates(s, *b, prev, optimised) : std::nullopt;
-        put(1026, rates ? G(rates->average) : std::string());
-        put(1027, rates ? G(rates->peak) : std::string());
+        put(1026, rates ? WriteNumberText(rates->average) : std::string());
+        put(1027, rates ? WriteNumberText(rates->peak) : std::string());
     } else {
         const bool cutting = b && b->motion != 0;
         const auto rpm = cutting ? BlockSpindleSpeed(*b, prev) : std::nullopt;
         const auto pitch = cutting ? BlockFeedPerRev(s, *b, prev, false) : std::nullopt;
         const auto vc = cutting ? BlockCuttingSpeed(*b, prev) : std::nullopt;
-        put(1026, rpm ? G(*rpm) : std::string());
-        put(1027, pitch ? G(*pitch) : std::string());
-        put(1030, vc ? G(*vc) : std::string());
+        put(1026, rpm ? WriteNumberText(*rpm) : std::string());
+        put(1027, pitch ? WriteNumberText(*pitch) : std::string());
+        put(1030, vc ? WriteNumberText(*vc) : std::string());
     }
     const int condition = b ? FirstCondition(s, *b) : -1;
     put(1032, condition >= 0 ? ConditionText(condition) : std::string());

@@ -17,10 +17,6 @@ namespace kavrion {
 
 namespace {
 
-bool Selected(const std::vector<std::int32_t>& tools, int tool) {
-    return tool >= 0 && tool < static_cast<int>(tools.size()) && tools[static_cast<std::size_t>(tool)] != 0;
-}
-
 struct Qualified {
     double feed = 0;
     RemovalRates rates;
@@ -30,7 +26,7 @@ struct Qualified {
 std::optional<Qualified> Qualify(const Session& s, std::size_t i, bool optimised) {
     const Program& p = s.program;
     const NcBlock& b = p.blocks[i];
-    if (!Selected(s.analysis.optimise.tools, b.tool) || !b.hasMove || b.motion == 0) return std::nullopt;
+    if (!ToolSelected(s.analysis.optimise.tools, b.tool) || !b.hasMove || b.motion == 0) return std::nullopt;
     const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
     const auto rates = BlockRemovalRates(s, b, prev, optimised);
     const auto feed = BlockFeed(s, b, prev, optimised);

@@ -269,9 +269,8 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh) {
         }
     }
     if (found) {
-        Vec3 e;
-        for (int i = 0; i < 3; ++i) e[static_cast<std::size_t>(i)] = found->end[i] + found->compOffset[i];
-        target = ProgramToMachine(s, e, found->machineCoords, found->zeroOffset, found->tool);
+        target = ProgramToMachine(s, Add(found->end, found->compOffset), found->machineCoords, found->zeroOffset,
+                                  found->tool);
     } else if (set.Turning) {
         target = {set.MaxPosX, 0, set.MaxPosZ};
     } else if (set.Orientation == 1) {

@@ -14,6 +14,7 @@
 namespace kavrion {
 
 using Vec3 = std::array<double, 3>;
+inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
 enum FileType : int { FileDin = 1, FileHeidenhain = 2, FileIsel = 3 };
 

@@ -17,18 +17,8 @@ namespace kavrion {
 
 namespace {
 
-void Int(std::string& o, std::string_view key, long long v, bool& first) {
-    json::Key(o, key, first);
-    o += std::to_string(v);
-}
-void Real(std::string& o, std::string_view key, double v, bool& first) {
-    json::Key(o, key, first);
-    json::Real(o, v);
-}
-void Vec(std::string& o, std::string_view key, const double* v, int n, bool& first) {
-    json::Key(o, key, first);
-    json::Reals(o, v, n);
-}
+using json::Int;
+using json::Real;
 
 int Usage() {
     std::fprintf(stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] PROGRAM\n");
@@ -50,14 +40,14 @@ std::string BlockJson(const Program& p, const NcBlock& b) {
     Int(o, "spindle", b.spindle, f);
     Int(o, "coolant", b.coolant, f);
     Int(o, "tool", b.tool, f);
-    Vec(o, "end", b.end.data(), 3, f);
-    Vec(o, "centre", b.centre.data(), 3, f);
-    Vec(o, "compOffset", b.compOffset.data(), 3, f);
-    Vec(o, "cornerPoint", b.cornerPoint.data(), 3, f);
+    json::Reals(o, "end", b.end.data(), 3, f);
+    json::Reals(o, "centre", b.centre.data(), 3, f);
+    json::Reals(o, "compOffset", b.compOffset.data(), 3, f);
+    json::Reals(o, "cornerPoint", b.cornerPoint.data(), 3, f);
     Real(o, "feed", b.feed, f);
     Real(o, "speed", b.speed, f);
     Real(o, "optimisedFeed", b.optimisedFeed, f);
-    Vec(o, "turnOffset", b.turnOffset, 2, f);
+    json::Reals(o, "turnOffset", b.turnOffset, 2, f);
     Real(o, "pathLength", b.pathLength, f);
     Real(o, "removedVolume", b.removedVolume, f);
     Real(o, "cutSection", b.cutSection, f);
@@ -106,11 +96,11 @@ std::string ProgramJson(const ProgramRecord& r) {
     Int(o, "blockCount", r.blockCount, f);
     Int(o, "defaultTool", r.defaultTool, f);
     Int(o, "zeroReference", r.zeroReference, f);
-    Vec(o, "blankMin", r.blankMin.data(), 3, f);
-    Vec(o, "blankSize", r.blankSize.data(), 3, f);
+    json::Reals(o, "blankMin", r.blankMin.data(), 3, f);
+    json::Reals(o, "blankSize", r.blankSize.data(), 3, f);
     Int(o, "relativeIjk", r.relativeIjk, f);
     Int(o, "inch", r.inch, f);
-    Vec(o, "zeroOffsets", r.zeroOffsets.data(), 18, f);
+    json::Reals(o, "zeroOffsets", r.zeroOffsets.data(), 18, f);
     o += "}}";
     return o;
 }

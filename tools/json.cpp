@@ -46,4 +46,19 @@ void Key(std::string& out, std::string_view key, bool& first) {
     out += ": ";
 }
 
+void Int(std::string& out, std::string_view key, long long v, bool& first) {
+    Key(out, key, first);
+    out += std::to_string(v);
+}
+
+void Real(std::string& out, std::string_view key, double v, bool& first) {
+    Key(out, key, first);
+    Real(out, v);
+}
+
+void Reals(std::string& out, std::string_view key, const double* v, int n, bool& first) {
+    Key(out, key, first);
+    Reals(out, v, n);
+}
+
 } // namespace kavrion::json

@@ -12,5 +12,9 @@ void String(std::string& out, std::string_view utf8);
 void Reals(std::string& out, const double* v, int n);
 // "key": (with a leading comma unless first)
 void Key(std::string& out, std::string_view key, bool& first);
+// "key": value members of an object
+void Int(std::string& out, std::string_view key, long long v, bool& first);
+void Real(std::string& out, std::string_view key, double v, bool& first);
+void Reals(std::string& out, std::string_view key, const double* v, int n, bool& first);
 
 } // namespace kavrion::json

@@ -113,8 +113,6 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
     return true;
 }
 
-std::string G(double v) { return FormatReal(v, "%.7G"); }
-
 std::vector<int> Conditions(const Session& s, const NcBlock& b) {
     std::vector<int> v;
     for (int c = 0; c < kConditionCount; ++c)
@@ -122,19 +120,15 @@ std::vector<int> Conditions(const Session& s, const NcBlock& b) {
     return v;
 }
 
-void Num(std::string& o, std::string_view key, double v, bool& first) {
-    json::Key(o, key, first);
-    json::Real(o, v);
-}
 
 std::string TimesJson(const std::array<double, 4>& t, double toolChange) {
     std::string o = "{";
     bool f = true;
-    Num(o, "rapid", t[0], f);
-    Num(o, "cutting", t[1], f);
-    Num(o, "emptyMoves", t[2], f);
-    Num(o, "toolChange", toolChange, f);
-    Num(o, "total", t[3], f);
+    json::Real(o, "rapid", t[0], f);
+    json::Real(o, "cutting", t[1], f);
+    json::Real(o, "emptyMoves", t[2], f);
+    json::Real(o, "toolChange", toolChange, f);
+    json::Real(o, "total", t[3], f);
     return o + "}";
 }
 
@@ -146,14 +140,14 @@ std::string JsonReport(const Session& s) {
         if (i) o += ",";
         o += "\n  {";
         bool f = true;
-        Num(o, "index", b.index, f);
-        Num(o, "lineNumber", b.lineNumber, f);
-        Num(o, "pathLength", b.pathLength, f);
-        Num(o, "removedVolume", b.removedVolume, f);
-        Num(o, "cutSection", b.cutSection, f);
-        Num(o, "errorFlags", b.errorFlags, f);
-        Num(o, "feed", b.feed, f);
-        Num(o, "optimisedFeed", b.optimisedFeed, f);
+        json::Int(o, "index", b.index, f);
+        json::Int(o, "lineNumber", b.lineNumber, f);
+        json::Real(o, "pathLength", b.pathLength, f);
+        json::Real(o, "removedVolume", b.removedVolume, f);
+        json::Real(o, "cutSection", b.cutSection, f);
+        json::Int(o, "errorFlags", b.errorFlags, f);
+        json::Real(o, "feed", b.feed, f);
+        json::Real(o, "optimisedFeed", b.optimisedFeed, f);
         json::Key(o, "conditions", f);
         o += "[";
         const auto cs = Conditions(s, b);
@@ -165,8 +159,8 @@ std::string JsonReport(const Session& s) {
     for (std::size_t i = 0; i < errors.size(); ++i) {
         o += i ? ",\n  {" : "\n  {";
         bool f = true;
-        Num(o, "lineNumber", errors[i].lineNumber, f);
-        Num(o, "condition", errors[i].condition, f);
+        json::Int(o, "lineNumber", errors[i].lineNumber, f);
+        json::Int(o, "condition", errors[i].condition, f);
         json::Key(o, "text", f);
         json::String(o, DisplayText(ConditionText(errors[i].condition)));
         o += "}";
@@ -174,19 +168,15 @@ std::string JsonReport(const Session& s) {
     const InformationResults& r = s.analysis.information;
     o += "\n], \"information\": {";
     bool f = true;
-    json::Key(o, "min", f);
-    json::Reals(o, r.min.data(), 3);
-    json::Key(o, "max", f);
-    json::Reals(o, r.max.data(), 3);
-    json::Key(o, "feed", f);
-    json::Reals(o, r.feed.data(), 2);
-    json::Key(o, "speed", f);
-    json::Reals(o, r.speed.data(), 2);
-    Num(o, "rapidMoves", r.moves[0], f);
-    Num(o, "linearMoves", r.moves[1], f);
-    Num(o, "arcMoves", r.moves[2], f);
-    Num(o, "blocks", r.blocks, f);
-    Num(o, "tools", r.toolCount, f);
+    json::Reals(o, "min", r.min.data(), 3, f);
+    json::Reals(o, "max", r.max.data(), 3, f);
+    json::Reals(o, "feed", r.feed.data(), 2, f);
+    json::Reals(o, "speed", r.speed.data(), 2, f);
+    json::Int(o, "rapidMoves", r.moves[0], f);
+    json::Int(o, "linearMoves", r.moves[1], f);
+    json::Int(o, "arcMoves", r.moves[2], f);
+    json::Int(o, "blocks", r.blocks, f);
+    json::Int(o, "tools", r.toolCount, f);
     const TimesResults& t = s.analysis.times;
     o += "}, \"times\": {\"before\": " + TimesJson(t.before, t.toolChangeBefore) +
          ", \"after\": " + TimesJson(t.after, t.toolChangeAfter) + "}}\n";
@@ -199,9 +189,9 @@ std::string TextReport(const Session& s) {
     const InformationResults& r = s.analysis.information;
     o += "\nInformationen\n";
     const char* axes[] = {"X", "Y", "Z"};
-    for (std::size_t k = 0; k < 3; ++k) o += std::string(axes[k]) + "\t" + G(r.min[k]) + "\t" + G(r.max[k]) + "\n";
-    o += "F\t" + G(r.feed[0]) + "\t" + G(r.feed[1]) + "\n";
-    o += "S\t" + G(r.speed[0]) + "\t" + G(r.speed[1]) + "\n";
+    for (std::size_t k = 0; k < 3; ++k) o += std::string(axes[k]) + "\t" + WriteNumberText(r.min[k]) + "\t" + WriteNumberText(r.max[k]) + "\n";
+    o += "F\t" + WriteNumberText(r.feed[0]) + "\t" + WriteNumberText(r.feed[1]) + "\n";
+    o += "S\t" + WriteNumberText(r.speed[0]) + "\t" + WriteNumberText(r.speed[1]) + "\n";
     o += "Eilgangfahrten\t" + std::to_string(r.moves[0]) + "\n";
     o += "Linearfahrten\t" + std::to_string(r.moves[1]) + "\n";
     o += "Bogenfahrten\t" + std::to_string(r.moves[2]) + "\n";

@@ -18,16 +18,13 @@ namespace {
 std::string ToolJson(SimInstance* instance, const ToolRecord& t, bool turning) {
     std::string o = "{";
     bool f = true;
-    json::Key(o, "number", f);
-    o += std::to_string(t.number);
+    json::Int(o, "number", t.number, f);
     json::Key(o, "name", f);
     json::String(o, DisplayText(t.Name()));
     json::Key(o, "description", f);
     json::String(o, DisplayText(ToolDescription(t, turning, false)));
-    json::Key(o, "radius", f);
-    json::Real(o, ToolRecordRadius(t, turning));
-    json::Key(o, "length", f);
-    json::Real(o, ToolRecordLength(t, turning));
+    json::Real(o, "radius", ToolRecordRadius(t, turning), f);
+    json::Real(o, "length", ToolRecordLength(t, turning), f);
     json::Key(o, "turnOffset", f);
     const auto off = ToolRecordTurnOffset(instance, t, turning);
     json::Reals(o, off.data(), 2);

@@ -13,13 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using kavrion::test::Check;
 using kavrion::test::Field;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using kavrion::test::ReadFile;
 
 // Tool sections for the numbers the corpus uses.
 std::string Tools(bool turning) {

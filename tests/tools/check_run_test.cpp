@@ -19,15 +19,9 @@ namespace fs = std::filesystem;
 using kavrion::test::Check;
 using kavrion::test::CheckRun;
 using kavrion::test::Field;
+using kavrion::test::ReadFile;
 
 const std::string kData = KAVRION_TEST_DATA "/run/";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 class RunTest : public ::testing::Test {
 protected:
