@@ -17,8 +17,9 @@ constexpr std::size_t kShapeOffset = 68;
 void PutShape(std::uint8_t* p, const ToolShape& s) {
     // The union's members overlap; each kind's doubles sit at 8-byte steps from the start.
     const ToolTurnShape& t = s.turn;
-    const double turnValues[] = {t.AngleL1, t.AngleL2, t.AngleR2, t.AngleR1, t.LengthL1, t.LengthL2, t.LengthR2,
-                                 t.LengthR1, t.Orientation, t.FreeAngle, t.CutAngle, t.Height, t.Radius};
+    const double turnValues[] = {t.AngleL1,  t.AngleL2,  t.AngleR2,  t.AngleR1,     t.LengthL1,
+                                 t.LengthL2, t.LengthR2, t.LengthR1, t.Orientation, t.FreeAngle,
+                                 t.CutAngle, t.Height,   t.Radius};
     const ToolFreeShape& f = s.freeForm;
     if (s.free) {
         le::PutF64(p + 0, f.FluteDiameter);
@@ -35,7 +36,8 @@ void PutShape(std::uint8_t* p, const ToolShape& s) {
         }
     } else {
         // Parametric and turning shapes: 13 doubles of the turning view cover the 10 milling ones.
-        for (int i = 0; i < 13; ++i) le::PutF64(p + 8 * i, turnValues[i]);
+        for (int i = 0; i < 13; ++i)
+            le::PutF64(p + 8 * i, turnValues[i]);
         le::PutI32(p + 104, t.drill);
     }
     le::PutI32(p + 120, s.segCount);
@@ -60,10 +62,11 @@ ToolShape GetShape(const std::uint8_t* p) {
         }
     } else {
         ToolTurnShape& t = s.turn;
-        double* values[] = {&t.AngleL1,    &t.AngleL2,   &t.AngleR2,  &t.AngleR1, &t.LengthL1,
-                            &t.LengthL2,   &t.LengthR2,  &t.LengthR1, &t.Orientation, &t.FreeAngle,
-                            &t.CutAngle,   &t.Height,    &t.Radius};
-        for (int i = 0; i < 13; ++i) *values[i] = le::GetF64(p + 8 * i);
+        double* values[] = {&t.AngleL1,  &t.AngleL2,  &t.AngleR2,  &t.AngleR1,     &t.LengthL1,
+                            &t.LengthL2, &t.LengthR2, &t.LengthR1, &t.Orientation, &t.FreeAngle,
+                            &t.CutAngle, &t.Height,   &t.Radius};
+        for (int i = 0; i < 13; ++i)
+            *values[i] = le::GetF64(p + 8 * i);
         t.drill = le::GetI32(p + 104);
     }
     return s;
@@ -74,7 +77,9 @@ ToolShape GetShape(const std::uint8_t* p) {
 static_assert(sizeof(ToolMillShape) <= offsetof(ToolTurnShape, drill),
               "the turning doubles cover the milling doubles");
 
-std::string_view ToolRecord::Name() const { return {name.data(), strnlen(name.data(), name.size() - 1)}; }
+std::string_view ToolRecord::Name() const {
+    return {name.data(), strnlen(name.data(), name.size() - 1)};
+}
 
 void ToolRecord::SetName(std::string_view text) {
     name.fill(0);
@@ -93,7 +98,8 @@ std::array<std::uint8_t, kToolRecordSize> EncodeToolRecord(const ToolRecord& t) 
 ToolRecord DecodeToolRecord(const std::uint8_t* p) {
     ToolRecord t;
     t.number = le::GetI32(p);
-    t.SetName(std::string_view(reinterpret_cast<const char*>(p + 4), strnlen(reinterpret_cast<const char*>(p + 4), 63)));
+    t.SetName(std::string_view(reinterpret_cast<const char*>(p + 4),
+                               strnlen(reinterpret_cast<const char*>(p + 4), 63)));
     t.shape = GetShape(p + kShapeOffset);
     return t;
 }
@@ -127,7 +133,9 @@ std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
     std::string out;
     if (prefix) out.append("T").append(std::to_string(t.number)).append("\t");
     if (!t.Name().empty()) return out.append(t.Name());
-    auto add = [&out](std::string_view text, double v) -> std::string& { return out.append(text).append(WriteNumberText(v)); };
+    auto add = [&out](std::string_view text, double v) -> std::string& {
+        return out.append(text).append(WriteNumberText(v));
+    };
     if (turning) {
         const ToolTurnShape& s = t.shape.turn;
         if (s.drill) {
@@ -135,8 +143,10 @@ std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
             add(" ", s.AngleL1);
             return add("\xb0 L", s.LengthL1);
         }
-        const double rows[4][2] = {{s.AngleL1, s.LengthL1}, {s.AngleL2, s.LengthL2},
-                                   {s.AngleR2, s.LengthR2}, {s.AngleR1, s.LengthR1}};
+        const double rows[4][2] = {{s.AngleL1, s.LengthL1},
+                                   {s.AngleL2, s.LengthL2},
+                                   {s.AngleR2, s.LengthR2},
+                                   {s.AngleR1, s.LengthR1}};
         for (const auto& row : rows) {
             if (!(row[1] > 0)) continue;
             add("", row[0]);
@@ -181,17 +191,29 @@ bool ParseProfileText(std::string_view text, ToolRecord& t) {
         std::int16_t x = 0, z = 0, r = 0;
         std::size_t i = 0;
         while (i < line.size()) {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
             const std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
             const std::string_view word = line.substr(start, i - start);
             if (word.size() < 2) continue;
             const std::int16_t v = ToHundredths(ParseLeadingReal(word.substr(1)));
             switch (word[0]) {
-            case 'X': case 'x': x = v; break;
-            case 'Z': case 'z': z = v; break;
-            case 'R': case 'r': r = v; break;
-            default: break;
+            case 'X':
+            case 'x':
+                x = v;
+                break;
+            case 'Z':
+            case 'z':
+                z = v;
+                break;
+            case 'R':
+            case 'r':
+                r = v;
+                break;
+            default:
+                break;
             }
         }
         if (x == 0 && z == 0) continue;

@@ -13,13 +13,17 @@ namespace kavrion {
 
 namespace {
 
-bool InRange(int tool) { return tool >= 0 && tool < kMagazineSlots; }
+bool InRange(int tool) {
+    return tool >= 0 && tool < kMagazineSlots;
+}
 
 const ToolRecord* Slot(const Session& s, int tool) {
     return InRange(tool) ? &s.tools.magazine[static_cast<std::size_t>(tool)] : nullptr;
 }
 
-double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+double Finite(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
 
 // The keys of each kind, in the order files list them; `field` points into the shape.
 struct RealKey {
@@ -29,10 +33,10 @@ struct RealKey {
 
 std::vector<RealKey> TurningKeys(ToolShape& s) {
     ToolTurnShape& t = s.turn;
-    return {{"AngleL1", &t.AngleL1},     {"AngleL2", &t.AngleL2},     {"AngleR2", &t.AngleR2},
-            {"AngleR1", &t.AngleR1},     {"LengthL1", &t.LengthL1},   {"LengthL2", &t.LengthL2},
-            {"LengthR2", &t.LengthR2},   {"LengthR1", &t.LengthR1},   {"Orientation", &t.Orientation},
-            {"FreeAngle", &t.FreeAngle}, {"CutAngle", &t.CutAngle},   {"Radius", &t.Radius},
+    return {{"AngleL1", &t.AngleL1},     {"AngleL2", &t.AngleL2},   {"AngleR2", &t.AngleR2},
+            {"AngleR1", &t.AngleR1},     {"LengthL1", &t.LengthL1}, {"LengthL2", &t.LengthL2},
+            {"LengthR2", &t.LengthR2},   {"LengthR1", &t.LengthR1}, {"Orientation", &t.Orientation},
+            {"FreeAngle", &t.FreeAngle}, {"CutAngle", &t.CutAngle}, {"Radius", &t.Radius},
             {"Height", &t.Height}};
 }
 std::vector<RealKey> DrillKeys(ToolShape& s) {
@@ -40,25 +44,35 @@ std::vector<RealKey> DrillKeys(ToolShape& s) {
 }
 std::vector<RealKey> FreeKeys(ToolShape& s) {
     ToolFreeShape& f = s.freeForm;
-    return {{"FluteDiameter", &f.FluteDiameter}, {"FreeLength", &f.FreeLength}, {"CuttingLength", &f.CuttingLength}};
+    return {{"FluteDiameter", &f.FluteDiameter},
+            {"FreeLength", &f.FreeLength},
+            {"CuttingLength", &f.CuttingLength}};
 }
 std::vector<RealKey> ParametricKeys(ToolShape& s) {
     ToolMillShape& m = s.mill;
-    return {{"FluteDiameter", &m.FluteDiameter}, {"TipDiameter", &m.TipDiameter},
-            {"InnerDiameter", &m.InnerDiameter}, {"ShankDiameter", &m.ShankDiameter},
-            {"Angle", &m.Angle},                 {"TotalLength", &m.TotalLength},
-            {"FreeLength", &m.FreeLength},       {"BevelLength", &m.BevelLength},
-            {"FluteLength", &m.FluteLength},     {"CuttingLength", &m.CuttingLength}};
+    return {{"FluteDiameter", &m.FluteDiameter},
+            {"TipDiameter", &m.TipDiameter},
+            {"InnerDiameter", &m.InnerDiameter},
+            {"ShankDiameter", &m.ShankDiameter},
+            {"Angle", &m.Angle},
+            {"TotalLength", &m.TotalLength},
+            {"FreeLength", &m.FreeLength},
+            {"BevelLength", &m.BevelLength},
+            {"FluteLength", &m.FluteLength},
+            {"CuttingLength", &m.CuttingLength}};
 }
 
-std::string SegKey(const char* axis, int i) { return std::string("Seg") + axis + std::to_string(i); }
+std::string SegKey(const char* axis, int i) {
+    return std::string("Seg") + axis + std::to_string(i);
+}
 
 // Reads the kind flag and the kind's keys from one section; a missing key reads 0.
 void ReadToolKeys(const IniFile& ini, const std::string& section, bool turning, ToolRecord& t) {
     t.SetName(ini.GetString(section, "Name", ""));
     ToolShape& s = t.shape;
     auto readAll = [&](const std::vector<RealKey>& keys) {
-        for (const RealKey& k : keys) *k.field = Finite(ini.GetReal(section, k.key, 0.0));
+        for (const RealKey& k : keys)
+            *k.field = Finite(ini.GetReal(section, k.key, 0.0));
     };
     if (turning) {
         s.turn.drill = ini.GetInt(section, "Drill", 0) != 0;
@@ -162,7 +176,8 @@ bool WriteTolFile(const std::string& path, bool turning, const ToolRecord& t) {
     std::vector<std::pair<std::string, std::string>> keys;
     keys.emplace_back("Name", std::string(t.Name()));
     auto reals = [&](const std::vector<RealKey>& list) {
-        for (const RealKey& k : list) keys.emplace_back(k.key, FormatReal(*k.field, "%.7G"));
+        for (const RealKey& k : list)
+            keys.emplace_back(k.key, FormatReal(*k.field, "%.7G"));
     };
     if (turning) {
         keys.emplace_back("Drill", s.turn.drill ? "1" : "0");

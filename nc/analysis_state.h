@@ -34,8 +34,14 @@ struct ErrorListEntry {
 };
 
 enum SearchCriterion : int {
-    SearchLine = 0, SearchText, SearchCoordinates, SearchRemovalRate, SearchCuttingSpeed, SearchOperation,
-    SearchCondition, SearchBreakpoint
+    SearchLine = 0,
+    SearchText,
+    SearchCoordinates,
+    SearchRemovalRate,
+    SearchCuttingSpeed,
+    SearchOperation,
+    SearchCondition,
+    SearchBreakpoint
 };
 
 struct SearchSettings {
@@ -44,7 +50,8 @@ struct SearchSettings {
     std::int32_t up = 0;
     std::int32_t lineNumber = 0;
     std::string text; // at most 255 bytes in the file
-    std::array<double, 6> coordinates{kNoBound, kNoBound, kNoBound, kNoBound, kNoBound, kNoBound}; // X>= X<= ...
+    std::array<double, 6> coordinates{kNoBound, kNoBound, kNoBound,
+                                      kNoBound, kNoBound, kNoBound}; // X>= X<= ...
     std::array<double, 2> removalRate{kNoBound, kNoBound};
     std::array<double, 2> cuttingSpeed{kNoBound, kNoBound};
     // infeed, tool change, feed change, speed change, spindle control, coolant control, stop
@@ -63,9 +70,9 @@ struct OptimiseSettings {
     std::int32_t showAverage = 1;
     std::int32_t showPeak = 0;
     std::int32_t overview = 1;
-    std::array<double, 3> maxima{}; // feed, average rate, peak rate
-    double target = 0;              // cm³/min
-    double overshoot = 0;           // percent
+    std::array<double, 3> maxima{};  // feed, average rate, peak rate
+    double target = 0;               // cm³/min
+    double overshoot = 0;            // percent
     double minFeed = 0, maxFeed = 0; // mm/min
     std::vector<std::int32_t> tools = std::vector<std::int32_t>(1000, 1);
     std::vector<ChartPoint> chart; // runtime only

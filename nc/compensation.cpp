@@ -14,24 +14,32 @@ namespace {
 using geo::Element;
 using geo::P2;
 
-bool IsArc(const NcBlock& b) { return b.motion == 2 || b.motion == 3; }
+bool IsArc(const NcBlock& b) {
+    return b.motion == 2 || b.motion == 3;
+}
 
 struct Projection {
     bool turning;
     P2 To2d(const Vec3& p, int plane) const {
         if (turning) return {p[0] / 2, p[2]};
         switch (plane) {
-        case 18: return {p[2], p[0]};
-        case 19: return {p[1], p[2]};
-        default: return {p[0], p[1]};
+        case 18:
+            return {p[2], p[0]};
+        case 19:
+            return {p[1], p[2]};
+        default:
+            return {p[0], p[1]};
         }
     }
     Vec3 To3d(P2 u, const Vec3& ref, int plane) const {
         if (turning) return {2 * u.x, ref[1], u.y};
         switch (plane) {
-        case 18: return {u.y, ref[1], u.x};
-        case 19: return {ref[0], u.x, u.y};
-        default: return {u.x, u.y, ref[2]};
+        case 18:
+            return {u.y, ref[1], u.x};
+        case 19:
+            return {ref[0], u.x, u.y};
+        default:
+            return {u.x, u.y, ref[2]};
         }
     }
 };
@@ -40,7 +48,8 @@ struct Projection {
 Element OffsetElement(const NcBlock& b, P2 start, P2 end, P2 centre, int comp, double r) {
     if (!IsArc(b)) return geo::LineOffset(start, end, comp, r);
     const bool ccw = b.motion == 3;
-    Element e{geo::ArcPointOffset(start, centre, comp, ccw, r), geo::ArcPointOffset(end, centre, comp, ccw, r)};
+    Element e{geo::ArcPointOffset(start, centre, comp, ccw, r),
+              geo::ArcPointOffset(end, centre, comp, ccw, r)};
     e.arc = true;
     e.ccw = ccw;
     e.c = centre;
@@ -54,7 +63,9 @@ std::optional<P2> Intersect(const Element& pe, const Element& re) {
     return geo::IntersectArcs(pe, re);
 }
 
-bool Finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
 } // namespace
 
@@ -72,7 +83,8 @@ void CompensateProgram(Session& s) {
     std::vector<std::size_t> prevMove(blocks.size(), kNone), nextMove(blocks.size(), kNone);
     for (std::size_t i = 1; i < blocks.size(); ++i)
         prevMove[i] = blocks[i - 1].hasMove ? i - 1 : prevMove[i - 1];
-    for (std::size_t i = last; i-- > 0;) nextMove[i] = (i + 1 < last && blocks[i + 1].hasMove) ? i + 1 : nextMove[i + 1];
+    for (std::size_t i = last; i-- > 0;)
+        nextMove[i] = (i + 1 < last && blocks[i + 1].hasMove) ? i + 1 : nextMove[i + 1];
 
     for (std::size_t i = 0; i < last; ++i) {
         NcBlock& p = blocks[i];
@@ -86,9 +98,11 @@ void CompensateProgram(Session& s) {
             const P2 pEnd = proj.To2d(p.end, plane);
             auto skippable = [&](const NcBlock& b) { return !IsArc(b) && proj.To2d(b.end, plane) == pEnd; };
             std::size_t qi = prevMove[i];
-            while (qi != kNone && skippable(blocks[qi])) qi = prevMove[qi];
+            while (qi != kNone && skippable(blocks[qi]))
+                qi = prevMove[qi];
             std::size_t ri = nextMove[i];
-            while (ri != kNone && skippable(blocks[ri])) ri = nextMove[ri];
+            while (ri != kNone && skippable(blocks[ri]))
+                ri = nextMove[ri];
             const NcBlock* q = qi == kNone ? nullptr : &blocks[qi];
             const NcBlock* r = ri == kNone ? nullptr : &blocks[ri];
 
@@ -116,8 +130,8 @@ void CompensateProgram(Session& s) {
                     if (IsArc(p))
                         displaced = geo::ArcPointOffset(pEnd, pCentre, comp, p.motion == 3, radius);
                     else if (IsArc(*q) && q->end[0] == p.end[0] && q->end[1] == p.end[1])
-                        displaced = geo::ArcPointOffset(qEnd, proj.To2d(q->centre, plane), comp, q->motion == 3,
-                                                        radius);
+                        displaced = geo::ArcPointOffset(qEnd, proj.To2d(q->centre, plane), comp,
+                                                        q->motion == 3, radius);
                     else
                         displaced = geo::LineOffset(qEnd, pEnd, comp, radius).b;
                 } else {
@@ -137,12 +151,14 @@ void CompensateProgram(Session& s) {
                 }
             }
             const Vec3 lifted = proj.To3d(displaced, p.end, plane);
-            for (int k = 0; k < 3; ++k) p.compOffset[k] = lifted[k] - p.end[k];
+            for (int k = 0; k < 3; ++k)
+                p.compOffset[k] = lifted[k] - p.end[k];
             if (p.cornerArc && i > 0) {
                 const NcBlock& before = blocks[i - 1];
                 if (proj.To2d(before.end, plane) == pEnd) {
                     p.cornerArc = 0;
-                    for (int k = 0; k < 3; ++k) p.compOffset[k] = p.cornerPoint[k] - p.end[k];
+                    for (int k = 0; k < 3; ++k)
+                        p.compOffset[k] = p.cornerPoint[k] - p.end[k];
                 }
             }
             // Absurd radii or coordinates must not carry NaN or infinity into the simulation.

@@ -44,11 +44,15 @@ bool Within(double v, const double* bounds) {
     return true;
 }
 
-bool AnyBound(const double* bounds) { return bounds[0] != kNoBound || bounds[1] != kNoBound; }
+bool AnyBound(const double* bounds) {
+    return bounds[0] != kNoBound || bounds[1] != kNoBound;
+}
 
-bool ShowsAnySelected(const Session& s, const NcBlock& b, const std::array<std::int32_t, kConditionCount>& sel) {
+bool ShowsAnySelected(const Session& s, const NcBlock& b,
+                      const std::array<std::int32_t, kConditionCount>& sel) {
     for (int i = 0; i < kConditionCount; ++i)
-        if (sel[static_cast<std::size_t>(i)] && BlockHasCondition(s, b, kFilterCondition[static_cast<std::size_t>(i)]))
+        if (sel[static_cast<std::size_t>(i)] &&
+            BlockHasCondition(s, b, kFilterCondition[static_cast<std::size_t>(i)]))
             return true;
     return false;
 }
@@ -61,15 +65,24 @@ bool BlockHasCondition(const Session& s, const NcBlock& b, int condition) {
     if (!b.hasMove) return false;
     const SettingsRecord& set = s.settings;
     switch (condition) {
-    case CondLimitSwitch: return OutsideLimits(s, b);
-    case CondTable: return BelowTable(s, b);
-    case CondCollision: return set.CheckCollisions && b.errorFlags != 0;
-    case CondSpindleOff: return b.motion > 0 && set.SpindleControl && b.spindle == 5;
-    case CondRapidInMaterial: return b.motion == 0 && b.removedVolume > 0;
-    case CondToolMissing: return b.motion > 0 && !ToolIsValid(s, b.tool);
-    case CondCoolantOff: return b.motion > 0 && set.CoolantControl && b.coolant == 9;
-    case CondEmptyMove: return b.motion > 0 && b.removedVolume == 0;
-    default: return false;
+    case CondLimitSwitch:
+        return OutsideLimits(s, b);
+    case CondTable:
+        return BelowTable(s, b);
+    case CondCollision:
+        return set.CheckCollisions && b.errorFlags != 0;
+    case CondSpindleOff:
+        return b.motion > 0 && set.SpindleControl && b.spindle == 5;
+    case CondRapidInMaterial:
+        return b.motion == 0 && b.removedVolume > 0;
+    case CondToolMissing:
+        return b.motion > 0 && !ToolIsValid(s, b.tool);
+    case CondCoolantOff:
+        return b.motion > 0 && set.CoolantControl && b.coolant == 9;
+    case CondEmptyMove:
+        return b.motion > 0 && b.removedVolume == 0;
+    default:
+        return false;
     }
 }
 
@@ -91,7 +104,8 @@ void RefreshErrorList(Session& s) {
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
         const NcBlock& b = p.blocks[i];
         for (int c = 0; c < kConditionCount; ++c) {
-            const auto flag = std::find(kFilterCondition.begin(), kFilterCondition.end(), c) - kFilterCondition.begin();
+            const auto flag =
+                std::find(kFilterCondition.begin(), kFilterCondition.end(), c) - kFilterCondition.begin();
             if (!a.errorList.filter[static_cast<std::size_t>(flag)]) continue;
             if (!BlockHasCondition(s, b, c)) continue;
             if (i > 0 && BlockHasCondition(s, p.blocks[i - 1], c)) continue;
@@ -104,8 +118,10 @@ void RefreshErrorList(Session& s) {
 bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev) {
     const SearchSettings& q = s.analysis.search;
     switch (q.criterion) {
-    case SearchLine: return q.up ? b.lineNumber <= q.lineNumber : b.lineNumber >= q.lineNumber;
-    case SearchText: return Upper(s.program.Text(b)).find(Upper(q.text)) != std::string::npos;
+    case SearchLine:
+        return q.up ? b.lineNumber <= q.lineNumber : b.lineNumber >= q.lineNumber;
+    case SearchText:
+        return Upper(s.program.Text(b)).find(Upper(q.text)) != std::string::npos;
     case SearchCoordinates: {
         bool any = false;
         for (int axis = 0; axis < 3; ++axis) {
@@ -138,8 +154,10 @@ bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev) {
     }
     case SearchCondition:
         return ShowsAnySelected(s, b, q.conditions) && !(prev && ShowsAnySelected(s, *prev, q.conditions));
-    case SearchBreakpoint: return b.breakpoint != 0;
-    default: return false;
+    case SearchBreakpoint:
+        return b.breakpoint != 0;
+    default:
+        return false;
     }
 }
 
@@ -176,11 +194,15 @@ void ResetErrorList(Session& s) {
     s.analysis.errors.clear();
 }
 
-void ResetSearch(Session& s) { s.analysis.search = SearchSettings{}; }
+void ResetSearch(Session& s) {
+    s.analysis.search = SearchSettings{};
+}
 
 bool WriteErrorListModule(Session& s, std::ostream& out) {
     std::array<std::uint8_t, kErrorListModuleSize> bytes{};
-    for (int i = 0; i < kConditionCount; ++i) le::PutI32(&bytes[static_cast<std::size_t>(4 * i)], s.analysis.errorList.filter[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kConditionCount; ++i)
+        le::PutI32(&bytes[static_cast<std::size_t>(4 * i)],
+                   s.analysis.errorList.filter[static_cast<std::size_t>(i)]);
     return static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -190,7 +212,9 @@ bool ReadErrorListModule(Session& s, std::istream& in) {
         ResetErrorList(s);
         return false;
     }
-    for (int i = 0; i < kConditionCount; ++i) s.analysis.errorList.filter[static_cast<std::size_t>(i)] = le::GetI32(&bytes[static_cast<std::size_t>(4 * i)]);
+    for (int i = 0; i < kConditionCount; ++i)
+        s.analysis.errorList.filter[static_cast<std::size_t>(i)] =
+            le::GetI32(&bytes[static_cast<std::size_t>(4 * i)]);
     return true;
 }
 
@@ -202,11 +226,16 @@ bool WriteSearchModule(Session& s, std::ostream& out) {
     le::PutI32(&b[8], q.up);
     le::PutI32(&b[12], q.lineNumber);
     std::memcpy(&b[16], q.text.data(), std::min<std::size_t>(q.text.size(), 255));
-    for (std::size_t i = 0; i < 6; ++i) le::PutF64(&b[272 + 8 * i], q.coordinates[i]);
-    for (std::size_t i = 0; i < 2; ++i) le::PutF64(&b[320 + 8 * i], q.removalRate[i]);
-    for (std::size_t i = 0; i < 2; ++i) le::PutF64(&b[336 + 8 * i], q.cuttingSpeed[i]);
-    for (std::size_t i = 0; i < 7; ++i) le::PutI32(&b[352 + 4 * i], q.operations[i]);
-    for (std::size_t i = 0; i < 8; ++i) le::PutI32(&b[380 + 4 * i], q.conditions[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        le::PutF64(&b[272 + 8 * i], q.coordinates[i]);
+    for (std::size_t i = 0; i < 2; ++i)
+        le::PutF64(&b[320 + 8 * i], q.removalRate[i]);
+    for (std::size_t i = 0; i < 2; ++i)
+        le::PutF64(&b[336 + 8 * i], q.cuttingSpeed[i]);
+    for (std::size_t i = 0; i < 7; ++i)
+        le::PutI32(&b[352 + 4 * i], q.operations[i]);
+    for (std::size_t i = 0; i < 8; ++i)
+        le::PutI32(&b[380 + 4 * i], q.conditions[i]);
     return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
@@ -223,11 +252,16 @@ bool ReadSearchModule(Session& s, std::istream& in) {
     q.lineNumber = le::GetI32(&b[12]);
     const auto* text = reinterpret_cast<const char*>(&b[16]);
     q.text.assign(text, strnlen(text, 255));
-    for (std::size_t i = 0; i < 6; ++i) q.coordinates[i] = le::GetF64(&b[272 + 8 * i]);
-    for (std::size_t i = 0; i < 2; ++i) q.removalRate[i] = le::GetF64(&b[320 + 8 * i]);
-    for (std::size_t i = 0; i < 2; ++i) q.cuttingSpeed[i] = le::GetF64(&b[336 + 8 * i]);
-    for (std::size_t i = 0; i < 7; ++i) q.operations[i] = le::GetI32(&b[352 + 4 * i]);
-    for (std::size_t i = 0; i < 8; ++i) q.conditions[i] = le::GetI32(&b[380 + 4 * i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        q.coordinates[i] = le::GetF64(&b[272 + 8 * i]);
+    for (std::size_t i = 0; i < 2; ++i)
+        q.removalRate[i] = le::GetF64(&b[320 + 8 * i]);
+    for (std::size_t i = 0; i < 2; ++i)
+        q.cuttingSpeed[i] = le::GetF64(&b[336 + 8 * i]);
+    for (std::size_t i = 0; i < 7; ++i)
+        q.operations[i] = le::GetI32(&b[352 + 4 * i]);
+    for (std::size_t i = 0; i < 8; ++i)
+        q.conditions[i] = le::GetI32(&b[380 + 4 * i]);
     return true;
 }
 

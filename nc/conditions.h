@@ -13,8 +13,14 @@ namespace kavrion {
 struct Session;
 
 enum Condition : int {
-    CondLimitSwitch = 0, CondTable = 1, CondCollision = 2, CondSpindleOff = 3, CondRapidInMaterial = 4,
-    CondToolMissing = 5, CondCoolantOff = 6, CondEmptyMove = 7
+    CondLimitSwitch = 0,
+    CondTable = 1,
+    CondCollision = 2,
+    CondSpindleOff = 3,
+    CondRapidInMaterial = 4,
+    CondToolMissing = 5,
+    CondCoolantOff = 6,
+    CondEmptyMove = 7
 };
 
 bool BlockHasCondition(const Session& s, const NcBlock& b, int condition);

@@ -10,10 +10,16 @@ namespace kavrion {
 
 namespace {
 
-double SpeedFactor(int mode) { return mode == 3 ? 10.0 : mode == 4 ? 100.0 : 1.0; }
+double SpeedFactor(int mode) {
+    return mode == 3 ? 10.0 : mode == 4 ? 100.0 : 1.0;
+}
 
-bool HasCurrent(const Session& s) { return s.program.current < s.program.blocks.size(); }
-bool Movable(const Session& s) { return s.program.current + 1 < s.program.blocks.size(); }
+bool HasCurrent(const Session& s) {
+    return s.program.current < s.program.blocks.size();
+}
+bool Movable(const Session& s) {
+    return s.program.current + 1 < s.program.blocks.size();
+}
 
 void Advance(Session& s) {
     if (Movable(s)) ++s.program.current;
@@ -45,7 +51,9 @@ void FastRunTo(Session& s, std::size_t target) {
 
 } // namespace
 
-bool IsRunning(const Session& s) { return s.analysis.runMode != 0; }
+bool IsRunning(const Session& s) {
+    return s.analysis.runMode != 0;
+}
 
 bool Step(Session& s) {
     Program& p = s.program;
@@ -59,8 +67,8 @@ bool Step(Session& s) {
     if (!collided) Advance(s);
     RefreshAfterStep(s);
     if (collided) {
-        const MsgAnswer a = s.host.MessageBox(189, std::string(LoadString(191)), MsgIcon::Information,
-                                              MsgButtons::OkCancel);
+        const MsgAnswer a =
+            s.host.MessageBox(189, std::string(LoadString(191)), MsgIcon::Information, MsgButtons::OkCancel);
         PlaceToolBeforeCurrent(s, false);
         SimulateCurrentBlock(s, false, false, nullptr, nullptr, false);
         Advance(s);
@@ -68,8 +76,8 @@ bool Step(Session& s) {
         return a == MsgAnswer::Ok;
     }
     if (set.StopAtBreakpoints && HasCurrent(s) && p.blocks[p.current].breakpoint) {
-        const MsgAnswer a = s.host.MessageBox(189, std::string(LoadString(190)), MsgIcon::Information,
-                                              MsgButtons::OkCancel);
+        const MsgAnswer a =
+            s.host.MessageBox(189, std::string(LoadString(190)), MsgIcon::Information, MsgButtons::OkCancel);
         return a == MsgAnswer::Ok;
     }
     return true;
@@ -162,8 +170,12 @@ static void SetBreakpointFlag(Session& s, int value) {
     RefreshSimulationCommands(s);
 }
 
-void SetBreakpoint(Session& s) { SetBreakpointFlag(s, 1); }
-void ClearBreakpoint(Session& s) { SetBreakpointFlag(s, 0); }
+void SetBreakpoint(Session& s) {
+    SetBreakpointFlag(s, 1);
+}
+void ClearBreakpoint(Session& s) {
+    SetBreakpointFlag(s, 0);
+}
 
 std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
     const bool program = HasCurrent(s);
@@ -190,7 +202,8 @@ std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
         {CmdSetBreakpoint, !running && program && !breakpoint},
         {CmdClearBreakpoint, !running && program && breakpoint},
     };
-    for (const auto& [command, enabled] : states) s.host.EnableCommand(command, enabled);
+    for (const auto& [command, enabled] : states)
+        s.host.EnableCommand(command, enabled);
     s.host.Refresh(RefreshWhat::CommandStates);
     return states;
 }

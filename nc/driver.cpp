@@ -23,14 +23,20 @@ int PlaneCode(const Session& s, int plane) {
     if (s.settings.Turning) return 0;
     const bool toolAxisY = s.settings.Orientation == 1;
     switch (plane) {
-    case 17: return toolAxisY ? 1 : 0;
-    case 18: return toolAxisY ? 0 : 1;
-    case 19: return 2;
-    default: return 0;
+    case 17:
+        return toolAxisY ? 1 : 0;
+    case 18:
+        return toolAxisY ? 0 : 1;
+    case 19:
+        return 2;
+    default:
+        return 0;
     }
 }
 
-const NcBlock* Before(const Program& p, std::size_t i) { return i > 0 ? &p.blocks[i - 1] : nullptr; }
+const NcBlock* Before(const Program& p, std::size_t i) {
+    return i > 0 ? &p.blocks[i - 1] : nullptr;
+}
 
 } // namespace
 
@@ -79,43 +85,44 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
         const Vec3 ref = ToMachine(s, b, {b.end[0], b.end[1], c.Z});
         switch (b.cycleKind) {
         case 1:
-            FraxionMillRectPocket(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E, rapidFeed,
-                                  envMin, envMax, env, length, volume, section, collision, stop);
+            FraxionMillRectPocket(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E,
+                                  rapidFeed, envMin, envMax, env, length, volume, section, collision, stop);
             break;
         case 2:
-            FraxionMillCircPocket(inst, c.R, c.K, toolDiameter, ref[2], c.D, c.H, feed, c.E, rapidFeed, envMin,
-                                  envMax, env, length, volume, section, collision, stop);
+            FraxionMillCircPocket(inst, c.R, c.K, toolDiameter, ref[2], c.D, c.H, feed, c.E, rapidFeed,
+                                  envMin, envMax, env, length, volume, section, collision, stop);
             break;
         case 3:
-            FraxionMillSlotPocket(inst, c.U, c.V, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E, rapidFeed, envMin,
-                                  envMax, env, length, volume, section, collision, stop);
+            FraxionMillSlotPocket(inst, c.U, c.V, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E, rapidFeed,
+                                  envMin, envMax, env, length, volume, section, collision, stop);
             break;
         case 4:
-            FraxionMillRectPlane(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, rapidFeed, envMin,
-                                 envMax, env, length, volume, section, collision, stop);
+            FraxionMillRectPlane(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, rapidFeed,
+                                 envMin, envMax, env, length, volume, section, collision, stop);
             break;
         case 5:
-            FraxionMillCircBore(inst, c.R, c.J, ref[2], c.D, c.H, c.I, feed, rapidFeed, envMin, envMax, env, length,
-                                volume, section, collision, stop);
+            FraxionMillCircBore(inst, c.R, c.J, ref[2], c.D, c.H, c.I, feed, rapidFeed, envMin, envMax, env,
+                                length, volume, section, collision, stop);
             break;
         case 6:
-            FraxionMillSingleBore(inst, ref[0], ref[1], ref[2], c.D, c.H, feed, rapidFeed, envMin, envMax, env,
-                                  length, volume, section, collision, stop);
+            FraxionMillSingleBore(inst, ref[0], ref[1], ref[2], c.D, c.H, feed, rapidFeed, envMin, envMax,
+                                  env, length, volume, section, collision, stop);
             break;
-        default: break;
+        default:
+            break;
         }
     } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
         if ((!envelopeOnly && !skipRapid) || b.motion != 0)
-            FraxionMoveLin(inst, target.data(), feed, envMin, envMax, env, length, volume, section, collision, stop,
-                           b.motion == 0 ? 1 : 0);
+            FraxionMoveLin(inst, target.data(), feed, envMin, envMax, env, length, volume, section, collision,
+                           stop, b.motion == 0 ? 1 : 0);
         else
             FraxionMoveSkip(inst, target.data());
     } else if (b.motion == 2 || b.motion == 3) {
         const Vec3 end = ToMachine(s, b, Add(b.end, b.compOffset));
         const Vec3 centre = ToMachine(s, b, b.centre);
-        FraxionMoveArc(inst, end.data(), centre.data(), b.motion == 3 ? 1 : 0, PlaneCode(s, b.plane), feed, envMin,
-                       envMax, env, length, volume, section, collision, stop);
+        FraxionMoveArc(inst, end.data(), centre.data(), b.motion == 3 ? 1 : 0, PlaneCode(s, b.plane), feed,
+                       envMin, envMax, env, length, volume, section, collision, stop);
     } else {
         return; // a cycle G code without a cycle kind
     }
@@ -125,8 +132,8 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
         const Vec3 centre = ToMachine(s, b, b.end);
         double arcLength = 0, arcVolume = 0, arcSection = 0;
         int arcCollision = 0;
-        FraxionMoveArc(inst, end.data(), centre.data(), b.cornerArcCcw, PlaneCode(s, b.plane), feed, envMin, envMax,
-                       env, &arcLength, &arcVolume, &arcSection, &arcCollision, stop);
+        FraxionMoveArc(inst, end.data(), centre.data(), b.cornerArcCcw, PlaneCode(s, b.plane), feed, envMin,
+                       envMax, env, &arcLength, &arcVolume, &arcSection, &arcCollision, stop);
         if (!envelopeOnly) {
             b.pathLength += arcLength;
             b.removedVolume += arcVolume;

@@ -9,19 +9,35 @@ namespace kavrion::geo {
 struct P2 {
     double x = 0, y = 0;
 };
-inline P2 operator+(P2 a, P2 b) { return {a.x + b.x, a.y + b.y}; }
-inline P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
-inline P2 operator*(double k, P2 a) { return {k * a.x, k * a.y}; }
-inline bool operator==(P2 a, P2 b) { return a.x == b.x && a.y == b.y; }
-inline double Cross(P2 a, P2 b) { return a.x * b.y - a.y * b.x; }
-inline double Dot(P2 a, P2 b) { return a.x * b.x + a.y * b.y; }
-inline double Length(P2 a) { return std::sqrt(Dot(a, a)); }
+inline P2 operator+(P2 a, P2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline P2 operator-(P2 a, P2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline P2 operator*(double k, P2 a) {
+    return {k * a.x, k * a.y};
+}
+inline bool operator==(P2 a, P2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+inline double Cross(P2 a, P2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline double Dot(P2 a, P2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double Length(P2 a) {
+    return std::sqrt(Dot(a, a));
+}
 
 constexpr double kQuarterTurn = 1.57079632675; // the rotation angle of the line offset
 constexpr double kFullTurn = 6.283185307;
 constexpr double kSamePoint = 0.01; // mm: two points closer than this in both axes are one
 
-inline bool SamePoint(P2 a, P2 b) { return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint; }
+inline bool SamePoint(P2 a, P2 b) {
+    return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
+}
 
 // An offset element: a segment, or an arc from `a` to `b` about `c`.
 struct Element {

@@ -23,12 +23,14 @@ Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
     const ProgramRecord& rec = s.program.record;
     if (rec.zeroReference == 1 || rec.zeroReference == 2) {
         const Vec3 origin = WorkpieceOrigin(s);
-        for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] -= origin[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 3; ++i)
+            p[static_cast<std::size_t>(i)] -= origin[static_cast<std::size_t>(i)];
     }
     if (rec.zeroReference == 2) p[2] -= WorkpieceHeight(s);
     if (b.zeroOffset >= 54 && b.zeroOffset <= 59)
         for (int i = 0; i < 3; ++i)
-            p[static_cast<std::size_t>(i)] -= rec.zeroOffsets[static_cast<std::size_t>((b.zeroOffset - 54) * 3 + i)];
+            p[static_cast<std::size_t>(i)] -=
+                rec.zeroOffsets[static_cast<std::size_t>((b.zeroOffset - 54) * 3 + i)];
     return p;
 }
 
@@ -67,9 +69,12 @@ void RefreshInformation(Session& s) {
                 r.speed[1] = std::max(r.speed[1], *n);
             }
         }
-        if (b.motion == 0) ++r.moves[0];
-        else if (b.motion == 1) ++r.moves[1];
-        else if (b.motion == 2 || b.motion == 3) ++r.moves[2];
+        if (b.motion == 0)
+            ++r.moves[0];
+        else if (b.motion == 1)
+            ++r.moves[1];
+        else if (b.motion == 2 || b.motion == 3)
+            ++r.moves[2];
         ++r.blocks;
         if (((b.hasMove && b.motion > 0) || b.tool > 0) && !counted[static_cast<std::size_t>(b.tool)]) {
             counted[static_cast<std::size_t>(b.tool)] = true;
@@ -137,7 +142,9 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     const bool show = p.current + 1 < p.blocks.size();
     const NcBlock* b = show ? &p.blocks[p.current] : nullptr;
     const NcBlock* prev = show && p.current > 0 ? &p.blocks[p.current - 1] : nullptr;
-    auto put = [&](int control, const std::string& text) { v.emplace_back(control, show ? text : std::string()); };
+    auto put = [&](int control, const std::string& text) {
+        v.emplace_back(control, show ? text : std::string());
+    };
     const NcBlock empty{};
     const NcBlock& k = b ? *b : empty;
     const bool optimised = s.settings.Optimized != 0;
@@ -183,8 +190,12 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     return v;
 }
 
-void ResetInformation(Session& s) { s.analysis.information = InformationResults{}; }
-void ResetTimes(Session& s) { s.analysis.times = TimesResults{}; }
+void ResetInformation(Session& s) {
+    s.analysis.information = InformationResults{};
+}
+void ResetTimes(Session& s) {
+    s.analysis.times = TimesResults{};
+}
 
 bool WriteInformationModule(Session& s, std::ostream& out) {
     const InformationResults& r = s.analysis.information;
@@ -197,11 +208,14 @@ bool WriteInformationModule(Session& s, std::ostream& out) {
         le::PutF64(&b[48 + 8 * i], r.feed[i]);
         le::PutF64(&b[64 + 8 * i], r.speed[i]);
     }
-    for (std::size_t i = 0; i < 3; ++i) le::PutI32(&b[80 + 4 * i], r.moves[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        le::PutI32(&b[80 + 4 * i], r.moves[i]);
     le::PutI32(&b[92], r.blocks);
     le::PutI32(&b[96], r.toolCount);
-    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[100 + 4 * i], r.tools[i]);
-    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+    for (std::size_t i = 0; i < 1000; ++i)
+        le::PutI32(&b[100 + 4 * i], r.tools[i]);
+    return static_cast<bool>(
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
 bool ReadInformationModule(Session& s, std::istream& in) {
@@ -219,10 +233,12 @@ bool ReadInformationModule(Session& s, std::istream& in) {
         r.feed[i] = le::GetF64(&b[48 + 8 * i]);
         r.speed[i] = le::GetF64(&b[64 + 8 * i]);
     }
-    for (std::size_t i = 0; i < 3; ++i) r.moves[i] = le::GetI32(&b[80 + 4 * i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        r.moves[i] = le::GetI32(&b[80 + 4 * i]);
     r.blocks = le::GetI32(&b[92]);
     r.toolCount = le::GetI32(&b[96]);
-    for (std::size_t i = 0; i < 1000; ++i) r.tools[i] = le::GetI32(&b[100 + 4 * i]);
+    for (std::size_t i = 0; i < 1000; ++i)
+        r.tools[i] = le::GetI32(&b[100 + 4 * i]);
     return true;
 }
 
@@ -233,10 +249,12 @@ bool WriteTimesModule(Session& s, std::ostream& out) {
         le::PutF64(&b[8 * i], t.before[i]);
         le::PutF64(&b[32 + 8 * i], t.after[i]);
     }
-    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[64 + 4 * i], t.tools[i]);
+    for (std::size_t i = 0; i < 1000; ++i)
+        le::PutI32(&b[64 + 4 * i], t.tools[i]);
     le::PutF64(&b[4064], t.toolChangeBefore);
     le::PutF64(&b[4072], t.toolChangeAfter);
-    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+    return static_cast<bool>(
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
 bool ReadTimesModule(Session& s, std::istream& in) {
@@ -250,7 +268,8 @@ bool ReadTimesModule(Session& s, std::istream& in) {
         t.before[i] = le::GetF64(&b[8 * i]);
         t.after[i] = le::GetF64(&b[32 + 8 * i]);
     }
-    for (std::size_t i = 0; i < 1000; ++i) t.tools[i] = le::GetI32(&b[64 + 4 * i]);
+    for (std::size_t i = 0; i < 1000; ++i)
+        t.tools[i] = le::GetI32(&b[64 + 4 * i]);
     t.toolChangeBefore = le::GetF64(&b[4064]);
     t.toolChangeAfter = le::GetF64(&b[4072]);
     return true;

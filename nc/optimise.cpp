@@ -34,7 +34,9 @@ std::optional<Qualified> Qualify(const Session& s, std::size_t i, bool optimised
     return Qualified{*feed, *rates};
 }
 
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // Removes every F word (upper-case F with its blanks, digits, signs, points and commas); an F word
 // that ends the line takes the character before it too. An F inside a word (DEF, FORM, FMAX, a
@@ -47,7 +49,9 @@ void StripFeedWords(std::string& line) {
             continue;
         }
         std::size_t e = i + 1;
-        while (e < line.size() && std::string_view(" \t0123456789+-.,").find(line[e]) != std::string_view::npos) ++e;
+        while (e < line.size() &&
+               std::string_view(" \t0123456789+-.,").find(line[e]) != std::string_view::npos)
+            ++e;
         if (e == line.size() && i > 0) --i;
         line.erase(i, e - i);
     }
@@ -92,7 +96,8 @@ void OptimiseFeeds(Session& s) {
         if (!std::isfinite(c)) continue;
         if (b.feedMode != 95) {
             b.optimisedFeed = c;
-        } else if (const auto rpm = BlockSpindleSpeed(b, i > 0 ? &p.blocks[i - 1] : nullptr); rpm && *rpm > 0) {
+        } else if (const auto rpm = BlockSpindleSpeed(b, i > 0 ? &p.blocks[i - 1] : nullptr);
+                   rpm && *rpm > 0) {
             b.optimisedFeed = c / *rpm;
         }
     }
@@ -124,10 +129,12 @@ bool Renumber(std::string& line, int counter, int width, bool letterN) {
         ++i;
     }
     std::size_t e = i;
-    while (e < line.size() && line[e] >= '0' && line[e] <= '9') ++e;
+    while (e < line.size() && line[e] >= '0' && line[e] <= '9')
+        ++e;
     if (e == i) return false;
     std::string digits = std::to_string(counter);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
     line.replace(i, e - i, digits);
     return true;
 }
@@ -136,8 +143,8 @@ std::string OptimisedProgramText(const Session& s) {
     const Program& p = s.program;
     const int type = p.record.fileType;
     // Feeds per revolution are written as such, so their G95 must stay in the program.
-    const bool perRevolution =
-        std::any_of(p.blocks.begin(), p.blocks.end(), [](const NcBlock& b) { return b.feedMode == 95 && b.hasMove; });
+    const bool perRevolution = std::any_of(p.blocks.begin(), p.blocks.end(),
+                                           [](const NcBlock& b) { return b.feedMode == 95 && b.hasMove; });
     std::string out;
     int counter = 1;
     double lastFeed = 0;
@@ -166,7 +173,8 @@ std::string OptimisedProgramText(const Session& s) {
         }
         if (type == FileHeidenhain) {
             line = line.substr(0, line.find('#'));
-        } else if (!perRevolution && (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos)) {
+        } else if (!perRevolution &&
+                   (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos)) {
             // The written feeds are in mm/min; the mode lines go, but a move on such a line stays.
             if (!b.hasMove) continue;
             for (const char* word : {"G94", "G95"})
@@ -190,7 +198,9 @@ bool WriteOptimisedProgram(Session& s, const std::string& path) {
     return false;
 }
 
-void ResetOptimisation(Session& s) { s.analysis.optimise = OptimiseSettings{}; }
+void ResetOptimisation(Session& s) {
+    s.analysis.optimise = OptimiseSettings{};
+}
 
 bool WriteOptimiseModule(Session& s, std::ostream& out) {
     const OptimiseSettings& o = s.analysis.optimise;
@@ -200,14 +210,17 @@ bool WriteOptimiseModule(Session& s, std::ostream& out) {
     le::PutI32(&b[8], o.showAverage);
     le::PutI32(&b[12], o.showPeak);
     le::PutI32(&b[16], o.overview);
-    for (std::size_t i = 0; i < 3; ++i) le::PutF64(&b[32 + 8 * i], o.maxima[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        le::PutF64(&b[32 + 8 * i], o.maxima[i]);
     le::PutF64(&b[56], o.target);
     le::PutF64(&b[64], o.overshoot);
     le::PutF64(&b[72], o.minFeed);
     le::PutF64(&b[80], o.maxFeed);
     le::PutI32(&b[92], static_cast<std::int32_t>(o.chart.size()));
-    for (std::size_t i = 0; i < 1000; ++i) le::PutI32(&b[96 + 4 * i], o.tools[i]);
-    return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
+    for (std::size_t i = 0; i < 1000; ++i)
+        le::PutI32(&b[96 + 4 * i], o.tools[i]);
+    return static_cast<bool>(
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
 bool ReadOptimiseModule(Session& s, std::istream& in) {
@@ -222,13 +235,15 @@ bool ReadOptimiseModule(Session& s, std::istream& in) {
     o.showAverage = le::GetI32(&b[8]);
     o.showPeak = le::GetI32(&b[12]);
     o.overview = le::GetI32(&b[16]);
-    for (std::size_t i = 0; i < 3; ++i) o.maxima[i] = le::GetF64(&b[32 + 8 * i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        o.maxima[i] = le::GetF64(&b[32 + 8 * i]);
     o.target = le::GetF64(&b[56]);
     o.overshoot = le::GetF64(&b[64]);
     o.minFeed = le::GetF64(&b[72]);
     o.maxFeed = le::GetF64(&b[80]);
     o.chart.clear(); // the point count is set to 0 when read
-    for (std::size_t i = 0; i < 1000; ++i) o.tools[i] = le::GetI32(&b[96 + 4 * i]);
+    for (std::size_t i = 0; i < 1000; ++i)
+        o.tools[i] = le::GetI32(&b[96 + 4 * i]);
     return true;
 }
 

@@ -9,7 +9,9 @@ namespace kavrion {
 namespace {
 
 // A key whose letter is absent from the line cannot be found, so its search is skipped.
-constexpr std::uint32_t Bit(char c) { return 1u << (c - 'A'); }
+constexpr std::uint32_t Bit(char c) {
+    return 1u << (c - 'A');
+}
 
 struct GEffects {
     bool unknown = false;
@@ -18,47 +20,118 @@ struct GEffects {
 
 void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
     switch (g) {
-    case 0: case 1: case 2: case 3:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
         b.motion = g;
         b.cycleKind = 0;
         break;
-    case 17: case 18: case 19: b.plane = g; break;
-    case 40: case 41: case 42:
+    case 17:
+    case 18:
+    case 19:
+        b.plane = g;
+        break;
+    case 40:
+    case 41:
+    case 42:
         if (b.radiusComp != g) {
             b.radiusComp = g;
             b.hasMove = 1;
             b.compChanged = 1;
         }
         break;
-    case 53: case 54: case 55: case 56: case 57: case 58: case 59: b.zeroOffset = g; break;
-    case 70: st.lengthFactor = 25.4; st.speedFactor = 0.3048; break;
-    case 71: st.lengthFactor = 1.0; st.speedFactor = 1.0; break;
-    case 80: b.motion = 0; b.cycleKind = 0; break;
-    case 81: case 82: case 83: case 84: b.motion = g; b.cycleKind = 6; break;
-    case 85: b.motion = 85; b.cycleKind = 5; break;
-    case 86: b.motion = 86; b.cycleKind = 1; break;
-    case 87: b.motion = 87; b.cycleKind = 2; break;
-    case 88: b.motion = 88; b.cycleKind = 3; break;
-    case 89: b.motion = 89; b.cycleKind = 4; break;
-    case 90: st.incremental = false; break;
-    case 91: st.incremental = true; break;
-    case 92: fx.g92 = true; break;
-    case 94: case 95: b.feedMode = g; break;
-    case 96: case 97: b.speedMode = g; break;
-    default: fx.unknown = true; break;
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+        b.zeroOffset = g;
+        break;
+    case 70:
+        st.lengthFactor = 25.4;
+        st.speedFactor = 0.3048;
+        break;
+    case 71:
+        st.lengthFactor = 1.0;
+        st.speedFactor = 1.0;
+        break;
+    case 80:
+        b.motion = 0;
+        b.cycleKind = 0;
+        break;
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+        b.motion = g;
+        b.cycleKind = 6;
+        break;
+    case 85:
+        b.motion = 85;
+        b.cycleKind = 5;
+        break;
+    case 86:
+        b.motion = 86;
+        b.cycleKind = 1;
+        break;
+    case 87:
+        b.motion = 87;
+        b.cycleKind = 2;
+        break;
+    case 88:
+        b.motion = 88;
+        b.cycleKind = 3;
+        break;
+    case 89:
+        b.motion = 89;
+        b.cycleKind = 4;
+        break;
+    case 90:
+        st.incremental = false;
+        break;
+    case 91:
+        st.incremental = true;
+        break;
+    case 92:
+        fx.g92 = true;
+        break;
+    case 94:
+    case 95:
+        b.feedMode = g;
+        break;
+    case 96:
+    case 97:
+        b.speedMode = g;
+        break;
+    default:
+        fx.unknown = true;
+        break;
     }
 }
 
 // Cycle letters read for each cycle G code.
 const char* CycleLetters(int motion) {
     switch (motion) {
-    case 81: case 82: case 83: case 84: return "ZDH";
-    case 85: return "ZRIJDH";
-    case 86: return "ZUVIKDEH";
-    case 87: return "ZRKDEH";
-    case 88: return "ZUVIDEH";
-    case 89: return "ZUVIKDH";
-    default: return "";
+    case 81:
+    case 82:
+    case 83:
+    case 84:
+        return "ZDH";
+    case 85:
+        return "ZRIJDH";
+    case 86:
+        return "ZUVIKDEH";
+    case 87:
+        return "ZRKDEH";
+    case 88:
+        return "ZUVIDEH";
+    case 89:
+        return "ZUVIKDH";
+    default:
+        return "";
     }
 }
 
@@ -83,15 +156,32 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
             b.hasMove = 1;
             zTaken = true;
             break;
-        case 'U': c.U = v * lf; break;
-        case 'V': c.V = v * lf; break;
-        case 'R': c.R = v * lf; break;
-        case 'D': c.D = v * lf; break;
-        case 'E': c.E = v * lf; break;
-        case 'H': c.H = v * lf; break;
-        case 'K': c.K = v * lf; break;
-        case 'I': c.I = v; break;
-        default: break;
+        case 'U':
+            c.U = v * lf;
+            break;
+        case 'V':
+            c.V = v * lf;
+            break;
+        case 'R':
+            c.R = v * lf;
+            break;
+        case 'D':
+            c.D = v * lf;
+            break;
+        case 'E':
+            c.E = v * lf;
+            break;
+        case 'H':
+            c.H = v * lf;
+            break;
+        case 'K':
+            c.K = v * lf;
+            break;
+        case 'I':
+            c.I = v;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -125,7 +215,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     GEffects fx;
     if (mask & Bit('G')) {
         std::int32_t g;
-        while (ReadInt(line, "G", g)) ApplyG(g, b, st, fx);
+        while (ReadInt(line, "G", g))
+            ApplyG(g, b, st, fx);
     }
 
     const double lf = st.lengthFactor;
@@ -182,18 +273,32 @@ void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6) {
     std::int32_t m;
     while (ReadInt(line, "M", m)) {
         switch (m) {
-        case 0: case 1: st.pendingStop = true; break;
-        case 3: case 4: b.spindle = m; break;
-        case 5: st.pendingSpindleOff = true; break;
+        case 0:
+        case 1:
+            st.pendingStop = true;
+            break;
+        case 3:
+        case 4:
+            b.spindle = m;
+            break;
+        case 5:
+            st.pendingSpindleOff = true;
+            break;
         case 6:
             if (toolChangeByM6) {
                 b.tool = st.tWord;
                 b.toolChange = 1;
             }
             break;
-        case 7: case 8: b.coolant = m; break;
-        case 9: st.pendingCoolantOff = true; break;
-        default: break;
+        case 7:
+        case 8:
+            b.coolant = m;
+            break;
+        case 9:
+            st.pendingCoolantOff = true;
+            break;
+        default:
+            break;
         }
     }
 }

@@ -13,7 +13,9 @@ int PlaneOfAxis(std::string_view axis) {
     return 0;
 }
 
-bool FindKeyword(NcLine& line, std::string_view key) { return FindWord(line, key, nullptr); }
+bool FindKeyword(NcLine& line, std::string_view key) {
+    return FindWord(line, key, nullptr);
+}
 
 void ReadKeyword(NcLine& line, NcBlock& b, const NcBlock* prev, ParseState& st, Program& program) {
     const double lf = st.lengthFactor;
@@ -151,8 +153,10 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         b.feed = b.optimisedFeed = f * lf;
         st.rapid = false;
     }
-    if (b.motion == 0 && !st.rapid) b.motion = 1;
-    else if (b.motion == 1 && st.rapid) b.motion = 0;
+    if (b.motion == 0 && !st.rapid)
+        b.motion = 1;
+    else if (b.motion == 1 && st.rapid)
+        b.motion = 0;
 
     ReadMWords(line, b, st, false); // TOOL CALL changes the tool, M6 does not
 }

@@ -8,8 +8,8 @@ namespace kavrion {
 
 namespace {
 
-constexpr double kMicron = 0.001;        // µm → mm
-constexpr double kSpeedPerMin = 0.06;    // µm/s → mm/min
+constexpr double kMicron = 0.001;     // µm → mm
+constexpr double kSpeedPerMin = 0.06; // µm/s → mm/min
 
 struct Tokens {
     std::array<std::string_view, 128> t;
@@ -21,9 +21,11 @@ Tokens Split(const NcLine& line) {
     std::string_view s = line.view();
     std::size_t i = 0;
     while (i < s.size() && tk.n < static_cast<int>(tk.t.size())) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
         const std::size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t')
+            ++i;
         if (i > start) tk.t[tk.n++] = s.substr(start, i - start);
     }
     return tk;
@@ -32,9 +34,12 @@ Tokens Split(const NcLine& line) {
 // The two axes that I and J address in each plane.
 std::array<int, 2> ArcAxes(int plane) {
     switch (plane) {
-    case 18: return {0, 2};
-    case 19: return {1, 2};
-    default: return {0, 1};
+    case 18:
+        return {0, 2};
+    case 19:
+        return {1, 2};
+    default:
+        return {0, 1};
     }
 }
 
@@ -133,8 +138,10 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
             }
         }
     } else if (cmd == "COOLANT") {
-        if (argc > 0 && args[0] == "ON") b.coolant = 8;
-        else if (argc > 0 && args[0] == "OFF") b.coolant = 9;
+        if (argc > 0 && args[0] == "ON")
+            b.coolant = 8;
+        else if (argc > 0 && args[0] == "OFF")
+            b.coolant = 9;
     } else if (cmd == "GETTOOL") {
         if (argc > 0) {
             b.tool = LeadingInt(args[0]);
@@ -142,9 +149,12 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
         }
     } else if (cmd == "PLANE") {
         if (argc > 0) {
-            if (args[0] == "XY") b.plane = 17;
-            else if (args[0] == "XZ") b.plane = 18;
-            else if (args[0] == "YZ") b.plane = 19;
+            if (args[0] == "XY")
+                b.plane = 17;
+            else if (args[0] == "XZ")
+                b.plane = 18;
+            else if (args[0] == "YZ")
+                b.plane = 19;
         }
     } else if (cmd == "WPZERO") {
         st.originShift = b.end;

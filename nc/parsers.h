@@ -9,7 +9,8 @@
 namespace kavrion {
 
 // `prev` is the previous block, or null for the first line of the program.
-void ParseDinLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state, Program& program);
+void ParseDinLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state,
+                  Program& program);
 void ParseHeidenhainLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state,
                          Program& program);
 void ParseIselLine(std::string_view raw, NcBlock& block, const NcBlock* prev, ParseState& state,

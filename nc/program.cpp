@@ -67,7 +67,8 @@ int FileTypeOfPath(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
     std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (ext == "din" || ext == "iso" || ext == "nc" || ext == "ngc" || ext == "tap") return FileDin;
     if (ext == "h") return FileHeidenhain;
     if (ext == "ncp") return FileIsel;
@@ -97,7 +98,8 @@ bool ReadLines(std::FILE* f, OnLine&& onLine, OnProgress&& onProgress) {
         const char* p = buf.get();
         const char* const endp = p + got;
         while (p < endp) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
+            const char* lf =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
             const char* stop = lf ? lf : endp;
             auto segment = static_cast<std::size_t>(stop - p);
             if (segment && p[segment - 1] == '\r') --segment; // the usual CR LF ending; CRs are dropped
@@ -132,7 +134,8 @@ std::size_t CountLines(std::FILE* f) {
     std::size_t lines = 0;
     char lastByte = '\n';
     for (std::size_t got; (got = std::fread(buf.get(), 1, kChunk, f)) > 0;) {
-        for (const char* p = buf.get(), *e = p + got; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))); ++p)
+        for (const char *p = buf.get(), *e = p + got;
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))); ++p)
             ++lines;
         lastByte = buf[got - 1];
     }
@@ -145,8 +148,7 @@ std::size_t CountLines(std::FILE* f) {
 bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     auto fail = [&] {
-        if (owner)
-            s.host.MessageBox(184, FormatMessage(185, {path}), MsgIcon::Warning, MsgButtons::Ok);
+        if (owner) s.host.MessageBox(184, FormatMessage(185, {path}), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     };
     if (!f) return fail();
@@ -168,7 +170,8 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     st.relativeIjk = prog.record.relativeIjk != 0;
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
     prog.blocks.reserve(lines + 1);
-    prog.texts.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1);
+    prog.texts.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) +
+                       lines + 1);
 
     bool tooLong = false;
     const bool ok = ReadLines(
@@ -188,9 +191,15 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
             const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
             b.index = static_cast<std::int32_t>(n);
             switch (fileType) {
-            case FileHeidenhain: ParseHeidenhainLine(raw, b, prev, st, prog); break;
-            case FileIsel: ParseIselLine(raw, b, prev, st, prog); break;
-            default: ParseDinLine(raw, b, prev, st, prog); break;
+            case FileHeidenhain:
+                ParseHeidenhainLine(raw, b, prev, st, prog);
+                break;
+            case FileIsel:
+                ParseIselLine(raw, b, prev, st, prog);
+                break;
+            default:
+                ParseDinLine(raw, b, prev, st, prog);
+                break;
             }
             b.firstMove = b.hasMove && !st.firstMoveSeen;
             if (b.hasMove) st.firstMoveSeen = true;
@@ -240,12 +249,14 @@ Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, in
         const ProgramRecord& rec = s.program.record;
         if (rec.zeroReference == 1 || rec.zeroReference == 2) {
             const Vec3 origin = WorkpieceOrigin(s);
-            for (int i = 0; i < 3; ++i) p[i] += origin[i];
+            for (int i = 0; i < 3; ++i)
+                p[i] += origin[i];
         }
         if (rec.zeroReference == 2) p[toolAxisY ? 1 : 2] += WorkpieceHeight(s);
         if (zeroOffset >= 54 && zeroOffset <= 59) {
             const int row = (zeroOffset - 54) * 3;
-            for (int i = 0; i < 3; ++i) p[i] += rec.zeroOffsets[static_cast<std::size_t>(row + i)];
+            for (int i = 0; i < 3; ++i)
+                p[i] += rec.zeroOffsets[static_cast<std::size_t>(row + i)];
         }
     }
     if (tool >= 0) p[static_cast<std::size_t>(toolAxis)] += turning ? 0.0 : ToolLength(s, tool);
@@ -269,8 +280,8 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh) {
         }
     }
     if (found) {
-        target = ProgramToMachine(s, Add(found->end, found->compOffset), found->machineCoords, found->zeroOffset,
-                                  found->tool);
+        target = ProgramToMachine(s, Add(found->end, found->compOffset), found->machineCoords,
+                                  found->zeroOffset, found->tool);
     } else if (set.Turning) {
         target = {set.MaxPosX, 0, set.MaxPosZ};
     } else if (set.Orientation == 1) {
@@ -296,8 +307,8 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
     static const char* const kAxes = "XYZ";
     for (int g = 0; g < 6; ++g) {
         for (int a = 0; a < 3; ++a) {
-            const char key[5] = {'G', static_cast<char>('0' + (54 + g) / 10), static_cast<char>('0' + (54 + g) % 10),
-                                 kAxes[a], 0};
+            const char key[5] = {'G', static_cast<char>('0' + (54 + g) / 10),
+                                 static_cast<char>('0' + (54 + g) % 10), kAxes[a], 0};
             double& v = rec.zeroOffsets[static_cast<std::size_t>(g * 3 + a)];
             v = ini->GetReal("Program", key, v);
         }

@@ -14,7 +14,9 @@
 namespace kavrion {
 
 using Vec3 = std::array<double, 3>;
-inline Vec3 Add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec3 Add(const Vec3& a, const Vec3& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
 
 enum FileType : int { FileDin = 1, FileHeidenhain = 2, FileIsel = 3 };
 
@@ -91,8 +93,8 @@ struct ParseState {
     bool pendingStop = false;
     bool pendingSpindleOff = false;
     bool pendingCoolantOff = false;
-    bool arcCcw = false;      // Heidenhain DR+
-    bool rapid = false;       // Heidenhain FMAX
+    bool arcCcw = false; // Heidenhain DR+
+    bool rapid = false;  // Heidenhain FMAX
     bool firstMoveSeen = false;
     bool compPending = false; // Heidenhain RL/RR waiting for the next line
     std::int32_t pendingComp = 40;
@@ -109,15 +111,16 @@ using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // The block list with its settings. The list always ends with the terminating block after a load.
 class Program {
-public:
+  public:
     ProgramRecord record;
     BlockList blocks;
     std::vector<CycleParams> cycles;
-    std::string texts;      // every block's text, NUL-terminated, back to back
+    std::string texts;       // every block's text, NUL-terminated, back to back
     std::size_t current = 0; // currentBlock; blocks.size() when there is none
 
     std::string_view Text(const NcBlock& b) const {
-        return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1) : std::string_view();
+        return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1)
+                          : std::string_view();
     }
     const CycleParams* Cycle(const NcBlock& b) const { return b.cycle ? &cycles[b.cycle - 1] : nullptr; }
     CycleParams* Cycle(NcBlock& b) { return b.cycle ? &cycles[b.cycle - 1] : nullptr; }

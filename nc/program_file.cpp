@@ -17,9 +17,12 @@ namespace {
 constexpr std::uint32_t kMaxStoredText = 4096;
 
 void PutVec(std::uint8_t* p, const Vec3& v) {
-    for (int i = 0; i < 3; ++i) le::PutF64(p + 8 * i, v[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        le::PutF64(p + 8 * i, v[static_cast<std::size_t>(i)]);
 }
-Vec3 GetVec(const std::uint8_t* p) { return {le::GetF64(p), le::GetF64(p + 8), le::GetF64(p + 16)}; }
+Vec3 GetVec(const std::uint8_t* p) {
+    return {le::GetF64(p), le::GetF64(p + 8), le::GetF64(p + 16)};
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ std::array<std::uint8_t, kProgramRecordSize> EncodeProgramRecord(const ProgramRe
     le::PutI32(&out[344], r.relativeIjk);
     le::PutI32(&out[348], r.inch);
     le::PutI32(&out[352], r.iselFlag);
-    for (std::size_t i = 0; i < r.zeroOffsets.size(); ++i) le::PutF64(&out[368 + 8 * i], r.zeroOffsets[i]);
+    for (std::size_t i = 0; i < r.zeroOffsets.size(); ++i)
+        le::PutF64(&out[368 + 8 * i], r.zeroOffsets[i]);
     return out;
 }
 
@@ -51,15 +55,17 @@ void DecodeProgramRecord(const std::uint8_t* p, ProgramRecord& r) {
     r.relativeIjk = le::GetI32(p + 344);
     r.inch = le::GetI32(p + 348);
     r.iselFlag = le::GetI32(p + 352);
-    for (std::size_t i = 0; i < r.zeroOffsets.size(); ++i) r.zeroOffsets[i] = le::GetF64(p + 368 + 8 * i);
+    for (std::size_t i = 0; i < r.zeroOffsets.size(); ++i)
+        r.zeroOffsets[i] = le::GetF64(p + 368 + 8 * i);
 }
 
 std::array<std::uint8_t, kBlockRecordSize> EncodeBlock(const NcBlock& b, bool hasCycle) {
     std::array<std::uint8_t, kBlockRecordSize> out{};
     std::uint8_t* p = out.data();
-    const std::int32_t head[] = {b.index,     b.lineNumber, b.motion,  b.plane,   b.radiusComp,
-                                 b.feedMode,  b.speedMode,  b.spindle, b.coolant, b.tool};
-    for (int i = 0; i < 10; ++i) le::PutI32(p + 4 * i, head[i]);
+    const std::int32_t head[] = {b.index,    b.lineNumber, b.motion,  b.plane,   b.radiusComp,
+                                 b.feedMode, b.speedMode,  b.spindle, b.coolant, b.tool};
+    for (int i = 0; i < 10; ++i)
+        le::PutI32(p + 4 * i, head[i]);
     PutVec(p + 40, b.end);
     PutVec(p + 64, b.centre);
     PutVec(p + 88, b.compOffset);
@@ -73,10 +79,11 @@ std::array<std::uint8_t, kBlockRecordSize> EncodeBlock(const NcBlock& b, bool ha
     le::PutF64(p + 192, b.turnOffset[0]);
     le::PutF64(p + 200, b.turnOffset[1]);
     le::PutU32(p + 212, b.textSize);
-    const std::int32_t flags[] = {b.hasMove,      b.firstMove,   b.breakpoint, b.programmedStop,
+    const std::int32_t flags[] = {b.hasMove,      b.firstMove,     b.breakpoint,  b.programmedStop,
                                   b.errorFlags,   b.machineCoords, b.compChanged, b.cornerArc,
-                                  b.cornerArcCcw, b.toolChange,  b.cycleKind};
-    for (int i = 0; i < 11; ++i) le::PutI32(p + 216 + 4 * i, flags[i]);
+                                  b.cornerArcCcw, b.toolChange,    b.cycleKind};
+    for (int i = 0; i < 11; ++i)
+        le::PutI32(p + 216 + 4 * i, flags[i]);
     le::PutI32(p + 260, hasCycle ? 1 : 0);
     le::PutI32(p + 264, b.zeroOffset);
     return out;
@@ -86,7 +93,8 @@ bool DecodeBlock(const std::uint8_t* p, NcBlock& b) {
     b = NcBlock{};
     std::int32_t* head[] = {&b.index,    &b.lineNumber, &b.motion,  &b.plane,   &b.radiusComp,
                             &b.feedMode, &b.speedMode,  &b.spindle, &b.coolant, &b.tool};
-    for (int i = 0; i < 10; ++i) *head[i] = le::GetI32(p + 4 * i);
+    for (int i = 0; i < 10; ++i)
+        *head[i] = le::GetI32(p + 4 * i);
     b.end = GetVec(p + 40);
     b.centre = GetVec(p + 64);
     b.compOffset = GetVec(p + 88);
@@ -103,7 +111,8 @@ bool DecodeBlock(const std::uint8_t* p, NcBlock& b) {
     std::int32_t* flags[] = {&b.hasMove,      &b.firstMove,     &b.breakpoint,  &b.programmedStop,
                              &b.errorFlags,   &b.machineCoords, &b.compChanged, &b.cornerArc,
                              &b.cornerArcCcw, &b.toolChange,    &b.cycleKind};
-    for (int i = 0; i < 11; ++i) *flags[i] = le::GetI32(p + 216 + 4 * i);
+    for (int i = 0; i < 11; ++i)
+        *flags[i] = le::GetI32(p + 216 + 4 * i);
     b.zeroOffset = le::GetI32(p + 264);
     return le::GetI32(p + 260) != 0;
 }

@@ -46,7 +46,8 @@ std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBloc
     return IfFinite(*rpm * f);
 }
 
-std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
+std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev,
+                                      bool optimised) {
     if (b.feedMode == 95) return IfFinite(optimised ? b.optimisedFeed : b.feed);
     const auto feed = BlockFeed(s, b, prev, optimised);
     const auto rpm = BlockSpindleSpeed(b, prev);

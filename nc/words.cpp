@@ -11,9 +11,15 @@ namespace kavrion {
 
 namespace {
 
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ','; }
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsNumberChar(char c) {
+    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ',';
+}
 
 void Erase(NcLine& line, int from, int to) {
     std::memmove(line.s + from, line.s + to, static_cast<std::size_t>(line.n - to));
@@ -75,9 +81,11 @@ bool Locate(const NcLine& line, std::string_view key, bool letters, WordSpan& w)
         if (w.start < 0) return false;
     }
     int p = w.start + static_cast<int>(key.size());
-    while (p < line.n && (line.s[p] == ' ' || line.s[p] == '\t')) ++p;
+    while (p < line.n && (line.s[p] == ' ' || line.s[p] == '\t'))
+        ++p;
     w.valueStart = p;
-    while (p < line.n && (letters ? IsUpper(line.s[p]) : IsNumberChar(line.s[p]))) ++p;
+    while (p < line.n && (letters ? IsUpper(line.s[p]) : IsNumberChar(line.s[p])))
+        ++p;
     w.end = p;
     return true;
 }
@@ -136,7 +144,8 @@ bool FastDecimal(const char* p, const char* end, double& out) {
 
 double LeadingReal(std::string_view t) {
     std::size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
     // Not a number after the sign ("--5", "+x"): 0, as atof reads it.
@@ -205,12 +214,14 @@ std::uint32_t PrepareDinLine(NcLine& line) {
 }
 
 void StripComments(NcLine& line) {
-    for (char c : {'%', ';', '/', '*'}) line.CutAt(c);
+    for (char c : {'%', ';', '/', '*'})
+        line.CutAt(c);
     for (auto [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
         int w = 0;
         for (int r = 0; r < line.n; ++r) {
             if (line.s[r] == open) {
-                while (r < line.n && line.s[r] != close) ++r;
+                while (r < line.n && line.s[r] != close)
+                    ++r;
                 continue; // the closing character (or the end) is dropped with the group
             }
             line.s[w++] = line.s[r];

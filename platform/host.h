@@ -11,14 +11,24 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Parts of the main window that a core change invalidates.
-enum class RefreshWhat { MainWindow, Listing, PositionDisplay, ErrorList, Optimisation, Times, Information,
-                         Editor, CommandStates };
+enum class RefreshWhat {
+    MainWindow,
+    Listing,
+    PositionDisplay,
+    ErrorList,
+    Optimisation,
+    Times,
+    Information,
+    Editor,
+    CommandStates
+};
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // captionId is a string-table number; text is already formatted.
-    virtual MsgAnswer MessageBox(int captionId, const std::string& text, MsgIcon icon, MsgButtons buttons) = 0;
+    virtual MsgAnswer MessageBox(int captionId, const std::string& text, MsgIcon icon,
+                                 MsgButtons buttons) = 0;
     // Status-bar progress: a text from the string table and a range; positions are sent only on change.
     virtual void ProgressBegin(int textId, long long range) = 0;
     virtual void ProgressPos(long long pos) = 0;
@@ -34,12 +44,14 @@ public:
 
 // A host with no window: message boxes answer with their default button, nothing is shown.
 class SilentHost : public Host {
-public:
+  public:
     MsgAnswer MessageBox(int, const std::string&, MsgIcon, MsgButtons buttons) override {
         switch (buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-        default: return MsgAnswer::Ok;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        default:
+            return MsgAnswer::Ok;
         }
     }
     void ProgressBegin(int, long long) override {}

@@ -6,7 +6,7 @@
 namespace kavrion {
 
 class CheckHost : public SilentHost {
-public:
+  public:
     MsgAnswer MessageBox(int captionId, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
 };
 

@@ -43,9 +43,11 @@ struct Options {
 
 int Usage(bool run) {
     if (run)
-        std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--set NAME=VALUE]... [--optimise OUT --target T "
-                             "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
-                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
+        std::fprintf(
+            stderr,
+            "usage: kavrion-check run SETUP [--json] [--set NAME=VALUE]... [--optimise OUT --target T "
+            "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
+            "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
     else
         std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
                              "[--save-project FILE]\n");
@@ -120,7 +122,6 @@ std::vector<int> Conditions(const Session& s, const NcBlock& b) {
     return v;
 }
 
-
 std::string TimesJson(const std::array<double, 4>& t, double toolChange) {
     std::string o = "{";
     bool f = true;
@@ -151,7 +152,8 @@ std::string JsonReport(const Session& s) {
         json::Key(o, "conditions", f);
         o += "[";
         const auto cs = Conditions(s, b);
-        for (std::size_t k = 0; k < cs.size(); ++k) o += (k ? ", " : "") + std::to_string(cs[k]);
+        for (std::size_t k = 0; k < cs.size(); ++k)
+            o += (k ? ", " : "") + std::to_string(cs[k]);
         o += "]}";
     }
     o += "\n], \"errors\": [";
@@ -185,11 +187,14 @@ std::string JsonReport(const Session& s) {
 
 std::string TextReport(const Session& s) {
     std::string o = "Fehlerliste\n";
-    for (const ErrorListEntry& e : s.analysis.errors) o += DisplayText(e.text) + "\n";
+    for (const ErrorListEntry& e : s.analysis.errors)
+        o += DisplayText(e.text) + "\n";
     const InformationResults& r = s.analysis.information;
     o += "\nInformationen\n";
     const char* axes[] = {"X", "Y", "Z"};
-    for (std::size_t k = 0; k < 3; ++k) o += std::string(axes[k]) + "\t" + WriteNumberText(r.min[k]) + "\t" + WriteNumberText(r.max[k]) + "\n";
+    for (std::size_t k = 0; k < 3; ++k)
+        o +=
+            std::string(axes[k]) + "\t" + WriteNumberText(r.min[k]) + "\t" + WriteNumberText(r.max[k]) + "\n";
     o += "F\t" + WriteNumberText(r.feed[0]) + "\t" + WriteNumberText(r.feed[1]) + "\n";
     o += "S\t" + WriteNumberText(r.speed[0]) + "\t" + WriteNumberText(r.speed[1]) + "\n";
     o += "Eilgangfahrten\t" + std::to_string(r.moves[0]) + "\n";
@@ -198,9 +203,11 @@ std::string TextReport(const Session& s) {
     o += "Zeilen\t" + std::to_string(r.blocks) + "\n";
     o += "Werkzeuge\t" + std::to_string(r.toolCount) + "\n";
     const TimesResults& t = s.analysis.times;
-    o += "\nBearbeitungszeiten\t" + DisplayText("vor Optimierung") + "\t" + DisplayText("nach Optimierung") + "\n";
+    o += "\nBearbeitungszeiten\t" + DisplayText("vor Optimierung") + "\t" + DisplayText("nach Optimierung") +
+         "\n";
     const char* rows[] = {"Eilgang", "Bearbeitung", "Leerfahrten"};
-    for (std::size_t k = 0; k < 3; ++k) o += std::string(rows[k]) + "\t" + FormatHms(t.before[k]) + "\t" + FormatHms(t.after[k]) + "\n";
+    for (std::size_t k = 0; k < 3; ++k)
+        o += std::string(rows[k]) + "\t" + FormatHms(t.before[k]) + "\t" + FormatHms(t.after[k]) + "\n";
     o += "Wkz.-Wechsel\t" + FormatHms(t.toolChangeBefore) + "\t" + FormatHms(t.toolChangeAfter) + "\n";
     o += "gesamt\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) + "\n";
     return o;
@@ -237,10 +244,12 @@ struct CheckSession {
     SimInstance* instance;
     std::optional<Session> session;
     // parent: the X window a viewer is embedded in (a snapshot's), 0 for a headless instance.
-    explicit CheckSession(unsigned long parent = 0) : instance(FraxionOpen(nullptr, parent, nullptr, nullptr)) {
+    explicit CheckSession(unsigned long parent = 0)
+        : instance(FraxionOpen(nullptr, parent, nullptr, nullptr)) {
         registry.SetReadOnly(true);
         session.emplace(host, registry, instance);
-        for (int& flag : session->analysis.errorList.filter) flag = 1;
+        for (int& flag : session->analysis.errorList.filter)
+            flag = 1;
     }
     ~CheckSession() {
         session.reset();

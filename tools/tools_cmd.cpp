@@ -58,8 +58,10 @@ int RunTools(int argc, char** argv) {
     std::string setup;
     for (int i = 0; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--setup" && i + 1 < argc) setup = argv[++i];
-        else return Usage("tools [--setup FILE]");
+        if (a == "--setup" && i + 1 < argc)
+            setup = argv[++i];
+        else
+            return Usage("tools [--setup FILE]");
     }
     CheckHost host;
     RegistryStore registry(RegistryStore::DefaultDirectory());
@@ -87,9 +89,12 @@ int RunTol(int argc, char** argv) {
     std::string path;
     for (int i = 0; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--turning") turning = true;
-        else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
-        else return Usage("tol [--turning] FILE.tol");
+        if (a == "--turning")
+            turning = true;
+        else if (!a.empty() && a[0] != '-' && path.empty())
+            path = a;
+        else
+            return Usage("tol [--turning] FILE.tol");
     }
     if (path.empty()) return Usage("tol [--turning] FILE.tol");
     ToolRecord t;

@@ -43,13 +43,14 @@ std::string Files() {
         std::fclose(f);
     }
     std::FILE* f = std::fopen(setup.c_str(), "wb");
-    std::fprintf(f,
-                 "[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
-                 "[Tool1]\nFluteDiameter=6\nTipDiameter=0\nAngle=0\nShankDiameter=6\nTotalLength=60\nFreeLength=40\n"
-                 "FluteLength=25\nCuttingLength=20\n"
-                 "[Part]\nType=0\nRes=0.1\nSizeX=100\nSizeY=100\nSizeZ=30\n"
-                 "[Program]\nName=%s\nTool=1\nZero=2\n",
-                 program.c_str());
+    std::fprintf(
+        f,
+        "[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
+        "[Tool1]\nFluteDiameter=6\nTipDiameter=0\nAngle=0\nShankDiameter=6\nTotalLength=60\nFreeLength=40\n"
+        "FluteLength=25\nCuttingLength=20\n"
+        "[Part]\nType=0\nRes=0.1\nSizeX=100\nSizeY=100\nSizeZ=30\n"
+        "[Program]\nName=%s\nTool=1\nZero=2\n",
+        program.c_str());
     std::fclose(f);
     return setup;
 }
@@ -75,7 +76,8 @@ struct Fixture {
 
 void BM_RunToEnd(benchmark::State& state) {
     Fixture fx;
-    for (auto _ : state) RunToEnd(*fx.s);
+    for (auto _ : state)
+        RunToEnd(*fx.s);
     RefreshTimes(*fx.s);
     const double machining = fx.s->analysis.times.before[3] * 60; // seconds
     state.counters["machining s"] = machining;
@@ -101,8 +103,8 @@ void BM_EngineCallsOnly(benchmark::State& state) {
         double length, volume, section;
         int collision;
         for (std::size_t i = 1; i < moves.size(); ++i)
-            FraxionMoveLin(fx.instance, moves[i].data(), moves[i][3], nullptr, nullptr, 0, &length, &volume, &section,
-                           &collision, 0, 0);
+            FraxionMoveLin(fx.instance, moves[i].data(), moves[i][3], nullptr, nullptr, 0, &length, &volume,
+                           &section, &collision, 0, 0);
     }
     state.counters["blocks/s"] =
         benchmark::Counter(static_cast<double>(moves.size()), benchmark::Counter::kIsIterationInvariantRate);

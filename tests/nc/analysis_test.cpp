@@ -33,7 +33,8 @@ TEST(Optimisation, FormulaLimitsAndRounding) {
     ASSERT_TRUE(p.Load("T1 M6\nG1 X10 F100\nG1 X20\nG1 X30\nG0 X0\n", FileDin));
     auto& blocks = p.session->program.blocks;
     // Average rate 4 cm³/min at 100 mm/min: V / (L / f) = 4 → V = 0.4 for L = 10; peak 8 → section 0.08.
-    for (int i : {1, 2, 3}) Simulated(blocks[static_cast<std::size_t>(i)], 10, 0.4, 0.08);
+    for (int i : {1, 2, 3})
+        Simulated(blocks[static_cast<std::size_t>(i)], 10, 0.4, 0.08);
     blocks[3].tool = 2;
     Simulated(blocks[4], 10, 0.4, 0.08);
     OptimiseSettings& o = p.session->analysis.optimise;
@@ -61,8 +62,9 @@ TEST(Optimisation, FormulaLimitsAndRounding) {
 
 TEST(OptimisedProgram, DinLines) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("G94\nN10 G0 X0 F5000\nN20 G1 X5 F200\nN30 G1 X10 F200 M8\nN40 X20\n(FINISH F1)\nN50 G1 X30 F200\n",
-                       FileDin));
+    ASSERT_TRUE(p.Load(
+        "G94\nN10 G0 X0 F5000\nN20 G1 X5 F200\nN30 G1 X10 F200 M8\nN40 X20\n(FINISH F1)\nN50 G1 X30 F200\n",
+        FileDin));
     auto& b = p.session->program.blocks;
     b[2].optimisedFeed = 250;
     b[3].optimisedFeed = 250;
@@ -85,12 +87,13 @@ TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
 
 TEST(OptimisedProgram, HeidenhainKeepsWordsThatHoldAnF) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("1 BLK FORM 0.1 Z X+0 Y+0 Z-20\n2 CYCL DEF 7.0 NULLPUNKT\n3 L X+10 F200 M3 # Kommentar\n"
-                       "5 L X+20 FMAX\n",
-                       FileHeidenhain));
+    ASSERT_TRUE(
+        p.Load("1 BLK FORM 0.1 Z X+0 Y+0 Z-20\n2 CYCL DEF 7.0 NULLPUNKT\n3 L X+10 F200 M3 # Kommentar\n"
+               "5 L X+20 FMAX\n",
+               FileHeidenhain));
     p.session->program.blocks[2].optimisedFeed = 180;
-    EXPECT_EQ(OptimisedProgramText(*p.session),
-              "1 BLK FORM 0.1 Z X+0 Y+0 Z-20\r\n2 CYCL DEF 7.0 NULLPUNKT\r\n3 L X+10 M3  F180\r\n4 L X+20 FMAX\r\n");
+    EXPECT_EQ(OptimisedProgramText(*p.session), "1 BLK FORM 0.1 Z X+0 Y+0 Z-20\r\n2 CYCL DEF 7.0 "
+                                                "NULLPUNKT\r\n3 L X+10 M3  F180\r\n4 L X+20 FMAX\r\n");
 }
 
 TEST(OptimisedProgram, IselVelLines) {
@@ -106,7 +109,8 @@ TEST(OptimisedProgram, IselVelLines) {
 
 TEST(Search, Criteria) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("N95 G0 X0 Z0\nN105 G1 X5\nN115 G1 X15 Z-6\nN125 G1 X30 Z-2\nN135 M0\nN145 X1\n", FileDin));
+    ASSERT_TRUE(
+        p.Load("N95 G0 X0 Z0\nN105 G1 X5\nN115 G1 X15 Z-6\nN125 G1 X30 Z-2\nN135 M0\nN145 X1\n", FileDin));
     Session& s = *p.session;
     SearchSettings& q = s.analysis.search;
     auto find = [&](std::size_t from) {
@@ -141,22 +145,27 @@ TEST(Search, Criteria) {
 TEST(ErrorList, ConditionListedWhereItBegins) {
     LoadedProgram p;
     std::string text = "T1 M6 M3 M8\n";
-    for (int i = 2; i <= 20; ++i) text += "N" + std::to_string(i) + " G1 X" + std::to_string(i) + " F100\n";
+    for (int i = 2; i <= 20; ++i)
+        text += "N" + std::to_string(i) + " G1 X" + std::to_string(i) + " F100\n";
     p.session->settings.CheckCollisions = 1;
     ToolRecord& t = p.session->tools.magazine[1];
     t.number = 1;
     t.shape.mill.FluteDiameter = 6;
     ASSERT_TRUE(p.Load(text, FileDin));
     auto& b = p.session->program.blocks;
-    for (std::size_t i = 1; i < b.size() - 1; ++i) Simulated(b[i], 1, 0.1, 0.1);
-    for (std::size_t i = 11; i <= 14; ++i) b[i].errorFlags = 1; // N12..N15
+    for (std::size_t i = 1; i < b.size() - 1; ++i)
+        Simulated(b[i], 1, 0.1, 0.1);
+    for (std::size_t i = 11; i <= 14; ++i)
+        b[i].errorFlags = 1; // N12..N15
     RefreshErrorList(*p.session);
     ASSERT_EQ(p.session->analysis.errors.size(), 1u);
-    EXPECT_EQ(p.session->analysis.errors[0].text, "12\tKollision Werkzeug/Werkst\xc3\xbc" "ck");
+    EXPECT_EQ(p.session->analysis.errors[0].text, "12\tKollision Werkzeug/Werkst\xc3\xbc"
+                                                  "ck");
     // An empty move is never shown before the program was simulated.
     LoadedProgram fresh;
     ASSERT_TRUE(fresh.Load("G1 X1 F100\nG1 X2\n", FileDin));
-    for (const NcBlock& blk : fresh.program().blocks) EXPECT_FALSE(BlockHasCondition(*fresh.session, blk, CondEmptyMove));
+    for (const NcBlock& blk : fresh.program().blocks)
+        EXPECT_FALSE(BlockHasCondition(*fresh.session, blk, CondEmptyMove));
 }
 
 TEST(Information, CountsAndRanges) {

@@ -28,8 +28,12 @@ bool LoadWithTool(LoadedProgram& p, const std::string& text, int relIjk = 0) {
     return p.Load(text, FileDin, {.relativeIjk = relIjk, .defaultTool = 1});
 }
 
-double X(const NcBlock& b) { return b.end[0] + b.compOffset[0]; }
-double Y(const NcBlock& b) { return b.end[1] + b.compOffset[1]; }
+double X(const NcBlock& b) {
+    return b.end[0] + b.compOffset[0];
+}
+double Y(const NcBlock& b) {
+    return b.end[1] + b.compOffset[1];
+}
 
 // Distance of point (x, y) from the infinite line through a and b.
 double LineDistance(double x, double y, double ax, double ay, double bx, double by) {
@@ -63,17 +67,20 @@ TEST(Compensation, SquareContours) {
             const NcBlock& next = p.Block(i + 1);
             EXPECT_EQ(b.cornerArc, c.outside ? 1 : 0) << i;
             // The displaced end lies at the tool radius from this block's side.
-            EXPECT_NEAR(LineDistance(X(b), Y(b), prev.end[0], prev.end[1], b.end[0], b.end[1]), kRadius, kTol);
+            EXPECT_NEAR(LineDistance(X(b), Y(b), prev.end[0], prev.end[1], b.end[0], b.end[1]), kRadius,
+                        kTol);
             if (c.outside) {
                 EXPECT_EQ(b.cornerArcCcw, c.comp == 42 ? 1 : 0);
                 EXPECT_NEAR(std::hypot(X(b) - b.end[0], Y(b) - b.end[1]), kRadius, kTol);
-                EXPECT_NEAR(std::hypot(b.cornerPoint[0] - b.end[0], b.cornerPoint[1] - b.end[1]), kRadius, kTol);
+                EXPECT_NEAR(std::hypot(b.cornerPoint[0] - b.end[0], b.cornerPoint[1] - b.end[1]), kRadius,
+                            kTol);
                 EXPECT_NEAR(LineDistance(b.cornerPoint[0], b.cornerPoint[1], b.end[0], b.end[1], next.end[0],
                                          next.end[1]),
                             0 + kRadius, kTol);
             } else {
                 // Inside corners meet at the intersection: also at the radius from the next side.
-                EXPECT_NEAR(LineDistance(X(b), Y(b), b.end[0], b.end[1], next.end[0], next.end[1]), kRadius, kTol);
+                EXPECT_NEAR(LineDistance(X(b), Y(b), b.end[0], b.end[1], next.end[0], next.end[1]), kRadius,
+                            kTol);
                 EXPECT_NEAR(std::hypot(X(b) - b.end[0], Y(b) - b.end[1]), kRadius * std::sqrt(2.0), kTol);
             }
         }
@@ -96,7 +103,8 @@ TEST(Compensation, CircleContours) {
         SCOPED_TRACE(std::to_string(c.comp) + " G" + std::to_string(c.g));
         const std::string g = "G" + std::to_string(c.g);
         const std::string text = "G0 X-20 Y-40\nG" + std::to_string(c.comp) + " G1 X-20 Y0 F100\n" + g +
-                                 " X20 Y0 I0 J0\n" + g + " X-20 Y0 I0 J0\n" + g + " X20 Y0 I0 J0\nG40 G1 X0 Y-40\n";
+                                 " X20 Y0 I0 J0\n" + g + " X-20 Y0 I0 J0\n" + g +
+                                 " X20 Y0 I0 J0\nG40 G1 X0 Y-40\n";
         LoadedProgram p;
         ASSERT_TRUE(LoadWithTool(p, text));
         for (int i = 2; i <= 4; ++i) {
@@ -140,7 +148,8 @@ TEST(Compensation, EdgeCases) {
         SCOPED_TRACE("no tool in the magazine: radius 0");
         LoadedProgram p;
         ASSERT_TRUE(p.Load("G41 G1 X0 Y0\nX0 Y50\nX50 Y50\nG40 X0 Y0\n", FileDin, {.defaultTool = 7}));
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(p.Block(i).compOffset, (Vec3{0, 0, 0}));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(p.Block(i).compOffset, (Vec3{0, 0, 0}));
     }
 }
 
@@ -157,8 +166,8 @@ TEST(Compensation, DegenerateProgramsStayFinite) {
         LoadedProgram p;
         ASSERT_TRUE(LoadWithTool(p, text, 1));
         for (const NcBlock& b : p.program().blocks)
-            for (double v : {b.compOffset[0], b.compOffset[1], b.compOffset[2], b.cornerPoint[0], b.cornerPoint[1],
-                             b.cornerPoint[2]})
+            for (double v : {b.compOffset[0], b.compOffset[1], b.compOffset[2], b.cornerPoint[0],
+                             b.cornerPoint[1], b.cornerPoint[2]})
                 ASSERT_TRUE(std::isfinite(v));
     }
     LoadedProgram huge;

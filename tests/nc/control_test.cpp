@@ -35,7 +35,7 @@ struct ScriptedHost : SilentHost {
 };
 
 class ControlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("FRAXION_HEADLESS", "1", 1);
         std::random_device rd;
@@ -54,12 +54,13 @@ protected:
     // The D10 mill over a 100 x 100 x 20 block at (50, 50, 0); the program in machine coordinates.
     void Start(const std::string& program) {
         std::ofstream(dir + "/p.nc") << program;
-        std::ofstream(dir + "/s.ini") << "[Machine]\nMinPosX=0\nMinPosY=0\nMinPosZ=0\nMaxPosX=300\nMaxPosY=300\n"
-                                         "MaxPosZ=300\n[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\n"
-                                         "TotalLength=60\nFreeLength=50\nFluteLength=20\nCuttingLength=10\n"
-                                         "[Part]\nRes=1\nSizeX=100\nSizeY=100\nSizeZ=20\nPosX=50\nPosY=50\n"
-                                         "[Program]\nName="
-                                      << dir << "/p.nc\nTool=1\nRelIJK=1\n";
+        std::ofstream(dir + "/s.ini")
+            << "[Machine]\nMinPosX=0\nMinPosY=0\nMinPosZ=0\nMaxPosX=300\nMaxPosY=300\n"
+               "MaxPosZ=300\n[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\n"
+               "TotalLength=60\nFreeLength=50\nFluteLength=20\nCuttingLength=10\n"
+               "[Part]\nRes=1\nSizeX=100\nSizeY=100\nSizeZ=20\nPosX=50\nPosY=50\n"
+               "[Program]\nName="
+            << dir << "/p.nc\nTool=1\nRelIJK=1\n";
         const std::string setup = dir + "/s.ini";
         StartSession(*s, &setup);
     }
@@ -75,7 +76,8 @@ protected:
 // the next, long enough for the library to pump messages while it waits.
 std::string AirMoves() {
     std::string p = "G0 X0 Y0 Z100\n";
-    for (int i = 1; i <= 10; ++i) p += "G1 X" + std::to_string(2 * i) + " F300\n";
+    for (int i = 1; i <= 10; ++i)
+        p += "G1 X" + std::to_string(2 * i) + " F300\n";
     return p + "M30\n";
 }
 

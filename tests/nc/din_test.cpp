@@ -28,7 +28,9 @@ void RunCases(const std::vector<DinCase>& cases, int type) {
 
 TEST(DinParser, EdgeCases) {
     const std::vector<DinCase> cases = {
-        {"numbers and comma decimal", "N10 G1 X10,5 Y-2 F200\n", {},
+        {"numbers and comma decimal",
+         "N10 G1 X10,5 Y-2 F200\n",
+         {},
          [](const LoadedProgram& p) {
              const NcBlock& b = p.Block(0);
              EXPECT_EQ(b.lineNumber, 10);
@@ -40,53 +42,71 @@ TEST(DinParser, EdgeCases) {
              EXPECT_EQ(b.hasMove, 1);
              EXPECT_EQ(b.firstMove, 1);
          }},
-        {"comments hide words", "G1 X10 (Y20)\nG1 X11 / Y20\nG1 X12 ; Y20\n", {},
+        {"comments hide words",
+         "G1 X10 (Y20)\nG1 X11 / Y20\nG1 X12 ; Y20\n",
+         {},
          [](const LoadedProgram& p) {
              for (int i = 0; i < 3; ++i) {
                  EXPECT_DOUBLE_EQ(p.Block(i).end[0], 10 + i);
                  EXPECT_DOUBLE_EQ(p.Block(i).end[1], 0);
              }
          }},
-        {"unknown G code reads no coordinates", "G1 X1\nG04 X2\n", {},
+        {"unknown G code reads no coordinates",
+         "G1 X1\nG04 X2\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_DOUBLE_EQ(p.Block(1).end[0], 1);
              EXPECT_EQ(p.Block(1).hasMove, 0);
              EXPECT_EQ(p.Block(1).motion, 1);
          }},
-        {"incremental", "G91 X5\nX5\n", {},
+        {"incremental",
+         "G91 X5\nX5\n",
+         {},
          [](const LoadedProgram& p) { EXPECT_DOUBLE_EQ(p.Block(1).end[0], 10); }},
-        {"origin shift", "G92 X100\nG90 X0\n", {},
+        {"origin shift",
+         "G92 X100\nG90 X0\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).hasMove, 0);
              EXPECT_DOUBLE_EQ(p.Block(0).end[0], 0);
              EXPECT_DOUBLE_EQ(p.Block(1).end[0], 100);
          }},
-        {"inch program", "G1 F10\nG96 S100\nX1\n", {.inch = 1},
+        {"inch program",
+         "G1 F10\nG96 S100\nX1\n",
+         {.inch = 1},
          [](const LoadedProgram& p) {
              EXPECT_DOUBLE_EQ(p.Block(0).feed, 254);
              EXPECT_DOUBLE_EQ(p.Block(1).speed, 30.48);
              EXPECT_DOUBLE_EQ(p.Block(2).end[0], 25.4);
          }},
-        {"G70 switches to inch, G71 back", "G70 X1\nG71 X1\n", {},
+        {"G70 switches to inch, G71 back",
+         "G70 X1\nG71 X1\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_DOUBLE_EQ(p.Block(0).end[0], 25.4);
              EXPECT_DOUBLE_EQ(p.Block(1).end[0], 1);
          }},
-        {"programmed stop applies to the next line", "X1\nX2\nX3\nX4\nM0\nX6\nX7\n", {},
+        {"programmed stop applies to the next line",
+         "X1\nX2\nX3\nX4\nM0\nX6\nX7\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(4).breakpoint, 0);
              EXPECT_EQ(p.Block(5).breakpoint, 1);
              EXPECT_EQ(p.Block(5).programmedStop, 1);
              EXPECT_EQ(p.Block(6).breakpoint, 0);
          }},
-        {"M5 and M9 take effect on the next line", "M3 M8\nM5 M9\nX1\n", {},
+        {"M5 and M9 take effect on the next line",
+         "M3 M8\nM5 M9\nX1\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(1).spindle, 3);
              EXPECT_EQ(p.Block(1).coolant, 8);
              EXPECT_EQ(p.Block(2).spindle, 5);
              EXPECT_EQ(p.Block(2).coolant, 9);
          }},
-        {"T word alone changes no block", "T3\nT3 M6\nX1\n", {.defaultTool = 7},
+        {"T word alone changes no block",
+         "T3\nT3 M6\nX1\n",
+         {.defaultTool = 7},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).tool, 7);
              EXPECT_EQ(p.Block(0).toolChange, 0);
@@ -95,7 +115,9 @@ TEST(DinParser, EdgeCases) {
              EXPECT_EQ(p.Block(2).tool, 3);
              EXPECT_EQ(p.Block(2).toolChange, 0);
          }},
-        {"modal bore cycle copies its record", "G81 Z-5 D2 H2\nX10 Y10\n", {},
+        {"modal bore cycle copies its record",
+         "G81 Z-5 D2 H2\nX10 Y10\n",
+         {},
          [](const LoadedProgram& p) {
              const NcBlock& a = p.Block(0);
              const NcBlock& b = p.Block(1);
@@ -108,7 +130,9 @@ TEST(DinParser, EdgeCases) {
              EXPECT_DOUBLE_EQ(b.end[0], 10);
              EXPECT_DOUBLE_EQ(b.end[2], 0); // the cycle took Z
          }},
-        {"pocket cycle letters", "G86 Z-6 U40 V20 I1.5 K5 D2 E0.5 H2 X40\n", {},
+        {"pocket cycle letters",
+         "G86 Z-6 U40 V20 I1.5 K5 D2 E0.5 H2 X40\n",
+         {},
          [](const LoadedProgram& p) {
              const CycleParams* c = p.program().Cycle(p.Block(0));
              ASSERT_NE(c, nullptr);
@@ -120,44 +144,58 @@ TEST(DinParser, EdgeCases) {
              EXPECT_DOUBLE_EQ(c->E, 0.5);
              EXPECT_DOUBLE_EQ(p.Block(0).end[0], 40);
          }},
-        {"G80 ends the cycle", "G81 Z-5\nG80 X1\n", {},
+        {"G80 ends the cycle",
+         "G81 Z-5\nG80 X1\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(1).cycleKind, 0);
              EXPECT_EQ(p.Block(1).cycle, 0u);
              EXPECT_EQ(p.Block(1).motion, 0);
          }},
-        {"GOTO and MSG are no G or M words", "G1 GOTO5 MSG7 X3\n", {},
+        {"GOTO and MSG are no G or M words",
+         "G1 GOTO5 MSG7 X3\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).motion, 1);
              EXPECT_DOUBLE_EQ(p.Block(0).end[0], 3);
          }},
-        {"compensation changes once", "G41 X1\nG41 X2\nG40 X3\n", {},
+        {"compensation changes once",
+         "G41 X1\nG41 X2\nG40 X3\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).compChanged, 1);
              EXPECT_EQ(p.Block(1).compChanged, 0);
              EXPECT_EQ(p.Block(2).compChanged, 1);
              EXPECT_EQ(p.Block(2).radiusComp, 40);
          }},
-        {"relative I doubles in turning", "G0 X20 Z0\nG2 X30 Z-5 I5 K-5\n", {.relativeIjk = 1, .turning = 1},
+        {"relative I doubles in turning",
+         "G0 X20 Z0\nG2 X30 Z-5 I5 K-5\n",
+         {.relativeIjk = 1, .turning = 1},
          [](const LoadedProgram& p) {
              EXPECT_DOUBLE_EQ(p.Block(1).centre[0], 30);
              EXPECT_DOUBLE_EQ(p.Block(1).centre[2], -5);
              EXPECT_EQ(p.Block(0).plane, 18);
              EXPECT_EQ(p.Block(0).feedMode, 95);
          }},
-        {"absolute centres keep what the line omits", "G2 X10 I5 J7\nG2 X0 I3\n", {},
+        {"absolute centres keep what the line omits",
+         "G2 X10 I5 J7\nG2 X0 I3\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_DOUBLE_EQ(p.Block(1).centre[0], 3);
              EXPECT_DOUBLE_EQ(p.Block(1).centre[1], 7);
          }},
-        {"line numbers count on", "X1\nX2\nN100 X3\nX4\n", {},
+        {"line numbers count on",
+         "X1\nX2\nN100 X3\nX4\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).lineNumber, 1);
              EXPECT_EQ(p.Block(1).lineNumber, 2);
              EXPECT_EQ(p.Block(2).lineNumber, 100);
              EXPECT_EQ(p.Block(3).lineNumber, 101);
          }},
-        {"zero offset selection", "G55 X1\nG53 X2\n", {},
+        {"zero offset selection",
+         "G55 X1\nG53 X2\n",
+         {},
          [](const LoadedProgram& p) {
              EXPECT_EQ(p.Block(0).zeroOffset, 55);
              EXPECT_EQ(p.Block(1).zeroOffset, 53);

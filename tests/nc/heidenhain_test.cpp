@@ -20,8 +20,9 @@ TEST(HeidenhainParser, UnitsFromBeginPgm) {
 
 TEST(HeidenhainParser, BlankFormAndToolCall) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("1 BLK FORM 0.1 Z X+0 Y+0 Z-40\n2 BLK FORM 0.2 X+100 Y+80 Z+0\n3 TOOL CALL 5 Z S2000\n",
-                       FileHeidenhain));
+    ASSERT_TRUE(
+        p.Load("1 BLK FORM 0.1 Z X+0 Y+0 Z-40\n2 BLK FORM 0.2 X+100 Y+80 Z+0\n3 TOOL CALL 5 Z S2000\n",
+               FileHeidenhain));
     const ProgramRecord& r = p.program().record;
     EXPECT_EQ(r.blankMin, (Vec3{0, 0, -40}));
     EXPECT_EQ(r.blankSize, (Vec3{100, 80, 40}));
@@ -59,7 +60,8 @@ TEST(HeidenhainParser, RapidRule) {
 
 TEST(HeidenhainParser, ArcsAboutCircleCentre) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("7 CC X+50 Y+50\n8 C X+50 Y+70 DR+\n9 C X+30 Y+50\n10 C X+50 Y+30 DR-\n", FileHeidenhain));
+    ASSERT_TRUE(
+        p.Load("7 CC X+50 Y+50\n8 C X+50 Y+70 DR+\n9 C X+30 Y+50\n10 C X+50 Y+30 DR-\n", FileHeidenhain));
     EXPECT_EQ(p.Block(0).hasMove, 0);
     EXPECT_DOUBLE_EQ(p.Block(0).centre[0], 50);
     EXPECT_DOUBLE_EQ(p.Block(0).centre[1], 50);
@@ -91,7 +93,8 @@ TEST(HeidenhainParser, CompensationIsPendingOneLine) {
 
 TEST(HeidenhainParser, CommentsAndUnknownLines) {
     LoadedProgram p;
-    ASSERT_TRUE(p.Load("1 L X+1 ; X+9\n2 L Y+2 # Y+9\n3 L Z+3 (X+7)\n4 CYCL DEF 1.0 PECKING\n", FileHeidenhain));
+    ASSERT_TRUE(
+        p.Load("1 L X+1 ; X+9\n2 L Y+2 # Y+9\n3 L Z+3 (X+7)\n4 CYCL DEF 1.0 PECKING\n", FileHeidenhain));
     EXPECT_DOUBLE_EQ(p.Block(0).end[0], 1);
     EXPECT_DOUBLE_EQ(p.Block(1).end[1], 2);
     // Parentheses are no comment in this dialect: X+7 is read.

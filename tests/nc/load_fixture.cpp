@@ -23,7 +23,9 @@ LoadedProgram::~LoadedProgram() {
     fs::remove_all(dir, ec);
 }
 
-std::string LoadedProgram::TempPath(std::string_view name) const { return dir + "/" + std::string(name); }
+std::string LoadedProgram::TempPath(std::string_view name) const {
+    return dir + "/" + std::string(name);
+}
 
 bool LoadedProgram::Load(std::string_view text, int fileType, LoadOptions o) {
     const std::string path = TempPath("program.txt");

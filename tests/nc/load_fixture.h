@@ -18,7 +18,7 @@ struct LoadOptions {
 };
 
 class LoadedProgram {
-public:
+  public:
     LoadedProgram();
     ~LoadedProgram();
     // Writes `text` to a temporary file and loads it; returns LoadProgram's result.

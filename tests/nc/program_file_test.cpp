@@ -88,7 +88,8 @@ TEST(RecordLayout, ProgramRecordAndCycle) {
     EXPECT_EQ(le::GetI32(p + 348), 1);
     EXPECT_EQ(le::GetF64(p + 368), 12.5);
     EXPECT_EQ(le::GetF64(p + 504), -3);
-    for (std::size_t i = 512; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
+    for (std::size_t i = 512; i < bytes.size(); ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
 
     CycleParams c;
     c.U = 1, c.V = 2, c.Z = 3, c.R = 4, c.D = 5, c.I = 6, c.J = 7, c.E = 8, c.H = 9, c.K = 10;
@@ -98,7 +99,8 @@ TEST(RecordLayout, ProgramRecordAndCycle) {
     EXPECT_EQ(le::GetF64(cb.data() + 52), 8);
     EXPECT_EQ(le::GetF64(cb.data() + 60), 9);
     EXPECT_EQ(le::GetF64(cb.data() + 68), 10);
-    for (std::size_t i = 76; i < cb.size(); ++i) ASSERT_EQ(cb[i], 0);
+    for (std::size_t i = 76; i < cb.size(); ++i)
+        ASSERT_EQ(cb[i], 0);
     EXPECT_EQ(DecodeCycle(cb.data()), c);
 }
 
@@ -133,8 +135,8 @@ TEST(ProgramModule, TruncatedOrLyingModuleGivesEmptyProgram) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load("G81 Z-5\nX1\nX2\n", FileHeidenhain));
     const std::string full = WriteModule(*p.session);
-    for (std::size_t cut : {std::size_t{0}, std::size_t{100}, kProgramRecordSize, kProgramRecordSize + 10,
-                            full.size() - 1}) {
+    for (std::size_t cut :
+         {std::size_t{0}, std::size_t{100}, kProgramRecordSize, kProgramRecordSize + 10, full.size() - 1}) {
         SCOPED_TRACE(cut);
         LoadedProgram q;
         ASSERT_TRUE(q.Load("X5\n", FileDin));

@@ -15,7 +15,8 @@ TEST(LoadProgram, TerminatingBlockAndIndices) {
     const Program& prog = p.program();
     ASSERT_EQ(prog.blocks.size(), 3u);
     EXPECT_EQ(prog.record.blockCount, 3);
-    for (std::size_t i = 0; i < prog.blocks.size(); ++i) EXPECT_EQ(prog.blocks[i].index, static_cast<int>(i));
+    for (std::size_t i = 0; i < prog.blocks.size(); ++i)
+        EXPECT_EQ(prog.blocks[i].index, static_cast<int>(i));
     const NcBlock& term = prog.blocks.back();
     EXPECT_EQ(term.textSize, 1u);
     EXPECT_EQ(term.motion, 0);
@@ -79,7 +80,8 @@ TEST(LoadProgram, MissingFileKeepsTheOldList) {
 TEST(ProgramToMachine, ZeroOffsets) {
     LoadedProgram p;
     ProgramRecord& rec = p.session->program.record;
-    for (int i = 0; i < 18; ++i) rec.zeroOffsets[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
+    for (int i = 0; i < 18; ++i)
+        rec.zeroOffsets[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
     const Vec3 pt{1, 2, 3};
     EXPECT_EQ(ProgramToMachine(*p.session, pt, 0, 53, -1), pt);
     EXPECT_EQ(ProgramToMachine(*p.session, pt, 0, 54, -1), (Vec3{11, 22, 33}));

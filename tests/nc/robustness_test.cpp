@@ -17,10 +17,12 @@ void ExpectSane(const Program& prog) {
         const NcBlock& b = prog.blocks[i];
         ASSERT_EQ(b.index, static_cast<int>(i));
         ASSERT_LE(prog.Text(b).size(), 255u);
-        for (double v : {b.end[0], b.end[1], b.end[2], b.centre[0], b.centre[1], b.centre[2], b.feed, b.speed})
+        for (double v :
+             {b.end[0], b.end[1], b.end[2], b.centre[0], b.centre[1], b.centre[2], b.feed, b.speed})
             ASSERT_TRUE(std::isfinite(v)) << "block " << i;
         if (const CycleParams* c = prog.Cycle(b)) {
-            for (double v : {c->U, c->V, c->Z, c->R, c->D, c->I, c->E, c->H, c->K}) ASSERT_TRUE(std::isfinite(v));
+            for (double v : {c->U, c->V, c->Z, c->R, c->D, c->I, c->E, c->H, c->K})
+                ASSERT_TRUE(std::isfinite(v));
         }
     }
     EXPECT_EQ(prog.blocks.back().textSize, 1u);
@@ -38,7 +40,8 @@ TEST(Robustness, RandomBytesLoadInEveryDialect) {
         if (round % 10 == 0) text += std::string(5000, '9'); // a number far beyond double
         for (int type : {FileDin, FileHeidenhain, FileIsel}) {
             LoadedProgram p;
-            ASSERT_TRUE(p.Load(text, type, {.inch = round % 2, .relativeIjk = round % 3 == 0, .turning = round % 5 == 0}));
+            ASSERT_TRUE(p.Load(
+                text, type, {.inch = round % 2, .relativeIjk = round % 3 == 0, .turning = round % 5 == 0}));
             ExpectSane(p.program());
         }
     }
@@ -58,7 +61,9 @@ TEST(Robustness, HostileNumbers) {
 
 TEST(Robustness, MegabyteLineAndNulBytes) {
     std::string text = "G1 X5" + std::string(1 << 20, 'A');
-    text += std::string("\nG1 Y\0" "7\n", 8);
+    text += std::string("\nG1 Y\0"
+                        "7\n",
+                        8);
     text.push_back('\0');
     LoadedProgram p;
     ASSERT_TRUE(p.Load(text, FileDin));

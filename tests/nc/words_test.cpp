@@ -19,7 +19,8 @@ TEST(FindWord, RemovesWordSoNextSearchFindsNext) {
     NcLine line("G0 G17 G90");
     std::int32_t g;
     std::vector<int> seen;
-    while (ReadInt(line, "G", g)) seen.push_back(g);
+    while (ReadInt(line, "G", g))
+        seen.push_back(g);
     EXPECT_EQ(seen, (std::vector<int>{0, 17, 90}));
 }
 
@@ -46,9 +47,9 @@ TEST(ReadNumbers, ConversionTable) {
         int integer;
     };
     const Case cases[] = {
-        {"X10,5", 10.5, 10}, {"X-2", -2, -2},   {"X--5", 0, 0},      {"X1.2.3", 1.2, 1},
-        {"X+.5", 0.5, 0},    {"X.", 0, 0},      {"X1E999", 1, 1},    {"X 7", 7, 7},
-        {"X99999999999999999999", 1e20, 2147483647},
+        {"X10,5", 10.5, 10}, {"X-2", -2, -2},  {"X--5", 0, 0},
+        {"X1.2.3", 1.2, 1},  {"X+.5", 0.5, 0}, {"X.", 0, 0},
+        {"X1E999", 1, 1},    {"X 7", 7, 7},    {"X99999999999999999999", 1e20, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -70,9 +71,14 @@ TEST(ReadNumbers, NonFiniteReadsZero) {
 
 TEST(StripComments, CutsAndGroups) {
     const std::pair<const char*, const char*> cases[] = {
-        {"G1 X10 (Y20)", "G1 X10 "},   {"G1 X10 / Y20", "G1 X10 "}, {"G1 X10 ; Y20", "G1 X10 "},
-        {"G1 X1 * Y2", "G1 X1 "},      {"%", ""},                   {"A(b)C[d]E", "ACE"},
-        {"G1 (open to end", "G1 "},    {"X1 [a] (b) Y2", "X1   Y2"},
+        {"G1 X10 (Y20)", "G1 X10 "},
+        {"G1 X10 / Y20", "G1 X10 "},
+        {"G1 X10 ; Y20", "G1 X10 "},
+        {"G1 X1 * Y2", "G1 X1 "},
+        {"%", ""},
+        {"A(b)C[d]E", "ACE"},
+        {"G1 (open to end", "G1 "},
+        {"X1 [a] (b) Y2", "X1   Y2"},
     };
     for (auto [in, out] : cases) {
         NcLine line(in);

@@ -20,10 +20,11 @@ std::string Tools(bool turning) {
     std::string out;
     for (int t : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 20}) {
         out += "[Tool" + std::to_string(t) + "]\n";
-        out += turning ? "AngleL1=90\nLengthL1=10\nAngleL2=35\nLengthL2=6\nAngleR2=35\nLengthR2=6\nAngleR1=90\n"
-                         "LengthR1=10\nFreeAngle=7\nCutAngle=0\nHeight=5\nRadius=0.4\n"
-                       : "FluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nTotalLength=75\nFreeLength=40\n"
-                         "FluteLength=25\nCuttingLength=22\n";
+        out += turning
+                   ? "AngleL1=90\nLengthL1=10\nAngleL2=35\nLengthL2=6\nAngleR2=35\nLengthR2=6\nAngleR1=90\n"
+                     "LengthR1=10\nFreeAngle=7\nCutAngle=0\nHeight=5\nRadius=0.4\n"
+                   : "FluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nTotalLength=75\nFreeLength=40\n"
+                     "FluteLength=25\nCuttingLength=22\n";
     }
     return out;
 }

@@ -24,7 +24,7 @@ using kavrion::test::ReadFile;
 const std::string kData = KAVRION_TEST_DATA "/run/";
 
 class RunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir = (fs::temp_directory_path() / ("kavrion-run-" + std::to_string(rd()))).string();
@@ -33,10 +33,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // A setup file: the machine, tools and part of `machine`, then the program section for `program`.
-    std::string Setup(const std::string& machine, const std::string& program, const std::string& extra = "Zero=0\n") {
+    std::string Setup(const std::string& machine, const std::string& program,
+                      const std::string& extra = "Zero=0\n") {
         const std::string path = dir + "/setup.ini";
         std::ofstream(path) << ReadFile(kData + machine) << "\n[Program]\nName=" << program
-                            << "\nTool=0\nRelIJK=1\n" << extra;
+                            << "\nTool=0\nRelIJK=1\n"
+                            << extra;
         return path;
     }
     std::string dir;
@@ -57,19 +59,27 @@ TEST_F(RunTest, EachConditionBeginsAtItsLine) {
     const CheckRun r = Check("run " + setup + " --set SimCheckCollisions=1");
     ASSERT_EQ(r.status, 1);
     std::vector<std::string> errors;
-    for (std::size_t i = 1; i < r.lines.size() && !r.lines[i].empty(); ++i) errors.push_back(r.lines[i]);
+    for (std::size_t i = 1; i < r.lines.size() && !r.lines[i].empty(); ++i)
+        errors.push_back(r.lines[i]);
     const std::vector<std::string> expected = {
-        "70\tEilgangfahrt im Material", "80\tLeerfahrt",
-        "110\tSpindel ist ausgeschaltet", "110\tLeerfahrt",
-        "130\tKühlmittel ist ausgeschaltet", "130\tLeerfahrt",
-        "150\tEndschalter überfahren", "150\tLeerfahrt",
-        "160\tTischverletzung", "190\tKollision Werkzeug/Werkstück",
-        "220\tWerkzeug fehlt", "220\tLeerfahrt",
+        "70\tEilgangfahrt im Material",
+        "80\tLeerfahrt",
+        "110\tSpindel ist ausgeschaltet",
+        "110\tLeerfahrt",
+        "130\tKühlmittel ist ausgeschaltet",
+        "130\tLeerfahrt",
+        "150\tEndschalter überfahren",
+        "150\tLeerfahrt",
+        "160\tTischverletzung",
+        "190\tKollision Werkzeug/Werkstück",
+        "220\tWerkzeug fehlt",
+        "220\tLeerfahrt",
     };
     EXPECT_EQ(errors, expected);
     // Collision detection is a setting of the registry only: without it the collision is not listed.
     const CheckRun quiet = Check("run " + setup);
-    for (const std::string& line : quiet.lines) EXPECT_EQ(line.find("Kollision"), std::string::npos);
+    for (const std::string& line : quiet.lines)
+        EXPECT_EQ(line.find("Kollision"), std::string::npos);
 }
 
 TEST_F(RunTest, SlotVolumeMatchesTheHandCalculation) {
@@ -103,8 +113,10 @@ TEST_F(RunTest, OptimisedFeedsFollowTheFormula) {
     EXPECT_EQ(BlockValue(r, 40, "optimisedFeed"), f40);
     EXPECT_EQ(BlockValue(r, 50, "optimisedFeed"), f50);
     const std::string text = ReadFile(out);
-    EXPECT_NE(text.find("N4 G1 Z15 F" + std::to_string(static_cast<int>(f40)) + "\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("N5 G1 X130 F" + std::to_string(static_cast<int>(f50)) + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("N4 G1 Z15 F" + std::to_string(static_cast<int>(f40)) + "\r\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("N5 G1 X130 F" + std::to_string(static_cast<int>(f50)) + "\r\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("N3 G0 X80 Y100 Z25\r\n"), std::string::npos) << text;
 }
 
@@ -130,7 +142,8 @@ TEST_F(RunTest, ProjectSaveOpenSaveIsByteExact) {
         std::memcpy(f, mesh.data() + 84 + 50 * i, sizeof f);
         const float *p = f + 3, *q = f + 6, *r = f + 9;
         volume += (p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0]) +
-                   p[2] * (q[0] * r[1] - q[1] * r[0])) / 6;
+                   p[2] * (q[0] * r[1] - q[1] * r[0])) /
+                  6;
     }
     const double removed = BlockValue(first, 40, "removedVolume") + BlockValue(first, 50, "removedVolume");
     EXPECT_NEAR(volume, 100.0 * 100 * 20 - removed * 1000, 0.01 * 200000);
@@ -142,7 +155,8 @@ TEST_F(RunTest, OtherDialectsRun) {
         SCOPED_TRACE(program);
         const std::string type = std::string(program).ends_with(".h") ? "2" : "3";
         // Zero on the workpiece top: the program's origin is the block's upper corner.
-        const std::string setup = Setup("mill_machine.ini", examples + program, "Zero=2\nFileType=" + type + "\n");
+        const std::string setup =
+            Setup("mill_machine.ini", examples + program, "Zero=2\nFileType=" + type + "\n");
         const CheckRun r = Check("run " + setup + " --json");
         ASSERT_LE(r.status, 1);
         double removed = 0;
@@ -170,7 +184,8 @@ TEST_F(RunTest, TurningRemovesTheRing) {
 TEST_F(RunTest, UnusableInput) {
     EXPECT_EQ(Check("run " + dir + "/missing.ini").status, 2);
     EXPECT_EQ(Check("run " + Setup("mill_machine.ini", dir + "/missing.nc")).status, 2);
-    EXPECT_EQ(Check("run " + Setup("mill_machine.ini", kData + "slot.nc") + " --set NoSuchValue=1").status, 2);
+    EXPECT_EQ(Check("run " + Setup("mill_machine.ini", kData + "slot.nc") + " --set NoSuchValue=1").status,
+              2);
     EXPECT_EQ(Check("run " + Setup("mill_machine.ini", kData + "slot.nc") + " --optimise x.din").status, 2);
     std::ofstream(dir + "/junk.sim") << "not a project";
     EXPECT_EQ(Check("open " + dir + "/junk.sim").status, 2);

@@ -12,8 +12,6 @@
 
 namespace kavrion::test {
 
-
-
 struct CheckRun {
     int status = -1;
     std::vector<std::string> lines;
@@ -23,7 +21,8 @@ inline CheckRun Check(const std::string& args) {
     // An empty settings directory gives the defaults, whatever this machine's user has stored.
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "kavrion-check-test-empty";
     std::filesystem::create_directories(empty);
-    const std::string cmd = "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " + args + " 2>/dev/null";
+    const std::string cmd =
+        "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " + args + " 2>/dev/null";
     CheckRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -53,8 +52,10 @@ inline std::string Field(const std::string& line, const std::string& key) {
     for (; i < line.size(); ++i) {
         const char c = line[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
