@@ -64,7 +64,8 @@ bool WritePng(const std::string& path, const CapturedImage& image) {
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
+    // volatile: set again after libpng's longjmp, so it must not live in a register across setjmp.
+    volatile bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false; // libpng reports write errors by longjmp
     if (ok) {
         png_init_io(png, f);
