@@ -189,6 +189,58 @@ bool FindNext(Session& s) {
     return false;
 }
 
+bool SelectErrorEntry(Session& s, std::size_t entry) {
+    const auto& errors = s.analysis.errors;
+    if (IsRunning(s) || entry >= errors.size() || errors[entry].block >= s.program.blocks.size())
+        return false;
+    s.program.current = errors[entry].block;
+    FullRefresh(s, false);
+    return true;
+}
+
+std::array<bool, kConditionCount> EnableErrorChecks(const Session& s) {
+    std::array<bool, kConditionCount> enabled{};
+    for (std::size_t i = 0; i < enabled.size(); ++i) {
+        switch (kFilterCondition[i]) {
+        case CondCollision:
+            enabled[i] = s.settings.CheckCollisions != 0;
+            break;
+        case CondSpindleOff:
+            enabled[i] = s.settings.SpindleControl != 0;
+            break;
+        case CondCoolantOff:
+            enabled[i] = s.settings.CoolantControl != 0;
+            break;
+        default:
+            enabled[i] = true;
+        }
+    }
+    return enabled;
+}
+
+bool StartSearch(Session& s, const SearchSettings& edited) {
+    if (IsRunning(s)) return false;
+    s.analysis.search = edited;
+    s.analysis.search.defined = 1;
+    s.host.EnableCommand(40024, true);
+    return FindNext(s);
+}
+
+static bool JumpTo(Session& s, std::size_t block) {
+    if (IsRunning(s) || s.program.blocks.empty()) return false;
+    s.program.current = block;
+    FullRefresh(s, false);
+    return true;
+}
+
+bool JumpToFirstBlock(Session& s) {
+    return JumpTo(s, 0);
+}
+
+bool JumpToLastBlock(Session& s) {
+    return JumpTo(s, s.program.blocks.empty() ? 0 : s.program.blocks.size() - 1);
+}
+
 void ResetErrorList(Session& s) {
     s.analysis.errorList = ErrorListSettings{};
     s.analysis.errors.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // The eight error conditions of a block, the error list and the search.
 
+#include <array>
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -31,8 +33,23 @@ std::string ConditionText(int condition);
 // Rebuilds the error list from the filter: one entry where a condition begins.
 void RefreshErrorList(Session& s);
 
+// The error-list dialog's entry `entry` chosen: its block becomes the current block and the views
+// follow as after a jump (no simulation). Ignored (false) while running or for an unknown entry.
+bool SelectErrorEntry(Session& s, std::size_t entry);
+// Which of the eight condition checkboxes (filter order) can be used: collision, spindle and coolant
+// only while their checks are on in the machine settings. The error list and the search dialog's
+// condition checkboxes follow it.
+std::array<bool, kConditionCount> EnableErrorChecks(const Session& s);
+
 // Moves the current block to the next match of the search; false (with message 214) when none.
 bool FindNext(Session& s);
+// "Suchen" in the search dialog: takes its settings, marks the search defined, enables "Weitersuchen"
+// (40024) and finds the next match. Ignored (false) while running.
+bool StartSearch(Session& s, const SearchSettings& edited);
+// The search dialog's "Anfang" and "Ende": the first or the terminating block becomes the current
+// block without simulating. Ignored (false) while running or without a program.
+bool JumpToFirstBlock(Session& s);
+bool JumpToLastBlock(Session& s);
 // Whether one block matches the search settings (prev: the block before it, or null).
 bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev);
 

@@ -195,6 +195,7 @@ std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
         {CmdToCurrent, !running && program},
         {CmdToBreakpoint, !running && program},
         {40023, program},
+        {40024, program && s.analysis.search.defined != 0},
         {40029, program},
         {40055, program},
         {40082, program},
@@ -205,6 +206,8 @@ std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
     for (const auto& [command, enabled] : states)
         s.host.EnableCommand(command, enabled);
     s.host.Refresh(RefreshWhat::CommandStates);
+    // The listing shows its scroll bar only while stopped; it asks IsRunning when refreshed.
+    s.host.Refresh(RefreshWhat::Listing);
     return states;
 }
 

@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "app/workpiece.h"
 #include "nc/conditions.h"
+#include "nc/optimise.h"
 #include "nc/quantities.h"
 #include "platform/le.h"
 #include "platform/numbers.h"
@@ -35,6 +36,22 @@ Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
 }
 
 } // namespace
+
+std::vector<ToolListEntry> ToolListEntries(const Session& s, const std::vector<std::int32_t>& selection) {
+    std::vector<ToolListEntry> entries;
+    for (int tool : UsedTools(s))
+        entries.push_back({tool, "T" + std::to_string(tool), ToolSelected(selection, tool)});
+    return entries;
+}
+
+void ApplyToolListSelection(std::vector<std::int32_t>& selection, const std::vector<ToolListEntry>& listed,
+                            const std::vector<bool>& selected) {
+    for (std::size_t i = 0; i < listed.size() && i < selected.size(); ++i) {
+        const int tool = listed[i].tool;
+        if (tool >= 0 && static_cast<std::size_t>(tool) < selection.size())
+            selection[static_cast<std::size_t>(tool)] = selected[i] ? 1 : 0;
+    }
+}
 
 void RefreshInformation(Session& s) {
     InformationResults& r = s.analysis.information;

@@ -1,6 +1,7 @@
 #pragma once
 // Information (ranges and counts), machining times and the position display's values.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -11,6 +12,19 @@
 namespace kavrion {
 
 struct Session;
+
+// One "T%i" entry of the tool list boxes of the information, times and optimisation dialogs.
+struct ToolListEntry {
+    int tool = 0;
+    std::string label;
+    bool selected = false;
+};
+// The tools used by the program (UsedTools), each with its flag in `selection`.
+std::vector<ToolListEntry> ToolListEntries(const Session& s, const std::vector<std::int32_t>& selection);
+// The list box's selection back into the flags: listed tools take the list's state, the others keep
+// theirs. `selected` holds one flag per entry of `listed`.
+void ApplyToolListSelection(std::vector<std::int32_t>& selection, const std::vector<ToolListEntry>& listed,
+                            const std::vector<bool>& selected);
 
 void RefreshInformation(Session& s);
 void RefreshTimes(Session& s);
