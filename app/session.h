@@ -2,6 +2,7 @@
 // The one owning object of the main program's single instances: settings, program, magazine, workpiece,
 // the registry store, the host and the library instance. A test makes a fresh one.
 
+#include "app/editor.h"
 #include "app/settings.h"
 #include "app/tools.h"
 #include "app/workpiece.h"
@@ -30,6 +31,7 @@ struct Session {
     WorkpieceRecord workpiece;     // value-initialised: the defaults
     WorkpieceModel workpieceModel; // the held STL model and the dialog's pending one
     std::string projectPath;       // the project file last opened or saved, empty for none
+    EditorState editor;            // the NC editor's file, encoding and numbering values
 };
 
 } // namespace kavrion

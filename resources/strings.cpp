@@ -119,6 +119,7 @@ constexpr StringEntry kMain[] = {
     {273, "Es ist kein externer NC-Editor konfiguriert."},
     {274, "Das Programm \"%s\" konnte nicht aufgerufen werden."},
     {275, "Verzeichnis für NC-Editor"},
+    {320, "Der NC-Editor \"%s\" wurde mit einem Fehler beendet (%s)."},
 };
 
 constexpr StringEntry kSetup[] = {

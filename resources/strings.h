@@ -124,6 +124,7 @@ enum StringId : int {
     IDS_NC_EDITOR_NONE = 273,
     IDS_NC_EDITOR_START_FAILED = 274,
     IDS_NC_EDITOR_DIR_TITLE = 275,
+    IDS_NC_EDITOR_EXIT_FAILED = 320, // the external editor ended with an error status
 };
 
 // Text numbers of the installer.

@@ -1,0 +1,57 @@
+#pragma once
+// The NC editor's state and what it does with the session's program: filling the editor from the
+// program, handing the edited text back to the loader ("Übernehmen"), reading and writing its files.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/editor_text.h"
+
+namespace kavrion {
+
+struct Session;
+
+// Upper bound on a file opened in the editor: the widget holds at most 100,000,000 characters.
+constexpr std::size_t kMaxEditorFileBytes = 200'000'000;
+
+struct EditorState {
+    std::string fileName; // of the text in the editor; copied from the program when it is filled
+    int fileType = 1;     // 1 DIN/ISO, 2 Heidenhain, 3 Isel
+    TextEncoding encoding = TextEncoding::Cp1252;
+    LineEnding eol = LineEnding::CrLf;
+    bool bom = false;
+    Numbering numbering;          // the numbering dialog's remembered values
+    bool externalRunning = false; // an external editor is being waited for
+};
+
+// Start-up, New and a change of machine type: numbering back to 1, 1, 0 and no file.
+void InitEditor(Session& s);
+
+// The program's text for the editor: every block's line up to the terminating block. File name and type
+// come from the program; the line ending from the program file on disk (CR LF when it cannot be read).
+// caretLine receives the current block's index.
+EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine);
+
+// The file's bytes as the editor shows them (encoding and line ending remembered in the session's editor
+// state), or nullopt when it cannot be read.
+std::optional<EditorText> ReadEditorFile(const std::string& path);
+// Writes the editor's text to path in the remembered encoding and line ending; the old file is replaced
+// only once the new one is complete. False on failure (the caller shows message 183).
+bool WriteEditorFile(const EditorState& e, const std::string& path, std::string_view utf8);
+
+// "Übernehmen": the text goes through a temporary file into the program loader under the editor's file
+// name and type, then the same refreshes as after any program change. The program file on disk is not
+// written. A temporary file that cannot be written shows message 183 and changes nothing. False when the
+// text did not become the program.
+bool ApplyEditorText(Session& s, std::string_view utf8);
+
+// Tool before the current block, program zero to the library, panes and dialogs refreshed, redraw.
+void RefreshAfterProgramChange(Session& s);
+
+// A fresh temporary file "Kavrion…" in the platform's temporary directory holding bytes; its path, or
+// "" when it could not be written (path shown in message 183 is then the attempted pattern).
+std::string WriteTemporaryFile(std::string_view bytes, std::string* attempted);
+
+} // namespace kavrion

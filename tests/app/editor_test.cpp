@@ -1,0 +1,304 @@
+// The NC editor's logic without a window: encodings, numbering, find and replace, "Übernehmen" and the
+// external editor.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/editor.h"
+#include "app/external_editor.h"
+#include "nc/program_ops.h"
+#include "platform/registry.h"
+#include "resources/strings.h"
+#include "tests/app/app_fixture.h"
+
+namespace kavrion::test {
+namespace {
+
+std::u16string U(const char16_t* s) {
+    return s;
+}
+
+TEST(EditorText, FilesRoundTripByteForByte) {
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') everyByte += static_cast<char>(b);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        LineEnding eol;
+        const char* shows; // part of the decoded text
+    } cases[] = {
+        {"cp1252 crlf", "N10 G0 X0 (Fr\xE4ser \xD8 6)\r\nN20 M30\r\n", TextEncoding::Cp1252, LineEnding::CrLf,
+         "(Fräser Ø 6)\nN20"},
+        {"utf8 lf", "N10 (Fr\xC3\xA4ser \xE2\x82\xAC)\nN20 M30", TextEncoding::Utf8, LineEnding::Lf,
+         "(Fräser €)\nN20 M30"},
+        {"utf8 bom",
+         "\xEF\xBB\xBF"
+         "BEGIN PGM 1 MM\r\n; \xC3\xBC\r\n",
+         TextEncoding::Utf8, LineEnding::CrLf, "; ü\n"},
+        {"cr only", "%\rN1 G0\r", TextEncoding::Cp1252, LineEnding::Cr, "%\nN1 G0\n"},
+        {"ascii", "G0 X1\n\nG1 Y2\n", TextEncoding::Cp1252, LineEnding::Lf, "G0 X1\n\nG1 Y2\n"},
+        {"every cp1252 byte", everyByte + "\r\n", TextEncoding::Cp1252, LineEnding::CrLf, "‚ƒ„…†‡ˆ‰Š‹Œ"},
+        {"broken utf8 is cp1252", "X\xC3(\r\n", TextEncoding::Cp1252, LineEnding::CrLf, "XÃ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditorText t = DecodeEditorText(c.bytes);
+        EXPECT_EQ(t.encoding, c.encoding);
+        EXPECT_EQ(t.eol, c.eol);
+        EXPECT_NE(t.utf8.find(c.shows), std::string::npos) << t.utf8;
+        EXPECT_EQ(EncodeEditorText(t.utf8, t.encoding, t.eol, t.bom), c.bytes);
+    }
+}
+
+TEST(EditorText, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    std::size_t lost = 99;
+    EXPECT_EQ(EncodeEditorText("Ä€\xCE\xA9\n", TextEncoding::Cp1252, LineEnding::CrLf, false, &lost),
+              "\xC4\x80?\r\n");
+    EXPECT_EQ(lost, 1u);
+    EXPECT_EQ(EncodeEditorText("a\nb", TextEncoding::Utf8, LineEnding::Lf, true), "\xEF\xBB\xBF"
+                                                                                  "a\nb");
+}
+
+TEST(EditorNumbering, RenumbersWhatTheDialectNumbers) {
+    struct Case {
+        const char* name;
+        int type;
+        Numbering n;
+        std::string in, out;
+    } cases[] = {
+        {"din padded, unnumbered and empty lines",
+         FileDin,
+         {10, 10, 4},
+         "N1 G0 X0\r\nG1 X5\r\n\r\n  n7 G1 Y1\r\nN G2\r\n",
+         "N0010 G0 X0\nG1 X5\n  n0020 G1 Y1\nN G2\n"},
+        {"heidenhain numbers its leading digits",
+         FileHeidenhain,
+         {10, 1, 0},
+         "5 L X+10\n\t7 L Y+2\nBEGIN PGM\n",
+         "10 L X+10\n\t11 L Y+2\nBEGIN PGM\n"},
+        {"number longer than digits, digits capped at 10",
+         FileIsel,
+         {123456, 1, 3},
+         "N5 FASTABS X0\nN6 M30",
+         "N123456 FASTABS X0\nN123457 M30\n"},
+        {"digits above ten", FileDin, {7, 1, 25}, "N1\n", "N0000000007\n"},
+        {"heidenhain without digits", FileHeidenhain, {1, 1, 0}, "L X+1\n", "L X+1\n"},
+        {"din line without N keeps its digits", FileDin, {1, 1, 0}, "5 G0\n", "5 G0\n"},
+        {"rest of a long line kept",
+         FileDin,
+         {2, 1, 0},
+         "N9" + std::string(400, 'X'),
+         "N2" + std::string(400, 'X') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberLines(c.in, c.type, c.n), c.out);
+    }
+}
+
+TEST(EditorFind, CaseAndWholeWord) {
+    const std::u16string text = u"G1 X10 x1 Xä ÄX Maß X_1";
+    struct Case {
+        std::u16string what;
+        FindFlags flags;
+        std::size_t from, expect;
+    } cases[] = {
+        {u"x1", {false, false}, 0, 3},
+        {u"x1", {true, false}, 0, 7},
+        {u"x1", {false, true}, 0, 7},
+        {u"ÄX", {false, false}, 0, 13},
+        {u"äx", {true, false}, 0, std::u16string::npos},
+        {u"X", {false, true}, 0, std::u16string::npos}, // every X touches a letter, digit or '_'
+        {u"Maß", {true, true}, 0, 16},
+        {u"x1", {false, false}, 4, 7},
+        {u"", {false, false}, 0, std::u16string::npos},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindInText(text, c.what, c.from, c.flags), c.expect)
+            << std::string(c.what.begin(), c.what.end());
+}
+
+TEST(EditorFind, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
+    std::u16string text = u"G1 X1\nG1 X2 x3\n";
+    EXPECT_EQ(ReplaceAllInText(text, u"X", u"XX", {false, false}), 3u);
+    EXPECT_EQ(text, U(u"G1 XX1\nG1 XX2 XX3\n"));
+    EXPECT_EQ(ReplaceAllInText(text, u"G1", u"G1 G1", {true, true}), 2u);
+    EXPECT_EQ(text, U(u"G1 G1 XX1\nG1 G1 XX2 XX3\n"));
+    EXPECT_EQ(ReplaceAllInText(text, u"XX", u"", {true, false}), 3u);
+    EXPECT_EQ(ReplaceAllInText(text, u"Y", u"Z", {}), 0u);
+    EXPECT_EQ(text, U(u"G1 G1 1\nG1 G1 2 3\n"));
+}
+
+TEST(ExternalEditorCommand, SplitsLikeAShellWithoutRunningOne) {
+    const std::string path = "/home/a b/it's \"x\" $HOME; rm -rf *\nz.nc";
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"notepad.exe *", {"notepad.exe", path}},
+        {"editor --line=1", {"editor", "--line=1"}},
+        {"  \"/opt/My Editor/ed\"\t-f  --file=* ", {"/opt/My Editor/ed", "-f", "--file=" + path}},
+        {"ed '*' \\* \"a\\\"b\" 'x\\y'", {"ed", "*", "*", "a\"b", "x\\y"}},
+        {"ed *:*", {"ed", path + ":" + path}},
+        {"ed \"unclosed *", {"ed", "unclosed *"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ExternalEditorArguments(c.line, path), c.args);
+    }
+    EXPECT_TRUE(SplitCommandLine(" \t ").empty());
+}
+
+class EditorSessionTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        const char* old = std::getenv("TMPDIR");
+        oldTmp = old ? old : "";
+        hadTmp = old != nullptr;
+        fs::create_directories(Path("tmp"));
+        setenv("TMPDIR", Path("tmp").c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadTmp)
+            setenv("TMPDIR", oldTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        AppTest::TearDown();
+    }
+    std::string Script(const std::string& name, const std::string& body) {
+        const std::string p = Write(name, "#!/bin/sh\n" + body);
+        chmod(p.c_str(), 0755);
+        return p;
+    }
+    void Load(const std::string& path) {
+        session->program.record.fileName = path;
+        ASSERT_TRUE(LoadProgram(*session, true, path, FileDin));
+    }
+    std::string BlockText(std::size_t i) const {
+        return std::string(session->program.Text(session->program.blocks[i]));
+    }
+    bool TmpEmpty() const { return fs::is_empty(Path("tmp")); }
+    std::string oldTmp;
+    bool hadTmp = false;
+};
+
+TEST_F(EditorSessionTest, FillsFromTheProgramWithCaretOnTheCurrentBlock) {
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "N" + std::to_string(i) + " G1 X" + std::to_string(i) + "\n";
+    Load(Write("ten.nc", text));
+    session->program.current = 4;
+    std::size_t caret = 0;
+    const EditorText t = EditorTextFromProgram(*session, &caret);
+    EXPECT_EQ(caret, 4u);
+    EXPECT_EQ(t.utf8, text);
+    EXPECT_EQ(t.eol, LineEnding::Lf); // as the file on disk has it
+    EXPECT_EQ(session->editor.fileName, Path("ten.nc"));
+}
+
+TEST_F(EditorSessionTest, ApplyLoadsTheTextUnderTheEditorsNameAndLeavesNoTemporaryFile) {
+    const std::string file = Write("part.nc", "N1 G0 X0\r\n");
+    Load(file);
+    EditorTextFromProgram(*session, nullptr);
+    ASSERT_TRUE(ApplyEditorText(*session, "N1 G0 X0\nN2 G1 X5 F100 (Fräser)\n"));
+    ASSERT_EQ(session->program.blocks.size(), 3u);
+    EXPECT_EQ(BlockText(1), "N2 G1 X5 F100 (Fr\xE4ser)"); // code page 1252 as the file was read
+    EXPECT_EQ(session->program.record.fileName, file);
+    EXPECT_EQ(Read(file), "N1 G0 X0\r\n"); // the file on disk is not written
+    EXPECT_TRUE(TmpEmpty());
+}
+
+TEST_F(EditorSessionTest, ApplyWithoutATemporaryDirectoryChangesNothing) {
+    Load(Write("part.nc", "N1 G0 X0\n"));
+    EditorTextFromProgram(*session, nullptr);
+    setenv("TMPDIR", Path("missing").c_str(), 1);
+    EXPECT_FALSE(ApplyEditorText(*session, "N1 G1 X9\n"));
+    EXPECT_EQ(BlockText(0), "N1 G0 X0");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_FILE_SAVE);
+    EXPECT_NE(host.messages[0].text.find("Kavrion"), std::string::npos);
+}
+
+TEST_F(EditorSessionTest, EditorFileWriteKeepsTheOldFileOnFailure) {
+    const auto read = ReadEditorFile(Write("u.nc", "N1 (\xC3\xBC)\n"));
+    ASSERT_TRUE(read);
+    EditorState e;
+    e.encoding = read->encoding;
+    e.eol = read->eol;
+    ASSERT_TRUE(WriteEditorFile(e, Path("v.nc"), read->utf8 + "N2\n"));
+    EXPECT_EQ(Read(Path("v.nc")), "N1 (\xC3\xBC)\nN2\n");
+    EXPECT_FALSE(WriteEditorFile(e, Path("no/such/dir.nc"), "x"));
+    EXPECT_FALSE(ReadEditorFile(Path("absent.nc")));
+}
+
+class CountingHost : public ScriptHost {
+  public:
+    void PumpMessages() override { ++pumps; }
+    int pumps = 0;
+};
+
+TEST_F(EditorSessionTest, ExternalEditorReloadsOnlyWhenTheFileChanged) {
+    Load(Write("part.nc", "N1 G0 X0\n"));
+    registry->RegWriteText("EditorDir", dir);
+    // Saving by rename within the same second still counts as a change.
+    registry->RegWriteText("EditorCmd", Script("save.sh", "printf 'N1 G0 X0\\nN2 G1 X7\\n' > \"$1.new\"\n"
+                                                          "mv \"$1.new\" \"$1\"\n") +
+                                            " *");
+    EXPECT_EQ(RunExternalEditor(*session), ExternalEditOutcome::Reloaded);
+    EXPECT_EQ(BlockText(1), "N2 G1 X7");
+
+    registry->RegWriteText("EditorCmd", Script("look.sh", "cat \"$1\" > /dev/null\n") + " *");
+    session->program.current = 1;
+    EXPECT_EQ(RunExternalEditor(*session), ExternalEditOutcome::Unchanged);
+    EXPECT_EQ(session->program.current, 1u); // the program was not loaded again
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(EditorSessionTest, ExternalEditorFailuresAreReportedAndLoseNothing) {
+    Load(Write("part.nc", "N1 G0 X0\n"));
+    struct Case {
+        std::string command;
+        ExternalEditOutcome outcome;
+        int textId;
+    } cases[] = {
+        {"", ExternalEditOutcome::NotConfigured, IDS_NC_EDITOR_NONE},
+        {Path("no-such-editor") + " *", ExternalEditOutcome::StartFailed, IDS_NC_EDITOR_START_FAILED},
+        {Script("fail.sh", "exit 3\n") + " *", ExternalEditOutcome::Unchanged, IDS_NC_EDITOR_EXIT_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        host.messages.clear();
+        registry->RegWriteText("EditorCmd", c.command);
+        EXPECT_EQ(RunExternalEditor(*session), c.outcome);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].caption, IDS_NC_EDITOR);
+        const std::string_view pattern = LoadString(c.textId);
+        EXPECT_EQ(host.messages[0].text.substr(0, 10), pattern.substr(0, 10));
+        EXPECT_EQ(BlockText(0), "N1 G0 X0");
+    }
+    EXPECT_NE(host.messages[0].text.find("Status 3"), std::string::npos);
+}
+
+TEST_F(EditorSessionTest, ExternalEditorGetsAHostileFileNameAsOneArgumentInItsDirectory) {
+    CountingHost counting;
+    Session s(counting, *registry, nullptr);
+    fs::create_directories(Path("work dir"));
+    const std::string name = Path("it's \"a\" $HOME; rm *\nb.nc");
+    Write(fs::path(name).filename().string(), "N1 G0 X0\n");
+    s.program.record.fileName = name;
+    registry->RegWriteText("EditorDir", Path("work dir"));
+    registry->RegWriteText("EditorCmd",
+                           Script("arg.sh", "sleep 0.3; printf '%s|%s' \"$#\" \"$1\" > arg.txt\n") + " *");
+    EXPECT_EQ(RunExternalEditor(s), ExternalEditOutcome::Unchanged);
+    EXPECT_EQ(Read(Path("work dir/arg.txt")), "1|" + name);
+    EXPECT_GT(counting.pumps, 0);    // the window was kept alive while waiting
+    EXPECT_LT(counting.pumps, 1000); // and not by spinning (a busy loop makes thousands)
+}
+
+} // namespace
+} // namespace kavrion::test
