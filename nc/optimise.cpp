@@ -39,12 +39,17 @@ bool IsUpper(char c) {
 }
 
 // Removes every F word (upper-case F with its blanks, digits, signs, points and commas); an F word
-// that ends the line takes the character before it too. An F inside a word (DEF, FORM, FMAX, a
-// comment) is no feed and stays.
-void StripFeedWords(std::string& line) {
+// that ends the line takes the character before it too. An F inside a word (DEF, FORM, FMAX) is no
+// feed and stays; with `parenComments` (DIN/ISO) the text inside ( ) is the programmer's and stays too.
+void StripFeedWords(std::string& line, bool parenComments) {
     std::size_t i = 0;
-    while ((i = line.find('F', i)) != std::string::npos) {
-        if ((i > 0 && IsUpper(line[i - 1])) || (i + 1 < line.size() && IsUpper(line[i + 1]))) {
+    int depth = 0;
+    while (i < line.size()) {
+        const char ch = line[i];
+        if (parenComments && ch == '(') ++depth;
+        if (parenComments && ch == ')' && depth > 0) --depth;
+        if (ch != 'F' || depth > 0 || (i > 0 && IsUpper(line[i - 1])) ||
+            (i + 1 < line.size() && IsUpper(line[i + 1]))) {
             ++i;
             continue;
         }
@@ -85,9 +90,11 @@ void OptimiseFeeds(Session& s) {
     const OptimiseSettings& o = s.analysis.optimise;
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
         const auto q = Qualify(s, i, false);
-        if (!q || !(q->rates.average > 0)) continue;
+        if (!q) continue;
         NcBlock& b = p.blocks[i];
-        double c = o.target / q->rates.average * q->feed;
+        // A block that removes nothing needs no feed limit from the rate: it goes to the maximum feed
+        // (the limit T / A x f reaches as A falls to 0), so air moves gain the most.
+        double c = q->rates.average > 0 ? o.target / q->rates.average * q->feed : o.maxFeed;
         const double limit = o.target * (1 + o.overshoot / 100);
         const double peak = c * b.cutSection;
         if (peak > limit) c = c * limit / peak;
@@ -181,7 +188,7 @@ std::string OptimisedProgramText(const Session& s) {
                 for (std::size_t at; (at = line.find(word)) != std::string::npos;)
                     line.erase(at, at + 3 < line.size() && line[at + 3] == ' ' ? 4 : 3);
         }
-        StripFeedWords(line);
+        StripFeedWords(line, type == FileDin);
         const double feed = b.feedMode == 95 ? b.optimisedFeed : std::trunc(b.optimisedFeed);
         if (moving && feed != lastFeed && std::isfinite(feed)) {
             line += " F" + FeedWord(b, feed);

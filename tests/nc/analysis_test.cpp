@@ -60,6 +60,30 @@ TEST(Optimisation, FormulaLimitsAndRounding) {
     EXPECT_EQ(blocks[1].optimisedFeed, 300); // the minimum wins
 }
 
+TEST(Optimisation, BlocksThatRemoveNothingGoToTheMaximumFeed) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("T1 M6\nG1 Z-4 F300\nG1 X10\nG0 Z5\n", FileDin));
+    auto& blocks = p.session->program.blocks;
+    Simulated(blocks[1], 4, 0, 0); // a plunge through air
+    Simulated(blocks[2], 10, 0.4, 0.08);
+    OptimiseSettings& o = p.session->analysis.optimise;
+    o.target = 8;
+    o.overshoot = 100;
+    o.minFeed = 50;
+    o.maxFeed = 3000;
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 3000);
+    EXPECT_EQ(blocks[2].optimisedFeed, 200);
+    o.afterOptimisation = 1; // "nach Optimierung" shows the gain
+    RefreshOptimisation(*p.session);
+    ASSERT_EQ(o.chart.size(), 2u);
+    EXPECT_EQ(o.chart[0].feed, 3000);
+    EXPECT_EQ(o.chart[0].average, 0);
+    o.minFeed = 4000; // the minimum still wins over the maximum
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 4000);
+}
+
 TEST(OptimisedProgram, DinLines) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load(
@@ -71,7 +95,12 @@ TEST(OptimisedProgram, DinLines) {
     b[4].optimisedFeed = 250;
     b[6].optimisedFeed = 300.7;
     EXPECT_EQ(OptimisedProgramText(*p.session),
-              "N1 G0 X0\r\nN2 G1 X5 F250\r\nN3 G1 X10 M8\r\nN4 X20\r\n(FINISH )\r\nN5 G1 X30 F300\r\n");
+              "N1 G0 X0\r\nN2 G1 X5 F250\r\nN3 G1 X10 M8\r\nN4 X20\r\n(FINISH F1)\r\nN5 G1 X30 F300\r\n");
+    // A comment is the programmer's text, also on a move: its F stays, the move's feed goes.
+    ASSERT_TRUE(p.Load("N10 G1 X5 (F200 PLAN) F200\nN20 G1 X6 F300 (ALT F100)\n", FileDin));
+    p.session->program.blocks[0].optimisedFeed = 400;
+    p.session->program.blocks[1].optimisedFeed = 400;
+    EXPECT_EQ(OptimisedProgramText(*p.session), "N1 G1 X5 (F200 PLAN) F400\r\nN2 G1 X6 (ALT F100)\r\n");
 }
 
 TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
