@@ -63,6 +63,13 @@ std::optional<P2> Intersect(const Element& pe, const Element& re) {
     return geo::IntersectArcs(pe, re);
 }
 
+// An arc that compensation makes longer than the programmed one plus a half turn (the most a corner
+// can add) went round the wrong way: the intersection that did it is no corner.
+bool ArcOvergrown(P2 progFrom, P2 progTo, P2 compFrom, P2 compTo, P2 centre, bool ccw) {
+    constexpr double kHalfTurn = geo::kFullTurn / 2;
+    return geo::Sweep(compFrom, compTo, centre, ccw) > geo::Sweep(progFrom, progTo, centre, ccw) + kHalfTurn;
+}
+
 bool Finite(const Vec3& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
@@ -138,9 +145,19 @@ void CompensateProgram(Session& s) {
                     const Element pe = OffsetElement(p, qEnd, pEnd, pCentre, comp, radius);
                     const Element re = OffsetElement(*r, pEnd, proj.To2d(r->end, plane),
                                                      proj.To2d(r->centre, plane), comp, radius);
+                    // Where the tool actually starts p: the previous block's compensated end.
+                    const NcBlock& before = blocks[i - 1];
+                    const P2 pFrom = proj.To2d(
+                        before.cornerArc ? before.cornerPoint : Add(before.end, before.compOffset), plane);
+                    auto overgrown = [&](P2 hit) {
+                        if (IsArc(p) && ArcOvergrown(qEnd, pEnd, pFrom, hit, pCentre, p.motion == 3))
+                            return true;
+                        return IsArc(*r) && ArcOvergrown(pEnd, proj.To2d(r->end, plane), hit, re.b,
+                                                         proj.To2d(r->centre, plane), r->motion == 3);
+                    };
                     if (geo::SamePoint(pe.b, re.a)) {
                         displaced = pe.b;
-                    } else if (const auto hit = Intersect(pe, re)) {
+                    } else if (const auto hit = Intersect(pe, re); hit && !overgrown(*hit)) {
                         displaced = *hit;
                     } else {
                         displaced = pe.b;

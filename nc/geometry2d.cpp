@@ -32,6 +32,12 @@ bool OnSweep(const Element& arc, P2 p) {
 
 } // namespace
 
+double Sweep(P2 from, P2 to, P2 c, bool ccw) {
+    if (from == to) return kFullTurn;
+    const Element e{from, to, true, ccw, c};
+    return SweepTo(e, to);
+}
+
 Element LineOffset(P2 a, P2 b, int comp, double r) {
     const P2 v = b - a;
     const double len = Length(v);
@@ -81,7 +87,9 @@ std::optional<P2> IntersectSegmentArc(const Element& seg, const Element& arc) {
     if (nValid == 2 && !(valid[0] == valid[1]))
         return Length(valid[0] - seg.a) <= Length(valid[1] - seg.a) ? valid[0] : valid[1];
     if (nValid >= 1) return valid[0];
-    if (!(seg.a == arc.b) && nInT >= 1) return inT[0];
+    // Off the sweep only a single crossing counts: of two, neither is where the corner meets the arc,
+    // and taking one turns a short arc into a near-full circle.
+    if (!(seg.a == arc.b) && nInT == 1) return inT[0];
     return std::nullopt;
 }
 

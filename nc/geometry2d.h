@@ -47,6 +47,10 @@ struct Element {
     P2 c;
 };
 
+// Angle travelled about c from `from` to `to` in the arc's direction, 0 .. 2π; the full turn when
+// the two points are the same.
+double Sweep(P2 from, P2 to, P2 c, bool ccw);
+
 // Offset of the segment A→B by r to the left (41) or right (42).
 Element LineOffset(P2 a, P2 b, int comp, double r);
 // Offset of point p on an arc about c: outside of a clockwise arc with 41.

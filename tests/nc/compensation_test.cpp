@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "load_fixture.h"
@@ -176,6 +177,79 @@ TEST(Compensation, DegenerateProgramsStayFinite) {
     for (const NcBlock& b : huge.program().blocks)
         for (double v : {b.compOffset[0], b.compOffset[1], b.cornerPoint[0], b.cornerPoint[1]})
             ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(Compensation, ArcWithTwoCrossingsOffItsSweepGetsACornerArc) {
+    LoadedProgram p;
+    ASSERT_TRUE(LoadWithTool(p, "G1 F1000\nG0 X1 Y-15\nG42 G1 X-1 Y1\nX-20 Y6\n"
+                                "G2 X-12.5617 Y7.3082 I-13 J-12\nG1 X-24 Y-30\nG40 X40 Y40\n"));
+    const NcBlock& arc = p.Block(4);
+    EXPECT_NEAR(X(arc), -12.6752, 1e-4);
+    EXPECT_NEAR(Y(arc), 2.3095, 1e-4);
+    EXPECT_EQ(arc.cornerArc, 1);
+    EXPECT_NEAR(arc.cornerPoint[0], -17.3421, 1e-4);
+    EXPECT_NEAR(arc.cornerPoint[1], 8.7738, 1e-4);
+}
+
+// Angle from a to b about c in the arc's direction, 0 .. 2π.
+double SweepAbout(double cx, double cy, double ax, double ay, double bx, double by, bool ccw) {
+    const double pi2 = 2 * M_PI;
+    double d = std::atan2(by - cy, bx - cx) - std::atan2(ay - cy, ax - cx);
+    if (!ccw) d = -d;
+    d = std::fmod(d, pi2);
+    return d < 0 ? d + pi2 : d;
+}
+
+TEST(Compensation, NoArcTurnsIntoANearFullCircle) {
+    // Closed-ish contours of random lines and arcs: a compensated arc may lose length at an inside
+    // corner or gain what a corner turns (at most a half turn), never go the long way round.
+    unsigned seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * double((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    int arcsChecked = 0;
+    for (int program = 0; program < 300; ++program) {
+        const int comp = program % 2 ? 41 : 42;
+        double x = next(-30, 30), y = next(-30, 30);
+        char line[160];
+        std::snprintf(line, sizeof line, "G0 X%.4f Y%.4f\nG%d G1 X%.4f Y%.4f F500\n", x - 40, y - 40, comp, x,
+                      y);
+        std::string text = line;
+        for (int k = 0; k < 8; ++k) {
+            if (next(0, 1) < 0.5) {
+                x = next(-30, 30), y = next(-30, 30);
+                std::snprintf(line, sizeof line, "G1 X%.4f Y%.4f\n", x, y);
+            } else {
+                const double radius = next(8, 30), from = next(0, 2 * M_PI), turn = next(0.1, 3.0);
+                const double cx = x - radius * std::cos(from), cy = y - radius * std::sin(from);
+                const bool ccw = next(0, 1) < 0.5;
+                const double to = from + (ccw ? turn : -turn);
+                x = cx + radius * std::cos(to), y = cy + radius * std::sin(to);
+                std::snprintf(line, sizeof line, "G%d X%.4f Y%.4f I%.4f J%.4f\n", ccw ? 3 : 2, x, y, cx, cy);
+            }
+            text += line;
+        }
+        text += "G40 G1 X-50 Y-50\n";
+        SCOPED_TRACE(text);
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, text));
+        const auto& blocks = p.program().blocks;
+        for (std::size_t i = 3; i + 2 < blocks.size(); ++i) {
+            const NcBlock& b = blocks[i];
+            const NcBlock& before = blocks[i - 1];
+            if (b.motion != 2 && b.motion != 3) continue;
+            const bool ccw = b.motion == 3;
+            const double programmed =
+                SweepAbout(b.centre[0], b.centre[1], before.end[0], before.end[1], b.end[0], b.end[1], ccw);
+            const double sx = before.cornerArc ? before.cornerPoint[0] : X(before);
+            const double sy = before.cornerArc ? before.cornerPoint[1] : Y(before);
+            const double compensated = SweepAbout(b.centre[0], b.centre[1], sx, sy, X(b), Y(b), ccw);
+            EXPECT_LE(compensated, programmed + M_PI + 1e-9) << "block " << i;
+            ++arcsChecked;
+        }
+    }
+    EXPECT_GT(arcsChecked, 500);
 }
 
 TEST(BlockQuantities, SpeedsFeedsTimes) {
