@@ -114,6 +114,10 @@ void RedrawDuringMove(SimInstance& in) {
     in.redrawPending = 0;
 }
 
+namespace {
+constexpr uint32_t kPaceSliceMs = 10;
+} // namespace
+
 void PaceTo(SimInstance& in, double t) {
     if (!in.liveUpdate || in.stopRequested) return;
     if (in.speed <= 0) {
@@ -126,7 +130,10 @@ void PaceTo(SimInstance& in, double t) {
         double elapsed = double(uint32_t(in.clock.now() - in.moveStartTick)) / 1000.0;
         double remaining = std::trunc((t / in.speed - elapsed) * 1000.0);
         if (in.idleCallback && remaining > 100) {
+            // Short sleeps between the host's message pumps: waiting costs no CPU, yet the window
+            // answers within a slice.
             in.idleCallback();
+            in.clock.sleep(kPaceSliceMs);
         } else if (remaining < 1) {
             return;
         } else {

@@ -56,7 +56,9 @@ class InstanceTest : public EngineTest {
 };
 
 int g_idleCalls = 0;
+FakeClock* g_idleClock = nullptr; // a host's message pump takes a moment
 int CountIdle() {
+    if (g_idleClock) g_idleClock->now += 1;
     return ++g_idleCalls;
 }
 
@@ -106,6 +108,26 @@ TEST_F(InstanceTest, PaceToSleepsUntilTheScaledMoveTime) {
     in->stopRequested = 1;
     PaceTo(*in, 100); // stopped: no more waiting
     EXPECT_EQ(clock.sleeps.size(), 1u);
+}
+
+TEST_F(InstanceTest, PaceToSleepsBetweenTheIdleCalls) {
+    in->liveUpdate = 1;
+    in->speed = 1;
+    in->idleCallback = CountIdle;
+    g_idleCalls = 0;
+    g_idleClock = &clock;
+    in->moveStartTick = clock.now;
+    PaceTo(*in, 1.0); // 1 s to wait: the time goes to sleeping, the host is still pumped often
+    g_idleClock = nullptr;
+    EXPECT_EQ(clock.now - in->moveStartTick, 1000u);
+    uint32_t slept = 0;
+    for (uint32_t ms : clock.sleeps) {
+        EXPECT_LE(ms, 100u); // never longer than the window may stay unanswered
+        slept += ms;
+    }
+    EXPECT_GE(slept, 900u);
+    EXPECT_GE(g_idleCalls, 50);
+    EXPECT_LE(g_idleCalls, 100);
 }
 
 TEST_F(InstanceTest, UpdateRebuildsOnlyAfterAChange) {
