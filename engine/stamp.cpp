@@ -76,7 +76,7 @@ template <bool Checked> void StampQuadrants(StampContext& c, const bool quadrant
 void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, double y, double& rawVolume,
              int& collision) {
     bool quadrant[4] = {true, true, true, true};
-    if (in.lastStampValid) {
+    if (in.lastStampValid && t.underSideRises) {
         const int lx = in.lastStampCell[0], lz = in.lastStampCell[1];
         const double ly = in.lastStampHeight;
         const bool down = y < ly;

@@ -17,12 +17,28 @@ int MapSize(double radius, double r) {
     return int(n);
 }
 
+// True when the underside never falls going outwards along a row or a column and has no gap inside:
+// a cell the trailing side of a sideways step reaches was then cut as deep already.
+bool UnderSideRises(const std::vector<float>& map, int N) {
+    constexpr float kFlat = 1e-3f; // mm: rounding in a flat face is no hollow
+    auto at = [&](int i, int j) { return map[size_t(j) + size_t(i) * size_t(N)]; };
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            const float v = at(i, j);
+            if (v < 0) continue;
+            if (i > 0 && !(at(i - 1, j) >= 0 && at(i - 1, j) <= v + kFlat)) return false;
+            if (j > 0 && !(at(i, j - 1) >= 0 && at(i, j - 1) <= v + kFlat)) return false;
+        }
+    return true;
+}
+
 template <class F> void FillMap(ToolModel& t, double r, F valueAt) {
     const int N = t.mapSize;
     t.heightMap.assign(size_t(N) * size_t(N), -1.0f);
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j)
             t.heightMap[size_t(j) + size_t(i) * N] = float(valueAt(r * std::sqrt(double(i * i + j * j))));
+    t.underSideRises = UnderSideRises(t.heightMap, N);
 }
 
 } // namespace

@@ -17,6 +17,9 @@ struct ToolModel {
     double referenceOffset = 0; // FreeLength: tip to reference point
     double effectiveCutting = 0;
     double referenceAngle = 0; // lathe
+    // The underside rises from the axis outwards: a stamp may skip the side it stamped one cell before.
+    // Not so for a tool with a central bore or a hollow free-form face.
+    bool underSideRises = true;
 };
 
 // Outlines; false when the dimensions are inconsistent (nothing is appended then).

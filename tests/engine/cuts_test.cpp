@@ -124,6 +124,33 @@ TEST_F(CutTest, FullCircleCutsAnAnnulus) {
     EXPECT_NEAR(pos[1], 120, 1e-9);
 }
 
+TEST_F(CutTest, ToolWithABoreLeavesNoCoreBehindASidewaysCut) {
+    const double r = 0.1, depth = 3;
+    ClampBlock(40, 40, 20, r);
+    ToolShape bored = FlatEndMill(20);
+    bored.mill.InnerDiameter = 8;
+    ClampTool(bored);
+    Skip(110, 120, 60);
+    const MoveResult plunge = Line(110, 120, 57); // the bore leaves a core standing here
+    const MoveResult slot = Line(130, 120, 57);
+    // Where the tool started, the rim passed over the core: cut down to the tip.
+    double tip[3];
+    const double tipMachine[3] = {110, 120, 17};
+    MachineToModel(*in, tipMachine, tip);
+    const PartGrid& g = *in->part;
+    for (double dx : {-3.0, 0.0, 3.0}) {
+        const double p[3] = {110 + dx, 120, 17};
+        double m[3];
+        MachineToModel(*in, p, m);
+        EXPECT_NEAR(g.top[g.Index(int(m[0] / r), int(m[2] / r))], tip[1], 1e-3) << dx;
+    }
+    // The leading rim also took the core at the end: a 20 wide slot with round ends, no core left.
+    const double area = 20 * 20 + kPi * 100;
+    const double outline = 40 + 2 * kPi * 10;
+    EXPECT_NEAR((plunge.removedVolume + slot.removedVolume) * 1000, area * depth,
+                OutlineTolerance(outline, r, depth));
+}
+
 TEST_F(CutTest, ArcStepIsHalfACellOfArcLength) {
     ClampBlock(5, 5, 5, 0.2, 300, 300, 0);
     Skip(105, 100, 50);
