@@ -91,7 +91,8 @@ void FraxionMachine(SimInstance* instance, int Turning, int Orientation, int Too
             for (int k = 0; k < 3; ++k)
                 in.machineOrigin[k] = travelMin[k];
         }
-        if (in.part && !in.Turning) {
+        // A clamped part stays where it is on the machine: on a lathe its origin follows the new Z minimum.
+        if (in.part) {
             double pos[3] = {in.part->position[0], in.part->position[1], in.part->position[2]};
             PlacePart(in, *in.part, pos);
         }

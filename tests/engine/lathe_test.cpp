@@ -53,12 +53,35 @@ TEST_F(LatheTest, PartDataRoundTripsTheProfile) {
 
 TEST_F(LatheTest, TurningOverTwiceRestoresTheProfileAndMeshIsBuilt) {
     ASSERT_TRUE(in->part);
+    // A shoulder at one end, so that turning over shows: D40 to D30 over the last 30 mm.
+    ToolShape corner{};
+    corner.turn.AngleL2 = 90, corner.turn.LengthL2 = 5;
+    corner.turn.LengthR2 = 5;
+    FraxionClampTool(in, &corner, 1);
+    const double start[3] = {30, 0, 105}, end[3] = {30, 0, 70};
+    FraxionMoveSkip(in, start);
+    double len = 0, vol = 0, sec = 0;
+    int col = 0;
+    FraxionMoveLin(in, end, 200, nullptr, nullptr, 0, &len, &vol, &sec, &col, 1, 0);
+    ASSERT_GT(vol, 0);
     const std::vector<ProfilePoint> profile = in->part->profile;
+    auto radiusAt = [](const std::vector<ProfilePoint>& p, double z) {
+        double r = 0; // the largest radius over the points at this Z
+        for (const ProfilePoint& q : p)
+            if (std::fabs(q.x - z) < 1e-6) r = std::max(r, q.y);
+        return r;
+    };
+    EXPECT_NEAR(radiusAt(profile, 100), 15, 1e-9);
     FraxionTurnPart(in, 1);
+    const std::vector<ProfilePoint> over = in->part->profile;
+    EXPECT_NEAR(radiusAt(over, 0), 15, 1e-9); // the thin end is at the chuck now
+    EXPECT_NEAR(radiusAt(over, 100), 20, 1e-9);
     FraxionTurnPart(in, 1);
     ASSERT_EQ(in->part->profile.size(), profile.size());
-    for (size_t k = 0; k < profile.size(); ++k)
-        EXPECT_NEAR(in->part->profile[k].x, profile[k].x, 1e-12);
+    for (size_t k = 0; k < profile.size(); ++k) {
+        EXPECT_NEAR(in->part->profile[k].x, profile[k].x, 1e-9);
+        EXPECT_NEAR(in->part->profile[k].y, profile[k].y, 1e-9);
+    }
     Triangle* tris = nullptr;
     int count = 0;
     ASSERT_EQ(FraxionGetPartMesh(in, &tris, &count, 0), 1);

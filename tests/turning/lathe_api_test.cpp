@@ -47,6 +47,19 @@ TEST_F(LatheTest, FacingShortensThePart) {
     EXPECT_NEAR(r.removedVolume * 1000, kPi * 400 * 2, 1e-6);
 }
 
+TEST_F(LatheTest, ChangedMachineKeepsTheBarWhereItIsClamped) {
+    const double lo[3] = {0, 0, -200}, hi[3] = {200, 0, 300};
+    FraxionMachine(in, 1, 0, 0, lo, hi, 60, 80);
+    ClampBar(40, 0, 100);
+    const double shorter[3] = {0, 0, -100};
+    FraxionMachine(in, 1, 0, 0, shorter, hi, 60, 80);
+    ClampTool(CornerTool());
+    Skip(50, 98);
+    const MoveResult r = Lin(-1, 98);
+    EXPECT_NEAR(MaxX(Profile()), 98, 1e-9);
+    EXPECT_NEAR(r.removedVolume * 1000, kPi * 400 * 2, 1e-6);
+}
+
 TEST_F(LatheTest, PartingDropsTheLoosePieceAndKeepsTheChuckSide) {
     ClampBar(40, 0, 100);
     ClampTool(PartingTool(3));
@@ -228,10 +241,13 @@ TEST_F(LatheTest, BadNumbersNeverCostThePart) {
     Skip(36, 120);
     Lin(36, 60);
     EXPECT_NEAR(Volume(Profile()), full - kPi * (400 - 324) * 40, kPi * 76 * 0.05);
-    // A zero-length move and a move with feed 0 stay harmless.
-    Lin(36, 60);
-    Lin(30, 60, 0);
-    EXPECT_LT(Volume(Profile()), full);
+    // A zero-length move removes nothing; a move with feed 0 cuts as any other, without waiting.
+    const double before = Volume(Profile());
+    EXPECT_EQ(Lin(36, 60).removedVolume, 0);
+    EXPECT_NEAR(Volume(Profile()), before, 1e-9);
+    const MoveResult zeroFeed = Lin(30, 60, 0);
+    EXPECT_NEAR(Volume(Profile()), before - kPi * (324 - 225) * 5, 1e-6); // the 5 mm bottom, D36 to D30
+    EXPECT_NEAR(zeroFeed.removedVolume * 1000, kPi * (324 - 225) * 5, 1e-6);
 }
 
 TEST_F(LatheTest, DegenerateToolCutsNothingButMoves) {
