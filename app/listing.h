@@ -1,0 +1,42 @@
+#pragma once
+// The program listing's logic: which blocks stand where around the current one, their marks, and
+// the navigation of the current block by keys, wheel, scroll bar and double click. The pane only
+// paints what this computes.
+
+#include <cstddef>
+#include <vector>
+
+namespace kavrion {
+
+struct Session;
+
+struct ListingLine {
+    std::size_t block; // index into the block list
+    int top;           // pixel row of the line's top in the pane
+    bool current;      // red text and arrow
+    bool breakpoint;   // green disc
+    bool error;        // red bar: the block shows an error condition
+};
+
+// The lines that are at least partly visible in a pane of the given height: the current block in
+// the vertical middle, the following blocks below it while their top stays above the bottom, the
+// preceding blocks above it while their bottom is below the top edge. Empty without a current block.
+std::vector<ListingLine> ListingLines(const Session& s, int paneHeight, int lineHeight);
+
+// Moves the current block by count (negative: back), never past the first or the terminating
+// block; with toEnd to the terminating block (count > 0) or the first one (count < 0). Returns
+// whether it moved. No refresh.
+bool MoveCurrentBlock(Session& s, long count, bool toEnd);
+
+// The signed number of blocks a double click at pixel row y moves: 0 within half a line of the
+// middle, else one more per full line height beyond it.
+long DoubleClickSteps(int y, int paneHeight, int lineHeight);
+
+// Keys and wheel: ignored while a run is under way; moves, then the full refresh (the view updated
+// with running = 1 for single moves, 0 for jumps to either end). The workpiece keeps its state.
+void StepCurrentBlock(Session& s, long count, bool toEnd);
+
+// Moves the current block to index (clamped), for the scroll bar's thumb; no refresh.
+bool MoveCurrentBlockTo(Session& s, long index);
+
+} // namespace kavrion

@@ -1,0 +1,161 @@
+#include "gui/listing_pane.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "app/listing.h"
+#include "app/session.h"
+#include "engine/fraxion.h"
+#include "gui/text.h"
+#include "nc/control.h"
+
+namespace kavrion {
+
+namespace {
+constexpr int kMaxOffset = 400;
+constexpr int kPage = 10;
+} // namespace
+
+ListingPane::ListingPane(Session& s, QWidget* parent) : QAbstractScrollArea(parent), s_(s) {
+    setObjectName(QStringLiteral("Programmliste"));
+    setAccessibleName(QStringLiteral("Programmliste"));
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, kMaxOffset);
+    h->setPageStep(25);
+    h->setSingleStep(5);
+    h->setAccessibleName(QStringLiteral("Programmliste waagerecht"));
+    connect(h, &QScrollBar::valueChanged, this, [this](int v) {
+        offset_ = std::clamp(v, 0, kMaxOffset);
+        viewport()->update();
+    });
+    QScrollBar* v = verticalScrollBar();
+    v->setSingleStep(1);
+    v->setPageStep(kPage);
+    v->setAccessibleName(QStringLiteral("Programmliste senkrecht"));
+    connect(v, &QScrollBar::actionTriggered, this, &ListingPane::VerticalAction);
+    connect(v, &QScrollBar::sliderReleased, this, &ListingPane::VerticalReleased);
+    ResetListingScroll();
+}
+
+int ListingPane::LineHeight() const {
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+void ListingPane::ResetListingScroll() {
+    const auto& p = s_.program;
+    QScrollBar* v = verticalScrollBar();
+    const QSignalBlocker block(v);
+    const bool has = p.current < p.blocks.size();
+    v->setRange(0, has ? static_cast<int>(p.blocks.size()) - 1 : 0);
+    v->setValue(has ? static_cast<int>(p.current) : 0);
+    v->setEnabled(has && p.blocks.size() > 1);
+    viewport()->update();
+}
+
+void ListingPane::SetRunning(bool running) {
+    setVerticalScrollBarPolicy(running ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void ListingPane::VerticalAction(int action) {
+    QScrollBar* v = verticalScrollBar();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepAdd:
+    case QAbstractSlider::SliderPageStepSub: {
+        const int step =
+            (action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub)
+                ? kPage
+                : 1;
+        const bool back =
+            action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub;
+        MoveCurrentBlock(s_, back ? -step : step, false);
+        FullRefresh(s_, true);
+        break;
+    }
+    case QAbstractSlider::SliderMove:
+        // Thumb tracking: the listing follows, the 3D view waits for the release.
+        MoveCurrentBlockTo(s_, v->sliderPosition());
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+void ListingPane::VerticalReleased() {
+    MoveCurrentBlockTo(s_, verticalScrollBar()->sliderPosition());
+    FullRefresh(s_, true);
+    if (s_.instance) FraxionUpdate(s_.instance, 0);
+}
+
+void ListingPane::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    ResetListingScroll();
+}
+
+void ListingPane::paintEvent(QPaintEvent*) {
+    QPainter g(viewport());
+    const QPalette& pal = palette();
+    g.fillRect(viewport()->rect(), pal.color(QPalette::Button));
+    const int lh = LineHeight();
+    const int height = viewport()->height();
+    const std::vector<ListingLine> lines = ListingLines(s_, height, lh);
+    if (lines.empty()) return;
+    const int o = -offset_;
+    int m = lh - 4;
+    if (m % 2) --m;
+    const QColor red(255, 0, 0), green(0, 200, 0);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    for (const ListingLine& line : lines) {
+        const int top = line.top;
+        if (line.error) {
+            g.setPen(QPen(red, 2));
+            g.drawLine(QPointF(o + lh / 2.0, top), QPointF(o + lh / 2.0, top + lh));
+        }
+        g.setPen(Qt::NoPen);
+        if (line.breakpoint) {
+            g.setBrush(green);
+            g.drawEllipse(QRectF(o + 2, top, m + 2, m + 2));
+        }
+        if (line.current) {
+            g.setBrush(red);
+            QPainterPath arrow;
+            arrow.moveTo(o + 2 + m, top + m / 2.0);
+            arrow.lineTo(o + 2, top + m);
+            arrow.lineTo(o + 2, top);
+            arrow.closeSubpath();
+            g.drawPath(arrow);
+        }
+        g.setPen(line.current ? red : pal.color(QPalette::WindowText));
+        const auto& b = s_.program.blocks[line.block];
+        g.drawText(QRect(o + lh, top, 100000, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   ShowText(s_.program.Text(b)));
+    }
+}
+
+void ListingPane::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (IsRunning(s_)) return;
+    const long n = DoubleClickSteps(static_cast<int>(e->position().y()), viewport()->height(), LineHeight());
+    if (n == 0) return;
+    MoveCurrentBlock(s_, n, false);
+    FullRefresh(s_, false);
+}
+
+void ListingPane::wheelEvent(QWheelEvent* e) {
+    const int delta = e->angleDelta().y();
+    if (delta == 0) return;
+    if (onWheel) onWheel(delta > 0 ? -1 : 1);
+    e->accept();
+}
+
+} // namespace kavrion

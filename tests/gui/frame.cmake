@@ -1,0 +1,13 @@
+# The frame on the offscreen platform, and the real program on Xvfb driven through AT-SPI.
+add_executable(gui_frame_tests ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp)
+target_link_libraries(gui_frame_tests PRIVATE kavrion_gui GTest::gtest)
+target_compile_definitions(gui_frame_tests PRIVATE KAVRION_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+if(EXISTS ${CMAKE_SOURCE_DIR}/gui/dialogs.cmake)
+  target_compile_definitions(gui_frame_tests PRIVATE KAVRION_GUI_DIALOGS)
+endif()
+# Leaks inside the system's font, GL and D-Bus libraries are theirs, not ours.
+set(KAVRION_GUI_TEST_ENV
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
+  "QT_QPA_PLATFORM=offscreen")
+gtest_discover_tests(gui_frame_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "${KAVRION_GUI_TEST_ENV}")
