@@ -282,10 +282,11 @@ SetupPlaces DefaultPlaces(std::string iconSvg) {
     SetupPlaces p;
     p.registryDir = RegistryStore::DefaultDirectory();
     std::string share;
-    if (::geteuid() == 0) {
-        share = "/usr/local/share";
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    // A data folder the caller names explicitly wins, also for root (sudo does not pass it on).
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
         share = xdg;
+    } else if (::geteuid() == 0) {
+        share = "/usr/local/share";
     } else {
         share = HomeFolder() + "/.local/share";
     }

@@ -54,8 +54,8 @@ struct SetupPlaces {
     std::string iconSvg;         // the icon itself
 };
 
-// The places for the user running the installer: ~/.local/share/... for a user ($XDG_DATA_HOME when
-// set), /usr/local/share/... for root; the settings store of the desktop program.
+// The places for the user running the installer: $XDG_DATA_HOME when set, else ~/.local/share/...
+// for a user and /usr/local/share/... for root; the settings store of the desktop program.
 SetupPlaces DefaultPlaces(std::string iconSvg);
 
 // ~/.local/opt/Kavrion, or /opt/Kavrion when run as root; empty when there is no home folder.

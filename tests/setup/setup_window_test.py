@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""kavrion-setup as a user meets it: the real program on an X server, driven through the
+accessibility bus (AT-SPI) and the keyboard, with screenshots.
+
+Usage (inside an X server and a D-Bus session): setup_window_test.py STAGE SCREENSHOT_DIR
+STAGE is the installer's source folder; HOME, XDG_DATA_HOME and KAVRION_CONFIG_DIR are pointed
+into a scratch folder, so nothing of the machine's user is touched."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+STAGE, SHOTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+os.makedirs(SHOTS, exist_ok=True)
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(condition, what, timeout=30.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            value = condition()
+        except Exception:  # the tree changes under us while windows come and go
+            value = None
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def find(node, role, name=None):
+    """The first descendant with this role (and name), depth first."""
+    def match(acc):
+        return acc is not None and acc.getRole() == role and (name is None or acc.name == name)
+    return pyatspi.findDescendant(node, match)
+
+
+def app_node():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and child.name == "kavrion-setup":
+            return child
+    return None
+
+
+def message_box(text):
+    """The top-level window that shows this text (a message box)."""
+    def look():
+        app = app_node()
+        for i in range(app.childCount):
+            top = app.getChildAtIndex(i)
+            if top is not None and find(top, pyatspi.ROLE_LABEL, text) is not None:
+                return top
+        return None
+    return wait_for(look, "message " + repr(text))
+
+
+def window(title):
+    return wait_for(lambda: find(app_node(), pyatspi.ROLE_DIALOG, title), "window " + title)
+
+
+def press(node, role, name):
+    button = wait_for(lambda: find(node, role, name), name)
+    button.queryAction().doAction(0)
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def states(acc):
+    return acc.getState()
+
+
+def shot(name):
+    time.sleep(0.6)  # let the window paint
+    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
+
+
+def key(keysym):  # to the window with the focus
+    subprocess.run(["xdotool", "key", keysym], check=False)
+
+
+class Installer:
+    def __init__(self, scratch, *args):
+        env = dict(os.environ)
+        env.update(HOME=os.path.join(scratch, "home"), XDG_DATA_HOME=os.path.join(scratch, "share"),
+                   KAVRION_CONFIG_DIR=os.path.join(scratch, "config"), QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        os.makedirs(env["HOME"], exist_ok=True)
+        self.proc = subprocess.Popen([os.path.join(STAGE, "kavrion-setup"), *args], env=env,
+                                     cwd=env["HOME"])  # not the source folder: the installer finds its own
+        self.main = window("Kavrion Setup")
+
+    def finished(self, timeout=60):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            return None
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="kavrion-setup-window-")
+    try:
+        run(scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        sys.exit(1)
+
+
+def run(scratch):
+    target = os.path.join(scratch, "Programme mit Leerzeichen", "Kavrion")
+
+    # 1. A preset target: shown read-only, "..." disabled; Escape does nothing.
+    inst = Installer(scratch, *target.split(" "))
+    field = find(inst.main, pyatspi.ROLE_TEXT, "Zielverzeichnis")
+    check(text_of(field) == target, "preset target shown as one folder")
+    check(states(field).contains(pyatspi.STATE_READ_ONLY), "preset target is read-only")
+    browse = find(inst.main, pyatspi.ROLE_PUSH_BUTTON, "Zielverzeichnis wählen")
+    check(not states(browse).contains(pyatspi.STATE_ENABLED), "'...' disabled with a preset target")
+    for box in ("Auswahl im Startmenü erstellen", "Programm nach Installation starten"):
+        check(states(find(inst.main, pyatspi.ROLE_CHECK_BOX, box)).contains(pyatspi.STATE_CHECKED),
+              box + " checked at the start")
+    shot("1-setup-preset")
+    key("Escape")
+    time.sleep(0.5)
+    check(inst.proc.poll() is None, "Escape leaves the installer open")
+
+    # The installed program would start on an X server the test owns; here only the files count.
+    press(inst.main, pyatspi.ROLE_CHECK_BOX, "Programm nach Installation starten")
+    press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    agreement = window("Lizenzvertrag")
+    text = find(agreement, pyatspi.ROLE_TEXT, "Lizenzvertrag")
+    check("Lizenzvertrag für Kavrion" in text_of(text), "agreement text shown")
+    shot("2-agreement")
+    press(agreement, pyatspi.ROLE_PUSH_BUTTON, "Annehmen")
+    check(inst.finished() == 0, "installer ends after installing")
+    for name in ("kavrion-check", "libfraxion.so", "mill.ini", "Beispiele/mill_pocket.nc"):
+        check(os.path.isfile(os.path.join(target, name)), name + " installed")
+    check(not os.path.exists(os.path.join(target, "kavrion-setup")), "installer not copied")
+    check(not os.path.exists(os.path.join(target, "Disclaimer.txt")), "agreement not copied")
+    check(os.path.isfile(os.path.join(scratch, "share", "applications", "kavrion.desktop")),
+          "menu entry written")
+    # The installed checker runs from its new place on an installed example.
+    checker = subprocess.run([os.path.join(target, "kavrion-check"), "run", "mill.ini"], cwd=target,
+                             capture_output=True, text=True)
+    check(checker.returncode in (0, 1) and "Bearbeitungszeiten" in checker.stdout,
+          "installed kavrion-check runs the installed example (rc %d)" % checker.returncode)
+
+    # 2. Installing again asks first; "Nein" keeps the dialog; "Abbrechen" ends. The program's
+    # presence marks an installation.
+    with open(os.path.join(target, "kavrion"), "w") as program:
+        program.write("old version")
+    inst = Installer(scratch, target)
+    press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    press(window("Lizenzvertrag"), pyatspi.ROLE_PUSH_BUTTON, "Annehmen")
+    question = message_box("In dem Zielverzeichnis ist bereits eine Installation vorhanden.\n"
+                           "Soll die bisherige Version überschrieben werden?")
+    shot("3-overwrite-question")
+    press(question, pyatspi.ROLE_PUSH_BUTTON, "Nein")
+    time.sleep(0.5)
+    check(inst.proc.poll() is None, "answering Nein stays in the installer")
+    press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
+    check(inst.finished() == 0, "Abbrechen ends the installer")
+    with open(os.path.join(target, "kavrion")) as program:
+        check(program.read() == "old version", "the earlier installation is kept")
+
+    # 3. No target: message 12, and the dialog stays.
+    inst = Installer(scratch)
+    field = find(inst.main, pyatspi.ROLE_TEXT, "Zielverzeichnis")
+    default = "/opt/Kavrion" if os.geteuid() == 0 else os.path.join(scratch, "home", ".local/opt/Kavrion")
+    check(text_of(field) == default, "default target " + default)
+    check(not states(field).contains(pyatspi.STATE_READ_ONLY), "target editable without a preset")
+    field.queryEditableText().setTextContents("")
+    press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    box = message_box("Es ist kein Zielverzeichnis angegeben.")
+    shot("4-no-target")
+    press(box, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    time.sleep(0.5)
+    check(inst.proc.poll() is None, "the installer stays after message 12")
+    press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
+    check(inst.finished(timeout=20) == 0, "Abbrechen ends the installer")
+
+if __name__ == "__main__":
+    main()
