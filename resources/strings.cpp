@@ -120,6 +120,12 @@ constexpr StringEntry kMain[] = {
     {274, "Das Programm \"%s\" konnte nicht aufgerufen werden."},
     {275, "Verzeichnis für NC-Editor"},
     {320, "Der NC-Editor \"%s\" wurde mit einem Fehler beendet (%s)."},
+    {321, "Ersetzen"},
+    {322, "Datei laden"},
+    {323, "Die Datei konnte nicht geladen werden."},
+    {324, "Die Datei konnte nicht gespeichert werden."},
+    {325, "Zeichenfolge \"%s\" nicht gefunden."},
+    {326, "Suche nach \"%s\" beendet."},
 };
 
 constexpr StringEntry kSetup[] = {

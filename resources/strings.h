@@ -125,6 +125,12 @@ enum StringId : int {
     IDS_NC_EDITOR_START_FAILED = 274,
     IDS_NC_EDITOR_DIR_TITLE = 275,
     IDS_NC_EDITOR_EXIT_FAILED = 320, // the external editor ended with an error status
+    IDS_REPLACE = 321,               // caption "Ersetzen"
+    IDS_FILE_LOAD = 322,             // caption "Datei laden"
+    IDS_EDITOR_LOAD_FAILED = 323,    // "Die Datei konnte nicht geladen werden."
+    IDS_EDITOR_SAVE_FAILED = 324,    // "Die Datei konnte nicht gespeichert werden."
+    IDS_FIND_NOT_FOUND = 325,        // "Zeichenfolge \"%s\" nicht gefunden."
+    IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
 };
 
 // Text numbers of the installer.

@@ -1,0 +1,135 @@
+#include "gui/config_dialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/session.h"
+#include "resources/strings.h"
+
+namespace kavrion::gui {
+
+namespace {
+
+QString Str(int id) {
+    return QString::fromUtf8(LoadString(id).data(), qsizetype(LoadString(id).size()));
+}
+QString Str(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The registry holds at most 255 bytes; a longer text is cut at a character boundary, not inside one.
+std::string Cut255(const QString& text) {
+    std::string s = text.toUtf8().toStdString();
+    if (s.size() <= 255) return s;
+    std::size_t n = 255;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return s.substr(0, n);
+}
+
+// A path as one word of the command line (quoted when it holds blanks or quoting characters).
+QString CommandWord(const QString& path) {
+    static const QString special = QStringLiteral(" \t'\"\\*");
+    bool plain = !path.isEmpty();
+    for (QChar c : path)
+        if (special.contains(c)) plain = false;
+    if (plain) return path;
+    QString q = path;
+    q.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + q + u'\'';
+}
+
+} // namespace
+
+ConfigDialog::ConfigDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
+    setWindowTitle(QStringLiteral("Konfiguration"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* group = new QGroupBox(QStringLiteral("NC-Editor"), this);
+    useExternal_ = new QCheckBox(QStringLiteral("e&xternen Editor verwenden"), group);
+    command_ = new QLineEdit(Str(s.registry.RegReadText("EditorCmd", "")), group);
+    directory_ = new QLineEdit(Str(s.registry.RegReadText("EditorDir", "")), group);
+    commandLabel_ = new QLabel(QStringLiteral("&Befehlszeile"), group);
+    directoryLabel_ = new QLabel(QStringLiteral("ausführen &in"), group);
+    commandLabel_->setBuddy(command_);
+    directoryLabel_->setBuddy(directory_);
+    commandBrowse_ = new QPushButton(QStringLiteral("..."), group);
+    directoryBrowse_ = new QPushButton(QStringLiteral("..."), group);
+    useExternal_->setAccessibleName(QStringLiteral("externen Editor verwenden"));
+    command_->setAccessibleName(QStringLiteral("Befehlszeile"));
+    directory_->setAccessibleName(QStringLiteral("ausführen in"));
+    commandBrowse_->setAccessibleName(QStringLiteral("NC-Editor auswählen"));
+    directoryBrowse_->setAccessibleName(QStringLiteral("Verzeichnis für NC-Editor"));
+    command_->setMinimumWidth(320);
+    useExternal_->setChecked(s.registry.RegReadInt("ExtEditor", 0) != 0);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(useExternal_, 0, 0, 1, 3);
+    grid->addWidget(commandLabel_, 1, 0);
+    grid->addWidget(command_, 1, 1);
+    grid->addWidget(commandBrowse_, 1, 2);
+    grid->addWidget(directoryLabel_, 2, 0);
+    grid->addWidget(directory_, 2, 1);
+    grid->addWidget(directoryBrowse_, 2, 2);
+
+    auto* apply = new QPushButton(QStringLiteral("Übernehmen"), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ok->setDefault(true);
+    for (QPushButton* b : {apply, ok, cancel})
+        b->setAccessibleName(b->text());
+    connect(apply, &QPushButton::clicked, this, &ConfigDialog::Store);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        Store();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(useExternal_, &QCheckBox::toggled, this, &ConfigDialog::UpdateEnabled);
+    connect(commandBrowse_, &QPushButton::clicked, this, &ConfigDialog::BrowseCommand);
+    connect(directoryBrowse_, &QPushButton::clicked, this, &ConfigDialog::BrowseDirectory);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    UpdateEnabled();
+}
+
+void ConfigDialog::UpdateEnabled() {
+    const bool on = useExternal_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{command_, directory_, commandLabel_, directoryLabel_,
+                                                      commandBrowse_, directoryBrowse_})
+        w->setEnabled(on);
+}
+
+void ConfigDialog::Store() {
+    s_.registry.RegWriteText("EditorCmd", Cut255(command_->text()));
+    s_.registry.RegWriteText("EditorDir", Cut255(directory_->text()));
+    s_.registry.RegWriteInt("ExtEditor", useExternal_->isChecked() ? 1 : 0);
+}
+
+void ConfigDialog::BrowseCommand() {
+    std::string path;
+    if (!s_.host.AskFileName(IDS_EDITOR_EXE_FILTER, IDS_EDITOR_EXE_TITLE, false, "", "ExeDir", path, nullptr))
+        return;
+    // The chosen program opens the NC program: its path as one word, then the placeholder.
+    command_->setText(CommandWord(Str(path)) + QStringLiteral(" *"));
+}
+
+void ConfigDialog::BrowseDirectory() {
+    const QString dir = QFileDialog::getExistingDirectory(this, Str(IDS_NC_EDITOR_DIR_TITLE),
+                                                          directory_->text(), QFileDialog::ShowDirsOnly);
+    if (!dir.isEmpty()) directory_->setText(dir);
+}
+
+} // namespace kavrion::gui

@@ -1,0 +1,16 @@
+# The NC editor, its small dialogs, the configuration, the manual's window and the about box.
+target_sources(kavrion_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/editor_highlighter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/find_replace_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/numbering_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/about_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
+)
+# The main window's commands, once the frame offers its shell interface.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/shell.h)
+  target_sources(kavrion_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/editor_commands.cpp)
+endif()
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS KAVRION_MANUAL_DIR="${CMAKE_SOURCE_DIR}/docs/manual")

@@ -1,0 +1,93 @@
+#pragma once
+// Dialog 188 "Editor": the built-in NC editor. A modeless window around a plain-text edit with line
+// numbers and NC colouring, its menu 105 with accelerators 174, find/replace, numbering and
+// "Übernehmen", which hands the text to the program loader.
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+
+#include "app/editor_text.h"
+
+class QAction;
+
+namespace kavrion {
+struct Session;
+}
+
+namespace kavrion::gui {
+
+class FindReplaceDialog;
+class NcHighlighter;
+class NumberingDialog;
+
+// The edit control: a margin with line numbers left of the text.
+class NcTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit NcTextEdit(QWidget* parent);
+    int MarginWidth() const;
+    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+    void PaintMargin(QPaintEvent* e);
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    QWidget* margin_;
+};
+
+class EditorDialog : public QDialog {
+    Q_OBJECT
+  public:
+    EditorDialog(Session& s, QWidget* parent);
+    ~EditorDialog() override;
+
+    // Fills the editor from the session's program with the caret on the current block's line.
+    void FillFromProgram();
+    // The text as the user sees it, lines separated by '\n' (no character replaced).
+    QString Text() const;
+    NcTextEdit* Edit() const { return edit_; }
+    bool Modified() const;
+
+    // Menu and accelerator commands by number (40016, 40017, 40032..40042).
+    void RunCommand(int command);
+    QAction* Action(int command) const;
+    FindReplaceDialog* FindDialog() const { return find_; }
+    NumberingDialog* NumberDialog() const { return numbering_; }
+
+    bool LoadFile(const std::string& path);
+    bool SaveFile(const std::string& path);
+    // "Übernehmen": the text becomes the program (nothing is written to the program file).
+    bool Apply();
+    // "Abbrechen" and Escape: close after the discard question.
+    void reject() override;
+
+  signals:
+    void Applied();
+
+  private:
+    bool AskDiscard();
+    void SetText(const QString& text);
+    void ReplaceWholeText(const QString& text);
+    void OpenFind(bool replaceMode);
+    bool Search();
+    void OnReplaceOne();
+    void OnReplaceAll();
+    void OnNumber(const Numbering& n);
+    void EnableSave();
+    void ColourVisible();
+
+    Session& s_;
+    NcTextEdit* edit_;
+    NcHighlighter* highlighter_;
+    QPointer<FindReplaceDialog> find_;
+    QPointer<NumberingDialog> numbering_;
+    QString findText_, replaceText_;
+    FindFlags findFlags_;
+    bool replaceMode_ = false;
+    bool found_ = false;
+};
+
+} // namespace kavrion::gui

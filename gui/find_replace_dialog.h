@@ -1,0 +1,37 @@
+#pragma once
+// Our find and replace dialog for the NC editor: search text, replacement (replace mode only), match case
+// and whole word; the editor does the searching.
+
+#include <QDialog>
+
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+
+namespace kavrion::gui {
+
+class FindReplaceDialog : public QDialog {
+    Q_OBJECT
+  public:
+    FindReplaceDialog(bool replaceMode, QWidget* parent);
+    bool ReplaceMode() const { return replaceMode_; }
+    QString FindText() const;
+    QString ReplaceText() const;
+    bool MatchCase() const;
+    bool WholeWord() const;
+    void SetFindText(const QString& t);
+
+  signals:
+    void FindNext();
+    void ReplaceOne();
+    void ReplaceAll();
+
+  private:
+    bool replaceMode_;
+    QLineEdit* find_;
+    QLineEdit* replace_ = nullptr;
+    QCheckBox* matchCase_;
+    QCheckBox* wholeWord_;
+};
+
+} // namespace kavrion::gui
