@@ -54,8 +54,8 @@ class EditorDialog : public QDialog {
     // Menu and accelerator commands by number (40016, 40017, 40032..40042).
     void RunCommand(int command);
     QAction* Action(int command) const;
-    FindReplaceDialog* FindDialog() const { return find_; }
-    NumberingDialog* NumberDialog() const { return numbering_; }
+    FindReplaceDialog* FindDialog() const;
+    NumberingDialog* NumberDialog() const;
 
     bool LoadFile(const std::string& path);
     bool SaveFile(const std::string& path);
