@@ -274,7 +274,7 @@ void FraxionMoveSkip(SimInstance* instance, const double* position) {
     in.lastStampValid = 0;
     RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
     if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
-        RequestRedraw(in, 0, (in.redrawPending || in.speed == 0) ? 1 : 0, in.redrawPending ? 0 : 1);
+        RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
         in.redrawPending = 0;
     }
 }

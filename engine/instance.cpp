@@ -110,7 +110,9 @@ void ChangeNotification(SimInstance& in) {
 void RedrawDuringMove(SimInstance& in) {
     if (!in.liveUpdate) return;
     if (!(in.redrawPending || !in.stopRequested || in.speed == 0)) return;
-    RequestRedraw(in, 0, (in.redrawPending || in.speed == 0) ? 1 : 0, in.redrawPending ? 0 : 1);
+    // Only a pending change of the fixed lists needs the synchronous rebuild; the moving tool and
+    // the cut are throttled at every speed, speed 0 included.
+    RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
     in.redrawPending = 0;
 }
 

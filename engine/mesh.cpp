@@ -53,10 +53,15 @@ void TriangulateCell(const Point C[4], const Point* O, bool top, TileSink& sink)
         else
             Emit(sink, C[a], C[b], C[c], changed);
     };
+    // A wall is a cut face only where material was removed on its open side: the wall of a block
+    // whose top edge was notched stays stock below the notch.
+    bool openChanged = false;
+    for (int k = 0; k < 4; ++k)
+        openChanged = openChanged || (!present[k] && C[k].changed);
     auto wall = [&](int a, int b) {
         if (!top || !O) return;
-        Emit(sink, C[a], O[b], C[b], changed);
-        Emit(sink, O[b], C[a], O[a], changed);
+        Emit(sink, C[a], O[b], C[b], openChanged);
+        Emit(sink, O[b], C[a], O[a], openChanged);
     };
     const int mask =
         (present[0] ? 1 : 0) | (present[1] ? 2 : 0) | (present[2] ? 4 : 0) | (present[3] ? 8 : 0);
@@ -95,6 +100,39 @@ void TriangulateCell(const Point C[4], const Point* O, bool top, TileSink& sink)
 
 } // namespace
 
+namespace {
+
+// A merged quad of the surface: corners C0..C3 at (x0, z0), (x0, z1), (x1, z1), (x1, z0).
+struct MergedQuad {
+    int x0, z0, x1, z1;
+};
+
+// True when every point of tile (a, b) of `S` has one height and one changed state (and is solid).
+bool TileIsFlat(const PartGrid& g, const float* S, const float* R, int a, int b) {
+    const int t = g.tileSize;
+    const int ix0 = a * t, ix1 = std::min(a * t + t - 1, g.cellsX - 2);
+    const int iz0 = b * t, iz1 = std::min(b * t + t - 1, g.cellsZ - 2);
+    if (a < 0 || b < 0 || ix0 > ix1 || iz0 > iz1) return true; // no tile: nothing to match
+    const size_t NZ = size_t(g.cellsZ);
+    auto at = [&](int ix, int iz) {
+        const size_t k = size_t(iz) + size_t(ix) * NZ;
+        return Mark{S[k], R != nullptr && S[k] != R[k]};
+    };
+    const Mark F = at(ix0, iz0);
+    if (!F.Solid()) return false;
+    for (int ix = ix0; ix <= ix1 + 1; ++ix)
+        for (int iz = iz0; iz <= iz1 + 1; ++iz)
+            if (!(at(ix, iz) == F)) return false;
+    return true;
+}
+
+} // namespace
+
+// Merged quads keep the triangle count low, but a quad edge that runs past a vertex of its
+// neighbour (a T-junction) rasterises with pixel cracks through which the table shows. So the
+// quads are collected first, and each is then drawn as a fan about its centre through every vertex
+// that lies on its edges: the corners of neighbouring quads and cells in this tile, and on the
+// tile's border every grid point unless the neighbouring tile is one flat quad itself.
 void TriangulateTile(const PartGrid& g, const float* S, const float* O, const float* R, int a, int b,
                      bool top, double s, TileSink& sink) {
     const int t = g.tileSize;
@@ -109,52 +147,113 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
     };
     auto point = [&](int ix, int iz, const Mark& m) { return Point{s * ix, m.h, s * iz, m.changed}; };
 
+    // Grid points (tile-local, one more than the cells each way) where some triangle has a vertex.
+    const int prow = iz1 - iz0 + 2;
+    std::vector<uint8_t> vertex(size_t(ix1 - ix0 + 2) * size_t(prow), 0);
+    auto isVertex = [&](int ix, int iz) -> uint8_t& {
+        return vertex[size_t(iz - iz0) + size_t(ix - ix0) * size_t(prow)];
+    };
+    // The tile's border: neighbours that are not one flat quad put vertices anywhere along it.
+    const bool flatLow[2] = {TileIsFlat(g, S, R, a - 1, b), TileIsFlat(g, S, R, a, b - 1)};
+    const bool flatHigh[2] = {TileIsFlat(g, S, R, a + 1, b), TileIsFlat(g, S, R, a, b + 1)};
+    for (int ix = ix0; ix <= ix1 + 1; ++ix) {
+        if (!flatLow[1]) isVertex(ix, iz0) = 1;
+        if (!flatHigh[1]) isVertex(ix, iz1 + 1) = 1;
+    }
+    for (int iz = iz0; iz <= iz1 + 1; ++iz) {
+        if (!flatLow[0]) isVertex(ix0, iz) = 1;
+        if (!flatHigh[0]) isVertex(ix1 + 1, iz) = 1;
+    }
+
+    std::vector<MergedQuad> quads;
+    auto corners = [&](const MergedQuad& q) {
+        isVertex(q.x0, q.z0) = isVertex(q.x0, q.z1) = isVertex(q.x1, q.z1) = isVertex(q.x1, q.z0) = 1;
+    };
     const Mark F = at(ix0, iz0);
     bool flat = F.Solid();
     for (int ix = ix0; flat && ix <= ix1 + 1; ++ix)
         for (int iz = iz0; flat && iz <= iz1 + 1; ++iz)
             flat = at(ix, iz) == F;
     if (flat) {
-        const Point C[4] = {point(ix0, iz0, F), point(ix0, iz1 + 1, F), point(ix1 + 1, iz1 + 1, F),
-                            point(ix1 + 1, iz0, F)};
-        TriangulateCell(C, nullptr, top, sink);
-        return;
-    }
-    const int cols = iz1 - iz0 + 1;
-    std::vector<uint8_t> done(size_t(ix1 - ix0 + 1) * size_t(cols), 0);
-    auto isDone = [&](int ix, int iz) -> uint8_t& {
-        return done[size_t(iz - iz0) + size_t(ix - ix0) * size_t(cols)];
-    };
-    for (int ix = ix0; ix <= ix1; ++ix)
-        for (int iz = iz0; iz <= iz1; ++iz) {
-            if (isDone(ix, iz)) continue;
-            isDone(ix, iz) = 1;
-            const Mark h00 = at(ix, iz), h01 = at(ix, iz + 1), h10 = at(ix + 1, iz), h11 = at(ix + 1, iz + 1);
-            if (h00.Solid() && h10.Solid() && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 && h11 == h10) {
-                int end = iz; // last cell of the run along iz
-                while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
-                       at(ix + 1, end + 2) == h10)
-                    isDone(ix, ++end) = 1;
-                const Point C[4] = {point(ix, iz, h00), point(ix, end + 1, h00), point(ix + 1, end + 1, h10),
-                                    point(ix + 1, iz, h10)};
-                TriangulateCell(C, nullptr, top, sink);
-            } else if (h00.Solid() && h01.Solid() && ix < ix1 && h10 == h00 && h11 == h01) {
-                int end = ix; // last row of the run along ix
-                while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
-                       at(end + 2, iz + 1) == h01)
-                    isDone(++end, iz) = 1;
-                const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01), point(end + 1, iz + 1, h01),
-                                    point(end + 1, iz, h00)};
-                TriangulateCell(C, nullptr, top, sink);
-            } else {
-                const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01), point(ix + 1, iz + 1, h11),
-                                    point(ix + 1, iz, h10)};
-                auto other = [&](int px, int pz) { return Point{s * px, O[index(px, pz)], s * pz}; };
-                const Point Op[4] = {other(ix, iz), other(ix, iz + 1), other(ix + 1, iz + 1),
-                                     other(ix + 1, iz)};
-                TriangulateCell(C, Op, top, sink);
+        quads.push_back({ix0, iz0, ix1 + 1, iz1 + 1});
+        corners(quads.back());
+    } else {
+        const int cols = iz1 - iz0 + 1;
+        std::vector<uint8_t> done(size_t(ix1 - ix0 + 1) * size_t(cols), 0);
+        auto isDone = [&](int ix, int iz) -> uint8_t& {
+            return done[size_t(iz - iz0) + size_t(ix - ix0) * size_t(cols)];
+        };
+        for (int ix = ix0; ix <= ix1; ++ix)
+            for (int iz = iz0; iz <= iz1; ++iz) {
+                if (isDone(ix, iz)) continue;
+                isDone(ix, iz) = 1;
+                const Mark h00 = at(ix, iz), h01 = at(ix, iz + 1), h10 = at(ix + 1, iz),
+                           h11 = at(ix + 1, iz + 1);
+                if (h00.Solid() && h10.Solid() && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 &&
+                    h11 == h10) {
+                    int end = iz; // last cell of the run along iz
+                    while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
+                           at(ix + 1, end + 2) == h10)
+                        isDone(ix, ++end) = 1;
+                    quads.push_back({ix, iz, ix + 1, end + 1});
+                    corners(quads.back());
+                } else if (h00.Solid() && h01.Solid() && ix < ix1 && h10 == h00 && h11 == h01) {
+                    int end = ix; // last row of the run along ix
+                    while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
+                           at(end + 2, iz + 1) == h01)
+                        isDone(++end, iz) = 1;
+                    quads.push_back({ix, iz, end + 1, iz + 1});
+                    corners(quads.back());
+                } else {
+                    const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01),
+                                        point(ix + 1, iz + 1, h11), point(ix + 1, iz, h10)};
+                    auto other = [&](int px, int pz) { return Point{s * px, O[index(px, pz)], s * pz}; };
+                    const Point Op[4] = {other(ix, iz), other(ix, iz + 1), other(ix + 1, iz + 1),
+                                         other(ix + 1, iz)};
+                    TriangulateCell(C, Op, top, sink);
+                    isVertex(ix, iz) = isVertex(ix, iz + 1) = isVertex(ix + 1, iz + 1) =
+                        isVertex(ix + 1, iz) = 1;
+                }
             }
+    }
+
+    std::vector<Point> ring;
+    for (const MergedQuad& q : quads) {
+        // The perimeter C0 -> C1 -> C2 -> C3 with every vertex on it; the heights along an edge are
+        // those of its corners (the merge made them so), taken from the grid.
+        ring.clear();
+        auto walk = [&](int xa, int za, int xb, int zb) {
+            const int dx = (xb > xa) - (xb < xa), dz = (zb > za) - (zb < za);
+            ring.push_back(point(xa, za, at(xa, za)));
+            for (int x = xa + dx, z = za + dz; x != xb || z != zb; x += dx, z += dz)
+                if (isVertex(x, z)) ring.push_back(point(x, z, at(x, z)));
+        };
+        walk(q.x0, q.z0, q.x0, q.z1);
+        walk(q.x0, q.z1, q.x1, q.z1);
+        walk(q.x1, q.z1, q.x1, q.z0);
+        walk(q.x1, q.z0, q.x0, q.z0);
+        if (ring.size() == 4) {
+            const Point C[4] = {ring[0], ring[1], ring[2], ring[3]};
+            TriangulateCell(C, nullptr, top, sink);
+            continue;
         }
+        bool changed = false;
+        Point centre{0, 0, 0};
+        const Point corner[4] = {point(q.x0, q.z0, at(q.x0, q.z0)), point(q.x0, q.z1, at(q.x0, q.z1)),
+                                 point(q.x1, q.z1, at(q.x1, q.z1)), point(q.x1, q.z0, at(q.x1, q.z0))};
+        for (const Point& c : corner) {
+            centre.x += c.x / 4, centre.y += c.y / 4, centre.z += c.z / 4;
+            changed = changed || c.changed;
+        }
+        for (size_t k = 0; k < ring.size(); ++k) {
+            const Point& p = ring[k];
+            const Point& n = ring[(k + 1) % ring.size()];
+            if (top)
+                Emit(sink, centre, n, p, changed);
+            else
+                Emit(sink, centre, p, n, changed);
+        }
+    }
 }
 
 namespace {

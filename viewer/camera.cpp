@@ -150,7 +150,7 @@ void RotateView(CameraState& c, double yaw, double pitch) {
 }
 
 void ProjectionMatrix(const CameraState& c, const ScrollOffsets& s, bool perspective, int w, int h,
-                      Matrix4 out) {
+                      Matrix4 out, double distance) {
     Identity(out);
     Matrix4 m;
     Identity(m);
@@ -163,23 +163,64 @@ void ProjectionMatrix(const CameraState& c, const ScrollOffsets& s, bool perspec
     m[12] = -s.x, m[13] = s.y;
     MultiplyInPlace(out, m);
     const double aspect = h > 0 ? double(w) / double(h) : 1.0;
+    const double k = std::isfinite(distance) && distance > 0 ? distance / kCameraDistance : 1.0;
+    const double nearPlane = kNear * k, farPlane = kFar * k;
     std::fill(m, m + 16, 0.0);
     if (perspective) {
-        const double f = 1.0 / std::tan(kFieldOfViewDeg * kDegToRad / 2);
+        const double f = k / std::tan(kFieldOfViewDeg * kDegToRad / 2);
         m[0] = f / aspect;
         m[5] = f;
-        m[10] = (kFar + kNear) / (kNear - kFar);
+        m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
         m[11] = -1;
-        m[14] = 2 * kFar * kNear / (kNear - kFar);
+        m[14] = 2 * farPlane * nearPlane / (nearPlane - farPlane);
     } else {
         const double top = kCameraDistance * std::tan(kHalfOrthoAngle), right = top * aspect;
         m[0] = 1 / right;
         m[5] = 1 / top;
-        m[10] = -2 / (kFar - kNear);
-        m[14] = -(kFar + kNear) / (kFar - kNear);
+        m[10] = -2 / (farPlane - nearPlane);
+        m[14] = -(farPlane + nearPlane) / (farPlane - nearPlane);
         m[15] = 1;
     }
     MultiplyInPlace(out, m);
+}
+
+double CameraDistanceFor(double radius) {
+    // Half the diagonal of the scene's own box, which is scaled to 2 along its longest side.
+    constexpr double kBoxRadius = 1.7320508075688772, kFarthest = 20 * kCameraDistance;
+    if (!std::isfinite(radius) || radius <= kBoxRadius) return kCameraDistance;
+    // Growing with the square keeps the farthest point's magnification falling towards 1 instead of
+    // staying at that of the box's corner (5 / (5 - 1.73)): a tall spindle seen from above keeps
+    // its size.
+    const double k = radius / kBoxRadius;
+    return std::min(kCameraDistance * k * k, kFarthest);
+}
+
+void FitCamera(CameraState& c, ScrollOffsets& s, const Matrix4 modelview,
+               const std::vector<ScenePoint>& points, bool perspective, int w, int h, double distance) {
+    ZoomAllCamera(c, s);
+    CameraState unit = c;
+    unit.zoom = 1;
+    Matrix4 projection, m;
+    ProjectionMatrix(unit, s, perspective, w, h, projection, distance);
+    Multiply(projection, modelview, m);
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (const ScenePoint& p : points) {
+        double v[4];
+        for (int r = 0; r < 4; ++r)
+            v[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        if (!(v[3] > 1e-12) || !std::isfinite(v[0]) || !std::isfinite(v[1])) continue; // behind the camera
+        x0 = std::min(x0, v[0] / v[3]), x1 = std::max(x1, v[0] / v[3]);
+        y0 = std::min(y0, v[1] / v[3]), y1 = std::max(y1, v[1] / v[3]);
+    }
+    if (!(x1 >= x0) || !(y1 >= y0)) return;
+    // Normalised device coordinates grow linearly with the zoom; the pan adds to them.
+    const double wx = x1 - x0, wy = y1 - y0;
+    const double zx = wx > 0 ? 2 * kFitShare / wx : HUGE_VAL, zy = wy > 0 ? 2 * kFitShare / wy : HUGE_VAL;
+    const double zoom = std::min(zx, zy);
+    if (!std::isfinite(zoom) || zoom <= 0) return;
+    c.zoom = zoom;
+    c.panX = -zoom * (x0 + x1) / 2;
+    c.panY = -zoom * (y0 + y1) / 2;
 }
 
 bool ZoomToRectangle(CameraState& c, const PixelRect& r, int w, int h) {

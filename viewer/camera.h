@@ -3,6 +3,7 @@
 // the matrices computed here, so every rule is testable without a display.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -42,9 +43,25 @@ void RotateVector(double v[3], double deg, const double axis[3]);
 void RotateView(CameraState& c, double yaw, double pitch);
 
 // Projection for a client area of w x h pixels: pan, zoom and scroll, then the perspective or the
-// orthographic box.
+// orthographic box. `distance` is the camera's distance from the scene centre: the perspective
+// narrows with it so that the centre keeps its size, and the depth range follows it.
 void ProjectionMatrix(const CameraState& c, const ScrollOffsets& s, bool perspective, int w, int h,
-                      Matrix4 out);
+                      Matrix4 out, double distance = kCameraDistance);
+
+// The camera distance for a scene whose farthest point (tool and spindle included) lies `radius`
+// from the centre in scene units: kCameraDistance for anything within the part's own box, farther
+// for a tall spindle, so that nothing crosses the near plane or is blown up by the perspective.
+double CameraDistanceFor(double radius);
+
+// Share of the drawing area that zoom all fills in the tighter direction.
+constexpr double kFitShare = 0.9;
+using ScenePoint = std::array<double, 3>;
+// Zoom all that fits what is shown: zoom and pan so that `points` (scene coordinates, taken to eye
+// coordinates by `modelview`) fill kFitShare of the drawing area in the tighter direction, centred;
+// scroll offsets back to 0. Without points in front of the camera the fixed zoom all.
+void FitCamera(CameraState& c, ScrollOffsets& s, const Matrix4 modelview,
+               const std::vector<ScenePoint>& points, bool perspective, int w, int h,
+               double distance = kCameraDistance);
 
 struct PixelRect {
     int x0, y0, x1, y1;

@@ -75,6 +75,15 @@ ControllerEvent DecodeControllerEvent(const ControllerAtoms& atoms, const Contro
     return e;
 }
 
+ButtonNumbering DriverNumbering(const ControllerAtoms& atoms, unsigned long propertyType) {
+    return atoms.daemonType != 0 && propertyType == atoms.daemonType ? ButtonNumbering::FromZero
+                                                                     : ButtonNumbering::FromOne;
+}
+
+int LibraryButtonNumber(int sent, ButtonNumbering numbering) {
+    return numbering == ButtonNumbering::FromZero ? sent + 1 : sent;
+}
+
 ButtonAction PressControllerButton(ControllerSettings& s, int button) {
     ButtonAction a;
     switch (button) {

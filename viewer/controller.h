@@ -31,10 +31,21 @@ struct ControllerEvent {
     int button = 0;
 };
 
-// The atoms of the four message names on one X connection.
+// The atoms of the four message names on one X connection, and the property type by which the
+// free Linux daemon marks its driver window.
 struct ControllerAtoms {
-    unsigned long motion = 0, buttonPress = 0, buttonRelease = 0, command = 0;
+    unsigned long motion = 0, buttonPress = 0, buttonRelease = 0, command = 0, daemonType = 0;
 };
+
+// Name of the property type the free daemon gives its CommandEvent property on the root window.
+constexpr const char* kDaemonCommandType = "MagellanCmdType";
+
+// Button numbering of the driver at hand. The free Linux daemon counts from 0, older drivers from 1.
+enum class ButtonNumbering { FromOne, FromZero };
+// The numbering of the driver whose CommandEvent property has type `propertyType`.
+ButtonNumbering DriverNumbering(const ControllerAtoms& atoms, unsigned long propertyType);
+// The library's button 1..8 for a number as the driver sent it.
+int LibraryButtonNumber(int sent, ButtonNumbering numbering);
 
 // One client message as received: its type atom, format (8, 16 or 32) and data as both views.
 struct ControllerMessage {

@@ -30,7 +30,8 @@ struct RenderState {
     int tileRows = 0, tileCols = 0;
     bool fontLoaded = false;
 
-    double sceneScale = 1; // 2 / largest scene extent
+    double sceneScale = 1;                   // 2 / largest scene extent
+    double cameraDistance = kCameraDistance; // from the scene centre, tool and spindle included
 
     // Drag state.
     int lastX = 0, lastY = 0;

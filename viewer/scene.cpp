@@ -21,6 +21,8 @@ namespace {
 
 // Background: the classic button-face grey, each 8-bit component / 256.
 constexpr float kButtonFace[3] = {212 / 256.0f, 208 / 256.0f, 200 / 256.0f};
+// Depth offset of filled faces under the path lines (glPolygonOffset factor and units).
+constexpr float kSurfaceOffsetFactor = 1.5f, kSurfaceOffsetUnits = 4.0f;
 
 bool Hiding(const RenderState& rs) {
     return rs.hideWhileDragging || (rs.instance->HideAuto && rs.simulationRunning);
@@ -233,15 +235,18 @@ void CompileTools(RenderState& rs) {
 
 } // namespace
 
+// The three lights add up: at full strength each, the palette's bright greens and blues saturated
+// on most of the part and machined and stock faces differed in one channel only. Their diffuse
+// parts are balanced so that a face lit head-on by all three stays just below full scale, and the
+// highlights are kept small.
 void SetupLights(LightVariant v) {
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
     if (v == LightVariant::Headlight) {
         const GLfloat position[4] = {0, 0, 10, 1}, direction[3] = {0, 0, -1},
-                      specular[4] = {0.2f, 0.2f, 0.2f, 1};
+                      diffuse[4] = {0.5f, 0.5f, 0.5f, 1}, specular[4] = {0.15f, 0.15f, 0.15f, 1};
         glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 90);
         glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 128);
         glLightfv(GL_LIGHT0, GL_POSITION, position);
@@ -253,7 +258,7 @@ void SetupLights(LightVariant v) {
     }
     const GLfloat positions[2][4] = {{4, 10, 4, 1}, {-4, 10, 4, 1}};
     const GLfloat directions[2][3] = {{-0.2f, -0.7f, -0.3f}, {0.2f, -0.7f, -0.3f}};
-    const GLfloat specular[4] = {0.7f, 0.7f, 0.7f, 1};
+    const GLfloat diffuse[4] = {0.3f, 0.3f, 0.3f, 1}, specular[4] = {0.25f, 0.25f, 0.25f, 1};
     for (int k = 0; k < 2; ++k) {
         const GLenum light = GL_LIGHT1 + k;
         glLightf(light, GL_SPOT_CUTOFF, 90);
@@ -316,6 +321,47 @@ void SceneExtents(const SimInstance& in, double e[3]) {
     }
 }
 
+void SceneFitPoints(const SimInstance& in, std::vector<ScenePoint>& out) {
+    out.clear();
+    auto box = [&](double x0, double x1, double y0, double y1, double z0, double z1) {
+        for (int k = 0; k < 8; ++k)
+            out.push_back({k & 1 ? x1 : x0, k & 2 ? y1 : y0, k & 4 ? z1 : z0});
+    };
+    double e[3];
+    SceneExtents(in, e);
+    if (in.part && in.Turning) {
+        const double r = in.part->lengthX / 2;
+        box(0, in.part->lengthZ, -r, r, -r, r);
+    } else if (in.part) {
+        const double m = kGridMargin * in.resolution;
+        box(m, m + in.part->lengthX, 0, in.part->height, m, m + in.part->lengthZ);
+    } else {
+        box(0, e[0], 0, e[1], 0, e[2]);
+    }
+    const double* t = in.toolPos;
+    if (in.Turning) {
+        // The turning tool is drawn about its position; a tenth of the scene covers the insert.
+        const double d = 0.1 * std::max({e[0], e[1], std::fabs(e[2])});
+        if (in.ShowTool && in.tool) box(t[0] - d, t[0] + d, t[1] - d, t[1] + d, t[2] - d, t[2] + d);
+        return;
+    }
+    double radius = 0, below = 0, above = 0;
+    if (in.ShowTool && in.tool) {
+        const ToolModel& tool = *in.tool;
+        const ToolMillShape& mill = tool.shape.mill;
+        radius =
+            std::max({tool.effectiveDiameter, mill.FluteDiameter, mill.TipDiameter, mill.ShankDiameter}) / 2;
+        below = tool.referenceOffset;
+        above = std::max(0.0, mill.TotalLength - tool.referenceOffset);
+    }
+    if (in.ShowSpindle) {
+        radius = std::max(radius, in.SpindleDiameter / 2);
+        above = std::max(above, in.SpindleHeight);
+    }
+    if (radius > 0 || below > 0 || above > 0)
+        box(t[0] - radius, t[0] + radius, t[1] - below, t[1] + above, t[2] - radius, t[2] + radius);
+}
+
 void CompileCameraList(RenderState& rs) {
     const SimInstance& in = *rs.instance;
     LibraryGuard guard(LibraryLock());
@@ -323,12 +369,20 @@ void CompileCameraList(RenderState& rs) {
     SceneExtents(in, e);
     const double largest = std::max({e[0], e[1], std::fabs(e[2])});
     rs.sceneScale = largest > 0 && std::isfinite(largest) ? 2 / largest : 1;
+    // The camera stands back as far as the tallest thing shown needs (a spindle over a small part).
+    const double centre[3] = {e[0] / 2, in.Turning ? 0 : e[1] / 2, in.Turning ? 0 : e[2] / 2};
+    std::vector<ScenePoint> points;
+    SceneFitPoints(in, points);
+    double radius = 0;
+    for (const ScenePoint& p : points)
+        radius = std::max(radius, std::hypot(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]));
+    rs.cameraDistance = CameraDistanceFor(radius * rs.sceneScale);
     Matrix4 basis;
     CameraBasis(rs.camera.eye, rs.camera.up, basis);
     glNewList(rs.cameraList, GL_COMPILE);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(0, 0, kCameraDistance, 0, 0, 0, 0, 1, 0);
+    gluLookAt(0, 0, rs.cameraDistance, 0, 0, 0, 0, 1, 0);
     SetupLights(LightVariant::Headlight);
     glMultMatrixd(basis);
     SetupLights(LightVariant::Scene);
@@ -347,9 +401,26 @@ void CompileCameraList(RenderState& rs) {
     glEndList();
 }
 
+void ZoomAllScene(RenderState& rs) {
+    CompileCameraList(rs);
+    std::vector<ScenePoint> points;
+    {
+        LibraryGuard guard(LibraryLock());
+        SceneFitPoints(*rs.instance, points);
+    }
+    // The modelview as the camera list leaves it.
+    Matrix4 modelview;
+    glMatrixMode(GL_MODELVIEW);
+    glCallList(rs.cameraList);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    FitCamera(rs.camera, rs.scroll, modelview, points, rs.instance->Perspective != 0, rs.width, rs.height,
+              rs.cameraDistance);
+}
+
 void SetProjection(const RenderState& rs) {
     Matrix4 m;
-    ProjectionMatrix(rs.camera, rs.scroll, rs.instance->Perspective != 0, rs.width, rs.height, m);
+    ProjectionMatrix(rs.camera, rs.scroll, rs.instance->Perspective != 0, rs.width, rs.height, m,
+                     rs.cameraDistance);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(m);
     glMatrixMode(GL_MODELVIEW);
@@ -445,6 +516,10 @@ void DrawScene(RenderState& rs) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glCallList(rs.cameraList);
     const bool hiding = Hiding(rs);
+    // Paths lie on the surfaces they were cut into: the part's faces are pushed back in depth by
+    // their own slope across a pixel plus a few depth steps, so a path on a floor or wall always wins.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kSurfaceOffsetFactor, kSurfaceOffsetUnits);
     if (in.ShowPart) {
         if (hiding) {
             glCallList(rs.outlineList);
@@ -459,6 +534,7 @@ void DrawScene(RenderState& rs) {
         }
     }
     glCallList(rs.tableList);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     if (in.ShowPath && !hiding) glCallList(rs.pathList);
     if (in.ShowTool || in.ShowSpindle) {
         glPushMatrix();

@@ -4,6 +4,8 @@
 
 #include "viewer/render_state.h"
 
+#include <vector>
+
 // Generates the lists and compiles everything (viewer start).
 void BuildScene(RenderState& rs);
 // The paint: clears and calls the lists in their fixed order.
@@ -30,3 +32,8 @@ void SetMaterial(int index, float alpha);
 
 // Scene extents (E1, E2, E3) as the camera list uses them; caller holds LibraryLock.
 void SceneExtents(const SimInstance& in, double e[3]);
+// Corners of the boxes round what is shown (the part or, without one, the travel range; the tool and
+// spindle where shown), in the coordinates the lists draw in; caller holds LibraryLock.
+void SceneFitPoints(const SimInstance& in, std::vector<ScenePoint>& out);
+// Zoom all: the camera's turn stays, zoom and pan fit everything shown into the drawing area.
+void ZoomAllScene(RenderState& rs);

@@ -20,15 +20,31 @@ void Viewer::CallIdle() {
     if (instance && instance->idleCallback) instance->idleCallback();
 }
 
+void Viewer::Signal() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    stateChanged_.notify_all();
+}
+
+// The caller's message loop stays alive through the idle callback, but at a human pace: a slice of
+// 10 ms between two calls instead of a spinning loop that burns a core the viewer thread needs.
+template <class Done> void Viewer::WaitCallingIdle(Done done) {
+    constexpr auto kSlice = std::chrono::milliseconds(10);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(stateLock_);
+            if (stateChanged_.wait_for(guard, kSlice, done)) return;
+        }
+        CallIdle();
+    }
+}
+
 bool Viewer::Start() {
     thread_ = std::thread([this] {
         RunViewerWindow(*this);
         finished_ = 1;
+        Signal();
     });
-    while (!ready && !failed) {
-        std::this_thread::yield();
-        CallIdle();
-    }
+    WaitCallingIdle([this] { return ready || failed; });
     if (failed) {
         thread_.join();
         return false;
@@ -77,10 +93,7 @@ bool Viewer::Terminated() const {
 void Viewer::Close() {
     if (!thread_.joinable()) return;
     queue.Post({ViewerMessageKind::Close});
-    while (!finished_) {
-        std::this_thread::yield();
-        CallIdle();
-    }
+    WaitCallingIdle([this] { return finished_ != 0; });
     thread_.join();
 }
 

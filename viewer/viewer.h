@@ -7,8 +7,10 @@
 #include "viewer/redraw_throttle.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 struct SimInstance;
@@ -47,6 +49,10 @@ class Viewer final : public ViewerLink {
     MessageQueue queue;
     std::function<uint32_t()> now = ViewerTick; // replaced by tests before Start
 
+    // Wakes a caller waiting in Start or Close; the viewer thread calls it after setting `ready`
+    // or `failed`, and when it ends.
+    void Signal();
+
     // Counters for tests and benchmarks, written by the viewer thread.
     std::atomic<uint64_t> tilesCompiled{0};
     std::atomic<uint64_t> refreshes{0};
@@ -54,6 +60,10 @@ class Viewer final : public ViewerLink {
 
   private:
     void CallIdle();
+    // Calls the idle callback between short sleeps until `done` holds.
+    template <class Done> void WaitCallingIdle(Done done);
     std::thread thread_;
     std::atomic<int> finished_{0};
+    std::mutex stateLock_;
+    std::condition_variable stateChanged_;
 };

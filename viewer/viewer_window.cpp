@@ -115,6 +115,8 @@ class ViewerWindow {
     GC barGc_ = nullptr, rubberGc_ = nullptr;
     Atom wmProtocols_ = 0, wmDelete_ = 0;
     ControllerAtoms atoms_;
+    ButtonNumbering numbering_ = ButtonNumbering::FromOne; // of the driver last looked up
+    bool sawButtonZero_ = false;
     int frameW_ = 0, frameH_ = 0;
     bool needsPaint_ = false;
     bool quit_ = false;
@@ -196,6 +198,7 @@ bool ViewerWindow::Create() {
     atoms_.buttonPress = XInternAtom(d_, "ButtonPressEvent", False);
     atoms_.buttonRelease = XInternAtom(d_, "ButtonReleaseEvent", False);
     atoms_.command = XInternAtom(d_, "CommandEvent", False);
+    atoms_.daemonType = XInternAtom(d_, kDaemonCommandType, False);
     SendToDriver(kControllerAnnounce, frame_);
     WaitMapped();
     return true;
@@ -225,9 +228,11 @@ void ViewerWindow::Run() {
         }
         v_.queue.Shutdown();
         v_.failed = 1;
+        v_.Signal();
         return;
     }
     v_.ready = 1;
+    v_.Signal();
     Loop();
     v_.queue.Shutdown();
     if (visual_) XFree(visual_);
@@ -331,7 +336,7 @@ void ViewerWindow::Refresh(int rebuild, int running) {
 }
 
 void ViewerWindow::ZoomAll() {
-    ZoomAllCamera(rs_.camera, rs_.scroll);
+    ZoomAllScene(rs_);
     DrawBars();
     CameraMoved();
 }
@@ -553,6 +558,7 @@ Window ViewerWindow::DriverWindow() {
         data) {
         if (format == 32 && count == 1) driver = Window(*reinterpret_cast<unsigned long*>(data));
         XFree(data);
+        if (driver) numbering_ = DriverNumbering(atoms_, type);
     }
     XWindowAttributes wa;
     if (driver && !XGetWindowAttributes(d_, driver, &wa)) driver = 0; // stale property
@@ -606,7 +612,12 @@ void ViewerWindow::Controller(const XClientMessageEvent& first) {
             latest = e.motion;
             moved = true;
         } else if (e.kind == ControllerEventKind::Press) {
-            const ButtonAction a = PressLibraryButton(e.button);
+            // A driver announced before this window may have been replaced since; and only a
+            // driver that counts from 0 ever sends a 0.
+            DriverWindow();
+            sawButtonZero_ = sawButtonZero_ || e.button == 0;
+            const ButtonAction a = PressLibraryButton(
+                LibraryButtonNumber(e.button, sawButtonZero_ ? ButtonNumbering::FromZero : numbering_));
             if (a.zoomAll) ZoomAll();
             if (a.cameraBack) PopCamera();
             if (a.acknowledge) SendToDriver(kControllerAcknowledge, 0);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -170,4 +173,74 @@ TEST(Controller, MotionCases) {
     ApplyControllerMotion(onlyTranslation, c, {50, 50, 10, 0, 0, 0});
     EXPECT_GT(c.panX, 0);
     EXPECT_GT(c.panY, 0);
+}
+
+namespace {
+
+// The 20 data bytes of a client message as the free Linux daemon fills them (format 16, host byte
+// order, little-endian here): for a button, s[2] is the 0-based button number and the other shorts
+// are whatever its stack held; for a motion, s[0] = s[1] = 0, six axes and the period in s[8].
+ControllerMessage FromDaemonBytes(unsigned long type, const unsigned char (&bytes)[20]) {
+    ControllerMessage m;
+    m.type = type;
+    m.format = 16;
+    for (int k = 0; k < 10; ++k)
+        m.s[k] = short(uint16_t(bytes[2 * k] | bytes[2 * k + 1] << 8));
+    return m;
+}
+
+} // namespace
+
+TEST(Controller, TheDaemonsZeroBasedButtonsReachTheWholeTable) {
+    ControllerAtoms atoms = kAtoms;
+    atoms.daemonType = 105;
+    ASSERT_EQ(DriverNumbering(atoms, 105), ButtonNumbering::FromZero);
+    EXPECT_EQ(DriverNumbering(atoms, 33 /* XA_WINDOW */), ButtonNumbering::FromOne);
+    EXPECT_EQ(DriverNumbering(kAtoms, 0), ButtonNumbering::FromOne) << "type atom unknown";
+
+    // First button of the device: bnum 0, with stack garbage around it.
+    const unsigned char first[20] = {0xEF, 0xBE, 0xAD, 0xDE, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44,
+                                     0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+    ControllerEvent e = DecodeControllerEvent(atoms, FromDaemonBytes(atoms.buttonPress, first));
+    ASSERT_EQ(e.kind, ControllerEventKind::Press);
+    EXPECT_EQ(e.button, 0);
+    ControllerSettings s;
+    EXPECT_TRUE(
+        PressControllerButton(s, LibraryButtonNumber(e.button, ButtonNumbering::FromZero)).acknowledge);
+    EXPECT_FALSE(s.translation) << "the first button toggles translation";
+
+    // bnum 3 is zoom all, bnum 7 steps the camera back; the same numbers from a 1-based driver
+    // mean the third and seventh entries.
+    struct Case {
+        unsigned char bnum;
+        ButtonNumbering numbering;
+        bool zoomAll, cameraBack;
+    };
+    const Case cases[] = {{3, ButtonNumbering::FromZero, true, false},
+                          {7, ButtonNumbering::FromZero, false, true},
+                          {4, ButtonNumbering::FromOne, true, false},
+                          {8, ButtonNumbering::FromOne, false, true},
+                          {8, ButtonNumbering::FromZero, false, false}};
+    for (const Case& c : cases) {
+        unsigned char bytes[20];
+        std::copy(std::begin(first), std::end(first), bytes);
+        bytes[4] = c.bnum;
+        e = DecodeControllerEvent(atoms, FromDaemonBytes(atoms.buttonPress, bytes));
+        ControllerSettings fresh;
+        const ButtonAction a = PressControllerButton(fresh, LibraryButtonNumber(e.button, c.numbering));
+        EXPECT_EQ(a.zoomAll, c.zoomAll) << int(c.bnum);
+        EXPECT_EQ(a.cameraBack, c.cameraBack) << int(c.bnum);
+    }
+
+    // A motion: tx 10, ty -2, tz 300, rx -40, ry 1800, rz 0, period 16 ms.
+    const unsigned char motion[20] = {0,    0,    0,    0,    10, 0, 0xFE, 0xFF, 0x2C, 0x01,
+                                      0xD8, 0xFF, 0x08, 0x07, 0,  0, 16,   0,    0,    0};
+    e = DecodeControllerEvent(atoms, FromDaemonBytes(atoms.motion, motion));
+    ASSERT_EQ(e.kind, ControllerEventKind::Motion);
+    EXPECT_EQ(e.motion.tx, 10);
+    EXPECT_EQ(e.motion.ty, -2);
+    EXPECT_EQ(e.motion.tz, 300);
+    EXPECT_EQ(e.motion.rx, -40);
+    EXPECT_EQ(e.motion.ry, 1800);
+    EXPECT_EQ(e.motion.rz, 0);
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
 
@@ -113,12 +115,60 @@ TEST_F(RedrawTest, NothingHappensOnceTheWindowIsGone) {
     EXPECT_TRUE(viewer.Terminated());
 }
 
-TEST_F(RedrawTest, ASendToAViewerThatEndedReturns) {
+TEST_F(RedrawTest, AViewerThatEndsReleasesAWaitingSenderAndRefusesMore) {
+    std::thread caller([&] { viewer.RequestRedraw(0, 1, 0); }); // waits: nobody handles it
+    pollfd p{viewer.queue.WakeDescriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "the rebuild was queued";
     viewer.queue.Shutdown(); // what the viewer thread does when it ends
-    viewer.RequestRedraw(0, 1, 0);
+    caller.join();           // hangs here if the waiting sender is not released
+    EXPECT_FALSE(viewer.queue.Post({ViewerMessageKind::Refresh}));
+    EXPECT_FALSE(viewer.queue.Send({ViewerMessageKind::ZoomAll})) << "returns at once";
     viewer.ZoomAll();
     viewer.Resize();
-    EXPECT_EQ(Queued(), 0);
+    ViewerMessage m;
+    EXPECT_FALSE(viewer.queue.Take(m));
+}
+
+namespace {
+
+// Records what the engine asks of its viewer.
+class RecordingLink : public ViewerLink {
+  public:
+    void RequestRedraw(int force, int rebuild, int) override {
+        ++requests;
+        forced += force;
+        rebuilds += rebuild;
+    }
+    void ZoomAll() override {}
+    void Resize() override {}
+    void SetAspect(int) override {}
+    void SetViewerMode(int) override {}
+    bool Terminated() const override { return false; }
+    void Close() override {}
+    int requests = 0, forced = 0, rebuilds = 0;
+};
+
+} // namespace
+
+TEST(RedrawDuringMove, SpeedZeroIsThrottledLikeAnyOtherSpeed) {
+    for (double speed : {0.0, 1.0}) {
+        SimInstance in;
+        auto link = std::make_unique<RecordingLink>();
+        RecordingLink& rec = *link;
+        in.viewer = std::move(link);
+        in.liveUpdate = 1;
+        in.speed = speed;
+        for (int k = 0; k < 3; ++k)
+            RedrawDuringMove(in); // one stamp each
+        EXPECT_EQ(rec.requests, 3) << speed;
+        EXPECT_EQ(rec.forced, 0) << speed;
+        EXPECT_EQ(rec.rebuilds, 0) << "speed " << speed << ": a rebuild waits for the viewer at every stamp";
+        in.redrawPending = 1; // a changed view is rebuilt once
+        RedrawDuringMove(in);
+        RedrawDuringMove(in);
+        EXPECT_EQ(rec.rebuilds, 1) << speed;
+        in.viewer.reset();
+    }
 }
 
 TEST(ViewerOpen, AnUnreachableDisplayLeavesTheInstanceHeadless) {
@@ -128,9 +178,12 @@ TEST(ViewerOpen, AnUnreachableDisplayLeavesTheInstanceHeadless) {
     unsetenv("FRAXION_HEADLESS");
     SimInstance* in = FraxionOpen(nullptr, 0, CountIdle, nullptr);
     EXPECT_EQ(FraxionTerminated(in), 1);
-    FraxionUpdate(in, 0); // returns at once
-    EXPECT_EQ(FraxionZoomAll(in), 0);
+    EXPECT_EQ(in->viewer, nullptr) << "headless";
+    const int afterOpen = idleCalls;
+    FraxionUpdate(in, 0);
+    FraxionZoomAll(in);
     FraxionClose(in);
+    EXPECT_EQ(idleCalls, afterOpen) << "nothing waited for a viewer";
     if (old)
         setenv("DISPLAY", saved.c_str(), 1);
     else

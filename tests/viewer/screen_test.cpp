@@ -279,6 +279,26 @@ TEST_F(ScreenTest, ResizeFitsTheChildToItsParent) {
     XCloseDisplay(d);
 }
 
+namespace {
+int openCloseIdleCalls = 0;
+int CountOpenCloseIdle() {
+    return ++openCloseIdleCalls;
+}
+} // namespace
+
+TEST_F(ScreenTest, OpenAndCloseWaitWithoutSpinning) {
+    openCloseIdleCalls = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    in = FraxionOpen(nullptr, 0, CountOpenCloseIdle, nullptr);
+    ASSERT_NE(ViewerOf(in), nullptr);
+    FraxionClose(in);
+    in = nullptr;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // The caller's loop is kept alive about every 10 ms, not hundreds of thousands of times.
+    EXPECT_LE(openCloseIdleCalls, int(ms / 5) + 10) << ms << " ms";
+}
+
 TEST_F(ScreenTest, ClosingTheFreeStandingWindowTerminatesTheViewer) {
     Open();
     EXPECT_EQ(FraxionTerminated(in), 0);
@@ -299,11 +319,17 @@ TEST_F(ScreenTest, ClosingTheFreeStandingWindowTerminatesTheViewer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(FraxionTerminated(in), 1);
     // Later requests do nothing (and do not wait for a viewer that is gone).
+    Viewer* v = ViewerOf(in);
+    const uint64_t refreshes = v->refreshes, paints = v->paints;
     BlockScene();
     FraxionSetUpdate(in, 1);
     Pocket();
     FraxionUpdate(in, 0);
-    EXPECT_EQ(FraxionZoomAll(in), 0);
+    FraxionZoomAll(in);
+    EXPECT_EQ(v->refreshes.load(), refreshes);
+    EXPECT_EQ(v->paints.load(), paints);
+    ViewerMessage m;
+    EXPECT_FALSE(v->queue.Take(m)) << "nothing queued for a thread that is gone";
 }
 
 TEST_F(ScreenTest, ACutRecompilesOnlyTheTilesItTouched) {
@@ -442,6 +468,37 @@ TEST_F(ScreenTest, ControllerDriverIsAnnouncedAndItsMotionTurnsTheView) {
     const short reset = 7; // the sensitivities are library-wide: leave them as found
     SendToViewer(d, viewer, press, &reset, 1);
     EXPECT_TRUE(WaitForClientMessage(d, driver, command, m));
+
+    XDeleteProperty(d, root, command);
+    XDestroyWindow(d, driver);
+    XCloseDisplay(d);
+}
+
+TEST_F(ScreenTest, TheFreeDaemonsFirstButtonIsButtonOne) {
+    ::Display* d = XOpenDisplay(SharedDisplay());
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    const Window driver = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    // The daemon publishes its window under a property type of its own.
+    const Atom command = XInternAtom(d, "CommandEvent", False),
+               press = XInternAtom(d, "ButtonPressEvent", False),
+               type = XInternAtom(d, "MagellanCmdType", False);
+    XChangeProperty(d, root, command, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&driver), 1);
+    XSync(d, False);
+    Open();
+    const Window viewer = ViewerOf(in)->window;
+    XClientMessageEvent m{};
+    ASSERT_TRUE(WaitForClientMessage(d, driver, command, m));
+    EXPECT_EQ(m.data.s[2], 27695);
+
+    // Button presses as the daemon sends them: s[2] the 0-based number, the rest left as found.
+    for (short bnum : {0, 0, 3}) { // translation off and on again, zoom all
+        const short data[8] = {bnum, short(0xBEEF), 0x2211, 0x4433, 0x6655, short(0x8877), short(0xAA99), 0};
+        SendToViewer(d, viewer, press, data, 8);
+        ASSERT_TRUE(WaitForClientMessage(d, driver, command, m)) << "button " << bnum << " acknowledged";
+        EXPECT_EQ(m.data.s[2], 27697);
+    }
 
     XDeleteProperty(d, root, command);
     XDestroyWindow(d, driver);

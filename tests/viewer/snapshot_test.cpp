@@ -5,10 +5,10 @@
 #include "tools/snapshot.h"
 #include "xvfb_server.h"
 
+#include <png.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,23 +17,33 @@ namespace {
 struct PngInfo {
     bool valid = false;
     uint32_t width = 0, height = 0;
-    size_t bytes = 0;
+    std::vector<uint8_t> rgb;
 };
 
-PngInfo ReadPngHeader(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(f), {}};
+PngInfo ReadPng(const std::string& path) {
     PngInfo info;
-    info.bytes = b.size();
-    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() < 24 || !std::equal(signature, signature + 8, b.begin())) return info;
-    auto be32 = [&](size_t k) {
-        return uint32_t(b[k]) << 24 | uint32_t(b[k + 1]) << 16 | uint32_t(b[k + 2]) << 8 | b[k + 3];
-    };
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return info;
+    image.format = PNG_FORMAT_RGB;
+    info.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, info.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return info;
+    }
     info.valid = true;
-    info.width = be32(16); // IHDR follows the signature and its length and type fields
-    info.height = be32(20);
+    info.width = image.width;
+    info.height = image.height;
     return info;
+}
+
+// Share of the pixels that show the part: the cyan-blue of stock and machined faces, in which
+// green and blue both stand well above red (background, table and black edges never do).
+double PartShare(const PngInfo& png) {
+    size_t n = 0;
+    for (size_t k = 0; k + 2 < png.rgb.size(); k += 3)
+        n += png.rgb[k + 1] > png.rgb[k] + 40 && png.rgb[k + 2] > png.rgb[k] + 40 ? 1 : 0;
+    return png.rgb.empty() ? 0 : double(n) / double(png.rgb.size() / 3);
 }
 
 std::string OutPath(const std::string& name) {
@@ -105,11 +115,11 @@ TEST_F(SnapshotTest, WritesWhatTheWindowOfTheRunsInstanceShows) {
     const std::string path = OutPath("snapshot-run.png");
     EXPECT_EQ(kavrion::TakeSnapshot(window, in, nullptr, -1, path, message), 0) << message;
     FraxionClose(in);
-    const PngInfo png = ReadPngHeader(path);
+    const PngInfo png = ReadPng(path);
     ASSERT_TRUE(png.valid);
     EXPECT_EQ(png.width, 320u);
     EXPECT_EQ(png.height, 240u);
-    EXPECT_GT(png.bytes, 2000u) << "a picture, not a blank window";
+    EXPECT_GT(PartShare(png), 0.05) << "the part, not a blank window";
 }
 
 TEST_F(SnapshotTest, AHeadlessInstanceIsShownThroughASecondOne) {
@@ -123,9 +133,10 @@ TEST_F(SnapshotTest, AHeadlessInstanceIsShownThroughASecondOne) {
     const std::string path = OutPath("snapshot-headless.png");
     EXPECT_EQ(kavrion::TakeSnapshot(window, in, Mill, 0, path, message), 0) << message;
     FraxionClose(in);
-    const PngInfo png = ReadPngHeader(path);
+    const PngInfo png = ReadPng(path);
     ASSERT_TRUE(png.valid);
     EXPECT_EQ(png.width, 400u);
     EXPECT_EQ(png.height, 300u);
+    EXPECT_GT(PartShare(png), 0.05) << "the headless instance's part, shown through the second one";
     EXPECT_EQ(kavrion::TakeSnapshot(window, in = nullptr, Mill, 0, path, message), 2);
 }
