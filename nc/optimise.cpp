@@ -205,6 +205,19 @@ bool WriteOptimisedProgram(Session& s, const std::string& path) {
     return false;
 }
 
+bool SaveOptimisedProgramCommand(Session& s) {
+    struct Dialect {
+        int filter;
+        const char* extension;
+    };
+    static constexpr Dialect kDialects[] = {{230, "din"}, {231, "h"}, {262, "ncp"}};
+    const int type = s.program.record.fileType;
+    const Dialect d = kDialects[type >= FileDin && type <= FileIsel ? type - FileDin : 0];
+    std::string path = s.program.record.fileName;
+    if (!s.host.AskFileName(d.filter, 236, true, d.extension, "PgmDir", path, nullptr)) return false;
+    return WriteOptimisedProgram(s, path);
+}
+
 void ResetOptimisation(Session& s) {
     s.analysis.optimise = OptimiseSettings{};
 }

@@ -23,6 +23,10 @@ std::string OptimisedProgramText(const Session& s);
 // Writes it to `path` (the old file stays intact on failure); false with message 183 when it fails.
 bool WriteOptimisedProgram(Session& s, const std::string& path);
 
+// "Speichern..." of the optimisation dialog: asks for the file (the program's dialect decides the
+// filter and extension, the program's name is proposed) and writes it. False when cancelled or failed.
+bool SaveOptimisedProgramCommand(Session& s);
+
 // Replaces the line's leading number by `counter` (zero-padded to `width`); returns whether it had one.
 bool Renumber(std::string& line, int counter, int width, bool letterN);
 

@@ -1,0 +1,102 @@
+#include "app/dialog_apply.h"
+
+#include <cmath>
+
+#include "app/session.h"
+#include "app/tools.h"
+#include "app/workpiece.h"
+#include "engine/fraxion.h"
+#include "nc/conditions.h"
+#include "nc/driver.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
+#include "nc/program_ops.h"
+
+namespace kavrion {
+
+namespace {
+
+void RefreshAnalysisViews(Session& s) {
+    s.host.Refresh(RefreshWhat::Optimisation);
+    s.host.Refresh(RefreshWhat::Information);
+    s.host.Refresh(RefreshWhat::Times);
+}
+
+} // namespace
+
+bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
+    SettingsRecord& r = s.settings;
+    const bool typeChanged = (edited.Turning != 0) != (r.Turning != 0);
+    r.MinPosX = edited.MinPosX;
+    r.MinPosY = edited.MinPosY;
+    r.MinPosZ = edited.MinPosZ;
+    r.MaxPosX = edited.MaxPosX;
+    r.MaxPosY = edited.MaxPosY;
+    r.MaxPosZ = edited.MaxPosZ;
+    r.MaxFeed = std::fabs(edited.MaxFeed);
+    r.FastFeed = std::fabs(edited.FastFeed);
+    r.TimeFactor = std::fabs(edited.TimeFactor);
+    r.ToolChgTime = std::fabs(edited.ToolChgTime);
+    r.SpindleDiameter = std::fabs(edited.SpindleDiameter);
+    r.SpindleHeight = std::fabs(edited.SpindleHeight);
+    r.Turning = edited.Turning != 0;
+    r.Orientation = edited.Orientation != 0;
+    r.ToolBehind = edited.ToolBehind != 0;
+    r.SpindleControl = edited.SpindleControl != 0;
+    r.CoolantControl = edited.CoolantControl != 0;
+    if (typeChanged) {
+        if (r.Turning) r.Optimized = 0;
+        ResetWorkpiece(s);
+        ResetProgram(s);
+        ResetTools(s);
+        ResetSearch(s);
+        ResetErrorList(s);
+        ResetOptimisation(s);
+        ResetTimes(s);
+        ResetInformation(s);
+        s.host.Refresh(RefreshWhat::Editor);
+        // The position display and every open dialog take the other machine type's form.
+        s.host.Refresh(RefreshWhat::PositionDisplay);
+        s.host.Refresh(RefreshWhat::CommandStates);
+    }
+    ApplyMachine(s);
+    s.host.Refresh(RefreshWhat::ErrorList);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+    return typeChanged;
+}
+
+void ApplyToolsDialog(Session& s, const ToolRecord& form, const std::vector<ToolRecord>& list) {
+    ToolState& ts = s.tools;
+    ts.form = form;
+    ts.magazine.assign(kMagazineSlots, ToolRecord{});
+    for (const ToolRecord& t : list)
+        if (t.number >= 0 && t.number < kMagazineSlots) ts.magazine[static_cast<std::size_t>(t.number)] = t;
+    ts.clampedTool = -2;
+    ClampToolForBlock(s, false);
+    CompensateProgram(s);
+    RefreshAnalysisViews(s);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+}
+
+bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
+    ProgramRecord& rec = s.program.record;
+    rec.fileName = edited.fileName;
+    rec.fileType = edited.fileType >= FileDin && edited.fileType <= FileIsel ? edited.fileType : FileDin;
+    rec.defaultTool = edited.defaultTool;
+    rec.inch = edited.inch;
+    rec.relativeIjk = edited.relativeIjk;
+    rec.zeroReference = edited.zeroReference;
+    rec.zeroOffsets = edited.zeroOffsets;
+    rec.iselFlag = rec.fileType == FileIsel;
+    const bool loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+    SendProgramZero(s);
+    if (s.instance) FraxionSavePart(s.instance);
+    s.host.Refresh(RefreshWhat::MainWindow);
+    RefreshErrorList(s);
+    RefreshAnalysisViews(s);
+    s.host.Refresh(RefreshWhat::Editor);
+    if (s.instance) FraxionUpdate(s.instance, 0);
+    return loaded;
+}
+
+} // namespace kavrion
