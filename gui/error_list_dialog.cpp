@@ -1,0 +1,65 @@
+#include "gui/error_list_dialog.h"
+
+#include "app/session.h"
+#include "nc/conditions.h"
+#include "nc/control.h"
+#include "ui_error_list_dialog.h"
+
+namespace kavrion::gui {
+
+ErrorListDialog::ErrorListDialog(Session& s, QWidget* parent)
+    : QDialog(parent), s_(s), ui_(std::make_unique<Ui::ErrorListDialog>()) {
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    // A lathe has no table to violate.
+    ui_->tableCheck->setVisible(!s_.settings.Turning);
+    const auto checks = FilterChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        checks[i]->setChecked(s_.analysis.errorList.filter[i] != 0);
+    connect(ui_->refreshButton, &QPushButton::clicked, this, &ErrorListDialog::Rebuild);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->errorList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) SelectErrorEntry(s_, static_cast<std::size_t>(row));
+    });
+    connect(ui_->errorList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        SelectErrorEntry(s_, static_cast<std::size_t>(ui_->errorList->row(item)));
+    });
+    Refresh();
+    RefreshControlStates();
+}
+
+ErrorListDialog::~ErrorListDialog() = default;
+
+std::array<QCheckBox*, kConditionCount> ErrorListDialog::FilterChecks() const {
+    return {ui_->collisionCheck, ui_->tableCheck,       ui_->limitCheck,   ui_->emptyMoveCheck,
+            ui_->rapidCheck,     ui_->toolMissingCheck, ui_->coolantCheck, ui_->spindleCheck};
+}
+
+void ErrorListDialog::Rebuild() {
+    const auto checks = FilterChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        s_.analysis.errorList.filter[i] = checks[i]->isChecked() ? 1 : 0;
+    RefreshErrorList(s_);
+    Refresh();
+}
+
+void ErrorListDialog::Refresh() {
+    const QSignalBlocker block(ui_->errorList);
+    ui_->errorList->clear();
+    for (const ErrorListEntry& e : s_.analysis.errors) {
+        // The core's text separates line number and condition by a tab; a list box shows it as a gap.
+        QString text = QString::fromStdString(e.text);
+        text.replace(QLatin1Char('\t'), QStringLiteral("    "));
+        ui_->errorList->addItem(text);
+    }
+}
+
+void ErrorListDialog::RefreshControlStates() {
+    const auto enabled = EnableErrorChecks(s_);
+    const auto checks = FilterChecks();
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        checks[i]->setEnabled(enabled[i]);
+}
+
+} // namespace kavrion::gui

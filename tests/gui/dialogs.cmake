@@ -1,0 +1,8 @@
+# The dialogs on Qt's offscreen platform: what each shows, what an apply changes in the core, the
+# enabling rules and refusals, in both machine types.
+add_executable(dialogs_gui_tests ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp)
+target_link_libraries(dialogs_gui_tests PRIVATE kavrion_gui Qt6::Test)
+target_include_directories(dialogs_gui_tests PRIVATE ${CMAKE_SOURCE_DIR})
+add_test(NAME dialogs_gui_tests COMMAND dialogs_gui_tests)
+set_tests_properties(dialogs_gui_tests PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FRAXION_HEADLESS=1;KAVRION_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/dialogs_config")

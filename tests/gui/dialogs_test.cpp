@@ -1,0 +1,357 @@
+// The dialogs as a user meets them, on the offscreen platform: what each shows when it opens, what
+// its buttons change in the core, which controls can be used, the refusals, both machine types.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <memory>
+
+#include "app/session.h"
+#include "app/settings.h"
+#include "gui/dialogs.h"
+#include "gui/error_list_dialog.h"
+#include "gui/information_dialog.h"
+#include "gui/machine_dialog.h"
+#include "gui/optimise_dialog.h"
+#include "gui/program_dialog.h"
+#include "gui/search_dialog.h"
+#include "gui/times_dialog.h"
+#include "nc/conditions.h"
+#include "nc/program_ops.h"
+
+using namespace kavrion;
+using namespace kavrion::gui;
+
+namespace {
+
+struct ScriptedHost : Host {
+    std::vector<std::string> messages;
+    std::vector<std::pair<int, bool>> enabled;
+    std::string answerPath; // empty: the file dialog is cancelled
+    int answerFilter = 1;
+    MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override {
+        messages.push_back(text);
+        return MsgAnswer::Ok;
+    }
+    void ProgressBegin(int, long long) override {}
+    void ProgressPos(long long) override {}
+    void ProgressEnd() override {}
+    bool AskFileName(int, int, bool, const std::string&, const std::string&, std::string& path,
+                     int* filter) override {
+        if (answerPath.empty()) return false;
+        path = answerPath;
+        if (filter) *filter = answerFilter;
+        return true;
+    }
+    void EnableCommand(int command, bool on) override { enabled.emplace_back(command, on); }
+    // Refreshes go where the main window sends them.
+    void Refresh(RefreshWhat what) override {
+        if (dialogs) dialogs->OnRefresh(what);
+    }
+    Dialogs* dialogs = nullptr;
+};
+
+template <class T> T* Child(QWidget* dialog, const char* name) {
+    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<RegistryStore> registry;
+    std::unique_ptr<Session> s;
+
+    std::string Path(const char* name) const {
+        return dir->filePath(QString::fromLatin1(name)).toStdString();
+    }
+    // Loads a DIN program through the core's loader.
+    void Load(const std::string& text) {
+        const std::string path = Path("program.nc");
+        std::ofstream(path, std::ios::binary) << text;
+        QVERIFY(LoadProgram(*s, false, path, FileDin));
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        host = std::make_unique<ScriptedHost>();
+        registry = std::make_unique<RegistryStore>(Path("registry"));
+        s = std::make_unique<Session>(*host, *registry, nullptr);
+        LoadSettings(*s, nullptr);
+    }
+    void cleanup() {
+        host->dialogs = nullptr;
+        s.reset();
+    }
+
+    void machineShowsReadsAndSwitchesType() {
+        s->settings.Optimized = 1;
+        MachineDialog d(*s);
+        QCOMPARE(Child<QLineEdit>(&d, "maxXEdit")->text(), QString("200"));
+        QCOMPARE(Child<QLineEdit>(&d, "timeFactorEdit")->text(), QString("2"));
+        QVERIFY(Child<QRadioButton>(&d, "millingRadio")->isChecked());
+        QVERIFY(!Child<QRadioButton>(&d, "toolBehindRadio")->isEnabled());
+        QVERIFY(Child<QLineEdit>(&d, "maxYEdit")->isEnabled());
+
+        Child<QLineEdit>(&d, "maxXEdit")->setText("1 3/4");
+        Child<QLineEdit>(&d, "minXEdit")->setText("-10");
+        Child<QLineEdit>(&d, "maxFeedEdit")->setText("-3000");
+        Child<QLineEdit>(&d, "fastFeedEdit")->setText("abc");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->settings.MaxPosX, 1.75);
+        QCOMPARE(s->settings.MinPosX, -10.0);
+        QCOMPARE(s->settings.MaxFeed, 3000.0);
+        QCOMPARE(s->settings.FastFeed, 0.0); // no number in the field reads 0
+        QCOMPARE(Child<QLineEdit>(&d, "maxXEdit")->text(), QString("1.75"));
+        QCOMPARE(Child<QLineEdit>(&d, "maxFeedEdit")->text(), QString("3000"));
+
+        Child<QRadioButton>(&d, "turningRadio")->click();
+        QVERIFY(!Child<QLineEdit>(&d, "maxYEdit")->isEnabled());
+        QVERIFY(!Child<QLabel>(&d, "minYLabel")->isEnabled());
+        QVERIFY(Child<QRadioButton>(&d, "toolBehindRadio")->isEnabled());
+        QCOMPARE(s->settings.Turning, 0); // nothing changes before the apply
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->settings.Turning, 1);
+        QCOMPARE(s->settings.Optimized, 0);
+    }
+
+    void machineCancelAndEscapeApplyNothing() {
+        auto* d = new MachineDialog(*s);
+        QPointer<MachineDialog> alive(d);
+        d->show();
+        Child<QLineEdit>(d, "maxZEdit")->setText("55");
+        QTest::keyClick(d, Qt::Key_Escape);
+        QCOMPARE(s->settings.MaxPosZ, 100.0);
+        QTRY_VERIFY(alive.isNull()); // closed and gone
+    }
+
+    void errorListShowsJumpsAndFilters() {
+        s->settings.CheckCollisions = 1;
+        Load("T1 M6\nN10 G1 X1 F100\nN20 G1 X2\nN30 G1 X3\n");
+        auto& b = s->program.blocks;
+        for (std::size_t i = 1; i + 1 < b.size(); ++i)
+            b[i].removedVolume = 0.1;
+        b[3].errorFlags = 1;
+        RefreshErrorList(*s);
+        ErrorListDialog d(*s);
+        auto* list = Child<QListWidget>(&d, "errorList");
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        QVERIFY2(texts.contains(QString::fromUtf8("30    Kollision Werkzeug/Werkstück")),
+                 qPrintable(texts.join('|')));
+        const int row =
+            static_cast<int>(texts.indexOf(QString::fromUtf8("30    Kollision Werkzeug/Werkstück")));
+        list->setCurrentRow(row);
+        QCOMPARE(s->program.current, std::size_t{3});
+
+        QVERIFY(Child<QCheckBox>(&d, "collisionCheck")->isEnabled());
+        QVERIFY(Child<QCheckBox>(&d, "tableCheck")->isVisibleTo(&d));
+        Child<QCheckBox>(&d, "collisionCheck")->setChecked(false);
+        QTest::mouseClick(Child<QPushButton>(&d, "refreshButton"), Qt::LeftButton);
+        QCOMPARE(s->analysis.errorList.filter[0], 0);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY(!list->item(i)->text().contains("Kollision"));
+
+        s->settings.CheckCollisions = 0;
+        d.RefreshControlStates();
+        QVERIFY(!Child<QCheckBox>(&d, "collisionCheck")->isEnabled());
+    }
+
+    void errorListTurningHasNoTableCheck() {
+        s->settings.Turning = 1;
+        ErrorListDialog d(*s);
+        QVERIFY(!Child<QCheckBox>(&d, "tableCheck")->isVisibleTo(&d));
+    }
+
+    void searchCriteriaFieldsAndJumps() {
+        Load("N10 G0 X0\nN20 G1 X5 F100\nN30 G1 X6\n");
+        SearchDialog d(*s);
+        d.show();
+        QVERIFY(Child<QRadioButton>(&d, "lineRadio")->isChecked());
+        QVERIFY(Child<QLineEdit>(&d, "lineEdit")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(&d, "textEdit")->isEnabled());
+        QVERIFY(Child<QRadioButton>(&d, "rateRadio")->isVisible());
+        QVERIFY(!Child<QRadioButton>(&d, "speedRadio")->isVisible());
+
+        Child<QRadioButton>(&d, "textRadio")->click();
+        QVERIFY(Child<QLineEdit>(&d, "textEdit")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(&d, "lineEdit")->isEnabled());
+        Child<QLineEdit>(&d, "textEdit")->setText("x6");
+        QTest::mouseClick(Child<QPushButton>(&d, "searchButton"), Qt::LeftButton);
+        QCOMPARE(s->program.current, std::size_t{2});
+        QCOMPARE(s->analysis.search.defined, 1);
+        QVERIFY(std::find(host->enabled.begin(), host->enabled.end(), std::pair<int, bool>{40024, true}) !=
+                host->enabled.end());
+        QCOMPARE(s->analysis.search.coordinates[0], kNoBound); // empty bound fields are no bound
+
+        QTest::mouseClick(Child<QPushButton>(&d, "beginButton"), Qt::LeftButton);
+        QCOMPARE(s->program.current, std::size_t{0});
+        QTest::mouseClick(Child<QPushButton>(&d, "endButton"), Qt::LeftButton);
+        QCOMPARE(s->program.current, s->program.blocks.size() - 1);
+
+        // Not found: message 214 with the criterion's name, the search undefined.
+        Child<QLineEdit>(&d, "textEdit")->setText("nowhere");
+        QTest::mouseClick(Child<QPushButton>(&d, "searchButton"), Qt::LeftButton);
+        QCOMPARE(host->messages.back(), std::string("Text nicht gefunden."));
+        QCOMPARE(s->analysis.search.defined, 0);
+
+        s->analysis.runMode = 2;
+        d.RefreshControlStates();
+        QVERIFY(!Child<QPushButton>(&d, "searchButton")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&d, "beginButton")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&d, "endButton")->isEnabled());
+    }
+
+    void searchBoundsAndTurningVariant() {
+        s->settings.Turning = 1;
+        s->settings.CoolantControl = 0;
+        SearchDialog d(*s);
+        d.show();
+        QVERIFY(!Child<QRadioButton>(&d, "rateRadio")->isVisible());
+        QVERIFY(Child<QRadioButton>(&d, "speedRadio")->isVisible());
+        QVERIFY(!Child<QLineEdit>(&d, "yFromEdit")->isVisible());
+        Child<QRadioButton>(&d, "conditionRadio")->click();
+        QVERIFY(Child<QCheckBox>(&d, "condLimitCheck")->isEnabled());
+        QVERIFY(!Child<QCheckBox>(&d, "condCoolantCheck")->isEnabled()); // its check is off
+        Child<QLineEdit>(&d, "speedFromEdit")->setText("2,5");
+        Child<QLineEdit>(&d, "zToEdit")->setText("-5");
+        const SearchSettings q = d.Read();
+        QCOMPARE(q.criterion, static_cast<std::int32_t>(SearchCondition));
+        QCOMPARE(q.cuttingSpeed[0], 2.5);
+        QCOMPARE(q.cuttingSpeed[1], kNoBound);
+        QCOMPARE(q.coordinates[5], -5.0);
+        QCOMPARE(Child<QLineEdit>(&d, "speedFromEdit")->text(), QString("2.5"));
+    }
+
+    void informationAndTimesFollowTheToolSelection() {
+        s->settings.ToolChgTime = 30;
+        Load("T1 M6\nG0 X1 Y2 Z3\nG1 X4 F100 S1000 M3\nT2 M6\nG1 X50 F200\n");
+        InformationDialog info(*s);
+        QCOMPARE(Child<QLineEdit>(&info, "xToValue")->text(), QString("50"));
+        QCOMPARE(Child<QLineEdit>(&info, "fToValue")->text(), QString("200"));
+        auto* tools = Child<QListWidget>(&info, "toolList");
+        QCOMPARE(tools->count(), 2);
+        QCOMPARE(tools->item(1)->text(), QString("T2"));
+        QVERIFY(tools->item(1)->isSelected());
+        tools->item(1)->setSelected(false);
+        QCOMPARE(s->analysis.information.tools[2], 0);
+        QCOMPARE(Child<QLineEdit>(&info, "xToValue")->text(), QString("4"));
+        QCOMPARE(Child<QLineEdit>(&info, "toolsValue")->text(), QString("1"));
+
+        TimesDialog times(*s);
+        QCOMPARE(Child<QLineEdit>(&times, "toolChangeBeforeValue")->text(), QString("0:01:00"));
+        auto* timeTools = Child<QListWidget>(&times, "toolList");
+        timeTools->item(0)->setSelected(false);
+        QCOMPARE(Child<QLineEdit>(&times, "toolChangeBeforeValue")->text(), QString("0:00:30"));
+        QCOMPARE(Child<QLineEdit>(&times, "totalAfterValue")->text(), QString("0:00:30"));
+    }
+
+    void timesTurningHasOneColumn() {
+        s->settings.Turning = 1;
+        TimesDialog d(*s);
+        d.show();
+        QCOMPARE(Child<QLabel>(&d, "beforeLabel")->text(), QString("Zeit"));
+        QVERIFY(!Child<QLineEdit>(&d, "totalAfterValue")->isVisible());
+    }
+
+    void optimisationAppliesAndDraws() {
+        Load("T1 M6\nG1 X10 F100\nG1 X20\nG0 X0\n");
+        for (std::size_t i : {1u, 2u}) {
+            s->program.blocks[i].pathLength = 10;
+            s->program.blocks[i].removedVolume = 0.4; // 4 cm³/min at 100 mm/min
+            s->program.blocks[i].cutSection = 0.08;
+        }
+        OptimiseDialog d(*s);
+        d.resize(700, 500);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(Child<QLabel>(&d, "captionLabel")->text(), QString::fromUtf8("0 - 4 cm³/min"));
+        QVERIFY(!Child<QScrollBar>(&d, "chartScroll")->isEnabled()); // overview
+        Child<QLineEdit>(&d, "targetEdit")->setText("8");
+        Child<QLineEdit>(&d, "overshootEdit")->setText("50");
+        Child<QLineEdit>(&d, "minFeedEdit")->setText("50");
+        Child<QLineEdit>(&d, "maxFeedEdit")->setText("1000");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->program.blocks[1].optimisedFeed, 150.0);
+        QCOMPARE(s->analysis.optimise.target, 8.0);
+
+        Child<QCheckBox>(&d, "feedCheck")->click();
+        QCOMPARE(Child<QLabel>(&d, "captionLabel")->text(),
+                 QString::fromUtf8("0 - 4 cm³/min, 0 - 100 mm/min"));
+        Child<QRadioButton>(&d, "afterRadio")->click();
+        QCOMPARE(Child<QLabel>(&d, "captionLabel")->text(),
+                 QString::fromUtf8("0 - 6 cm³/min, 0 - 150 mm/min"));
+        Child<QCheckBox>(&d, "overviewCheck")->click();
+        auto* bar = Child<QScrollBar>(&d, "chartScroll");
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), d.Chart()->width() - 20);
+        const QImage shot = d.Chart()->grab().toImage();
+        bool blue = false;
+        for (int y = 0; y < shot.height() && !blue; ++y)
+            for (int x = 0; x < shot.width() && !blue; ++x)
+                blue = shot.pixelColor(x, y) == QColor(0, 0, 255);
+        QVERIFY(blue); // the feed curve
+    }
+
+    void programAppliesAndRefusesAnEmptyName() {
+        const std::string path = Path("part.h");
+        std::ofstream(path) << "0 BEGIN PGM P MM\n1 L X+10 F100\n2 END PGM P MM\n";
+        ProgramDialog d(*s);
+        QVERIFY(Child<QWidget>(&d, "unitsGroup")->isEnabled());
+        host->answerPath = path;
+        host->answerFilter = 2;
+        QTest::mouseClick(Child<QPushButton>(&d, "browseButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(&d, "fileNameEdit")->text(), QString::fromStdString(path));
+        QVERIFY(!Child<QWidget>(&d, "unitsGroup")->isEnabled()); // Heidenhain names its own units
+        Child<QLineEdit>(&d, "g54xEdit")->setText("2 1/2");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->program.record.fileType, 2);
+        QCOMPARE(s->program.record.zeroOffsets[0], 2.5);
+        QCOMPARE(Child<QLineEdit>(&d, "g54xEdit")->text(), QString("2.5"));
+        QVERIFY(s->program.blocks.size() >= 2);
+
+        Child<QLineEdit>(&d, "fileNameEdit")->clear();
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(host->messages.back(), std::string("Die Datei \"\" konnte nicht ge\xc3\xb6"
+                                                    "ffnet werden."));
+    }
+
+    void commandsOpenOnceAndFollowTheMachineType() {
+        QWidget frame;
+        Dialogs dialogs(*s, &frame);
+        host->dialogs = &dialogs;
+        QVERIFY(dialogs.Dispatch(40029));
+        ErrorListDialog* first = dialogs.ErrorList();
+        QVERIFY(first);
+        QVERIFY(dialogs.Dispatch(40029));
+        QCOMPARE(dialogs.ErrorList(), first); // single instance
+        QVERIFY(Child<QCheckBox>(first, "tableCheck")->isVisibleTo(first));
+
+        QVERIFY(dialogs.Dispatch(40001));
+        Child<QRadioButton>(dialogs.Machine(), "turningRadio")->click();
+        QTest::mouseClick(Child<QPushButton>(dialogs.Machine(), "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->settings.Turning, 1);
+        QVERIFY(dialogs.ErrorList());
+        QVERIFY(!Child<QCheckBox>(dialogs.ErrorList(), "tableCheck")->isVisibleTo(dialogs.ErrorList()));
+
+        QVERIFY(dialogs.Dispatch(40030));
+        QVERIFY(!dialogs.Optimise());      // a lathe has no optimisation
+        QVERIFY(!dialogs.Dispatch(40004)); // not a dialog command
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
