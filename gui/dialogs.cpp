@@ -9,96 +9,99 @@
 #include "gui/optimise_dialog.h"
 #include "gui/program_dialog.h"
 #include "gui/search_dialog.h"
+#include "gui/shell.h"
 #include "gui/times_dialog.h"
 #include "nc/conditions.h"
+#include "resources/commands.h"
 
-namespace kavrion::gui {
+namespace kavrion {
+
+void RegisterDialogCommands(Shell& shell) {
+    new gui::Dialogs(shell); // a child of the frame
+}
+
+namespace gui {
 
 namespace {
 
-enum DialogCommand : int {
-    CmdNew = 40006,
-    CmdOpen = 40007,
-    CmdSave = 40009,
-    CmdSaveAs = 40008,
-    CmdExport = 40011,
-    CmdMachine = 40001,
-    CmdProgram = 40003,
-    CmdSearch = 40023,
-    CmdFindNext = 40024,
-    CmdErrorList = 40029,
-    CmdOptimise = 40030,
-    CmdTimes = 40055,
-    CmdInformation = 40082,
-};
+constexpr int kOwnCommands[] = {CMD_NEW,          CMD_OPEN,    CMD_SAVE,       CMD_SAVE_AS,   CMD_EXPORT,
+                                CMD_MACHINE,      CMD_PROGRAM, CMD_SEARCH,     CMD_FIND_NEXT, CMD_ERROR_LIST,
+                                CMD_OPTIMISATION, CMD_TIMES,   CMD_INFORMATION};
+
+constexpr RefreshWhat kShownRefreshes[] = {
+    RefreshWhat::ErrorList, RefreshWhat::CommandStates, RefreshWhat::Optimisation,   RefreshWhat::Information,
+    RefreshWhat::Times,     RefreshWhat::MainWindow,    RefreshWhat::PositionDisplay};
 
 } // namespace
 
-Dialogs::Dialogs(Session& s, QWidget* parent)
-    : QObject(parent), s_(s), parent_(parent), turning_(s.settings.Turning) {}
-
-Dialogs::~Dialogs() {
-    CloseAll();
+Dialogs::Dialogs(Shell& shell)
+    : QObject(shell.Frame()), shell_(shell), s_(shell.GetSession()), turning_(s_.settings.Turning) {
+    for (int command : kOwnCommands)
+        shell_.BindCommand(command, [this, command] { Dispatch(command); });
+    for (RefreshWhat what : kShownRefreshes)
+        shell_.OnRefresh(what, this, [this, what] { OnRefresh(what); });
 }
 
+Dialogs::~Dialogs() = default;
+
 template <class D> D* Dialogs::Open(QPointer<D>& slot) {
-    if (slot) {
-        slot->show();
-        slot->raise();
-        slot->activateWindow();
-        return slot;
-    }
-    slot = new D(s_, parent_);
-    // A dialog of its own window: modeless, above the main window, not inside it.
-    slot->setWindowFlag(Qt::Dialog, true);
-    emit DialogOpened(slot);
-    QWidget* w = slot;
-    connect(slot, &QObject::destroyed, this, [this, w] { emit DialogClosed(w); });
-    slot->show();
+    slot = shell_.OpenSingleDialog<D>([this] { return new D(s_, shell_.Frame()); });
     return slot;
+}
+
+// The open dialog is made again at its place. Never called from a slot of the dialog itself.
+template <class D> void Dialogs::Remake(QPointer<D>& slot) {
+    if (!slot) return;
+    const QPoint at = slot->pos();
+    delete slot.data();
+    Open(slot)->move(at);
 }
 
 bool Dialogs::Dispatch(int command) {
     switch (command) {
-    case CmdNew:
-        CloseAll();
+    case CMD_NEW:
+        replacing_ = true;
         NewProject(s_);
+        ProjectReplaced();
         break;
-    case CmdOpen:
-        CloseAll();
+    case CMD_OPEN:
+        replacing_ = true;
         OpenProjectCommand(s_);
+        ProjectReplaced();
         break;
-    case CmdSave:
+    case CMD_SAVE:
         SaveProjectCommand(s_);
+        shell_.SetProjectPath(s_.projectPath);
         break;
-    case CmdSaveAs:
+    case CMD_SAVE_AS:
         SaveProjectAsCommand(s_);
+        shell_.SetProjectPath(s_.projectPath);
         break;
-    case CmdExport:
+    case CMD_EXPORT:
         ExportPart(s_);
         break;
-    case CmdMachine:
+    case CMD_MACHINE:
         Open(machine_);
         break;
-    case CmdProgram:
+    case CMD_PROGRAM:
         Open(program_);
         break;
-    case CmdSearch:
+    case CMD_SEARCH:
         Open(search_);
         break;
-    case CmdFindNext:
+    case CMD_FIND_NEXT:
         if (s_.analysis.search.defined) FindNext(s_);
         break;
-    case CmdErrorList:
+    case CMD_ERROR_LIST:
         Open(errorList_);
         break;
-    case CmdOptimise:
+    case CMD_OPTIMISATION:
         if (!s_.settings.Turning) Open(optimise_); // a lathe has no feed optimisation
         break;
-    case CmdTimes:
+    case CMD_TIMES:
         Open(times_);
         break;
-    case CmdInformation:
+    case CMD_INFORMATION:
         Open(information_);
         break;
     default:
@@ -108,7 +111,13 @@ bool Dialogs::Dispatch(int command) {
 }
 
 void Dialogs::OnRefresh(RefreshWhat what) {
-    if (s_.settings.Turning != turning_) SwitchVariants();
+    if (replacing_) return; // the dialogs are made again once the whole project is in
+    if (s_.settings.Turning != turning_) {
+        // Only the machine dialog's apply changes the type here; it has one form for both.
+        turning_ = s_.settings.Turning;
+        RemakeOpenDialogs(false);
+        return;
+    }
     switch (what) {
     case RefreshWhat::ErrorList:
         if (errorList_) {
@@ -119,6 +128,7 @@ void Dialogs::OnRefresh(RefreshWhat what) {
         break;
     case RefreshWhat::CommandStates:
         if (search_) search_->RefreshControlStates();
+        if (errorList_) errorList_->RefreshControlStates();
         break;
     case RefreshWhat::Optimisation:
         if (optimise_) optimise_->Refresh();
@@ -129,39 +139,32 @@ void Dialogs::OnRefresh(RefreshWhat what) {
     case RefreshWhat::Times:
         if (times_) times_->Refresh();
         break;
-    case RefreshWhat::MainWindow:
-        if (program_ && !program_->isActiveWindow()) program_->Fill();
-        break;
     default:
         break;
     }
 }
 
-// The open dialogs are made again in the form of the new machine type, at their places.
-void Dialogs::SwitchVariants() {
+void Dialogs::ProjectReplaced() {
+    replacing_ = false;
     turning_ = s_.settings.Turning;
-    auto reopen = [this](auto& slot) {
-        if (!slot) return;
-        const QPoint at = slot->pos();
-        // The old form may be the sender of what got us here: it goes once control returns.
-        QWidget* old = slot;
-        slot = nullptr;
-        old->hide();
-        old->deleteLater();
-        Open(slot)->move(at);
-    };
-    reopen(program_);
-    reopen(errorList_);
-    reopen(search_);
-    reopen(information_);
-    reopen(times_);
-    if (optimise_ && turning_) optimise_->close();
+    shell_.SetProjectPath(s_.projectPath);
+    RefreshErrorList(s_);
+    shell_.RefreshListing();
+    RemakeOpenDialogs(true);
 }
 
-void Dialogs::CloseAll() {
-    for (QWidget* w : std::initializer_list<QWidget*>{machine_, program_, errorList_, search_, information_,
-                                                      times_, optimise_})
-        delete w;
+void Dialogs::RemakeOpenDialogs(bool machineToo) {
+    if (machineToo) Remake(machine_);
+    Remake(program_);
+    Remake(errorList_);
+    Remake(search_);
+    Remake(information_);
+    Remake(times_);
+    if (optimise_ && turning_)
+        optimise_->close();
+    else
+        Remake(optimise_);
 }
 
-} // namespace kavrion::gui
+} // namespace gui
+} // namespace kavrion

@@ -1,7 +1,8 @@
 #pragma once
-// The settings and analysis dialogs of the main window: each opened once (a second command brings
-// it to the front), told when the core changed what it shows, and rebuilt in the other variant
-// when the machine type changes (machine dialog, project load, New).
+// The settings and analysis dialogs of the main window and the project file commands: each dialog
+// opened once through the shell (a second command brings it to the front), told when the core
+// changed what it shows, and made again from the new state when the project or the machine type
+// changes (the lathe and milling forms differ).
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,8 @@
 
 namespace kavrion {
 struct Session;
-}
+class Shell;
+} // namespace kavrion
 
 namespace kavrion::gui {
 
@@ -26,15 +28,12 @@ class OptimiseDialog;
 class Dialogs : public QObject {
     Q_OBJECT
   public:
-    Dialogs(Session& s, QWidget* parent);
+    // Binds the commands it owns and listens to the core's refreshes; lives as long as the frame.
+    explicit Dialogs(Shell& shell);
     ~Dialogs() override;
 
-    // Runs a menu, toolbar or accelerator command this class owns; false for any other command.
+    // Runs a command this class owns; false for any other command.
     bool Dispatch(int command);
-    // A refresh notification of the core (Host::Refresh).
-    void OnRefresh(RefreshWhat what);
-    // Closes every dialog (new project, shut-down).
-    void CloseAll();
 
     MachineDialog* Machine() const { return machine_; }
     ProgramDialog* Program() const { return program_; }
@@ -44,18 +43,18 @@ class Dialogs : public QObject {
     TimesDialog* Times() const { return times_; }
     OptimiseDialog* Optimise() const { return optimise_; }
 
-  signals:
-    // A dialog was made (for the main window's DialogList) or is about to go.
-    void DialogOpened(QWidget* dialog);
-    void DialogClosed(QWidget* dialog);
-
   private:
     template <class D> D* Open(QPointer<D>& slot);
-    void SwitchVariants();
+    template <class D> void Remake(QPointer<D>& slot);
+    void OnRefresh(RefreshWhat what);
+    // After New or Open: the status bar, the listing and every open dialog follow the new state.
+    void ProjectReplaced();
+    void RemakeOpenDialogs(bool machineToo);
 
+    Shell& shell_;
     Session& s_;
-    QWidget* parent_;
     int turning_;
+    bool replacing_ = false;
     QPointer<MachineDialog> machine_;
     QPointer<ProgramDialog> program_;
     QPointer<ErrorListDialog> errorList_;

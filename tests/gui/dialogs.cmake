@@ -5,4 +5,4 @@ target_link_libraries(dialogs_gui_tests PRIVATE kavrion_gui Qt6::Test)
 target_include_directories(dialogs_gui_tests PRIVATE ${CMAKE_SOURCE_DIR})
 add_test(NAME dialogs_gui_tests COMMAND dialogs_gui_tests)
 set_tests_properties(dialogs_gui_tests PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FRAXION_HEADLESS=1;KAVRION_CONFIG_DIR=${CMAKE_CURRENT_BINARY_DIR}/dialogs_config")
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FRAXION_HEADLESS=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")

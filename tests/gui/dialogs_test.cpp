@@ -21,6 +21,7 @@
 #include "gui/optimise_dialog.h"
 #include "gui/program_dialog.h"
 #include "gui/search_dialog.h"
+#include "gui/shell.h"
 #include "gui/times_dialog.h"
 #include "nc/conditions.h"
 #include "nc/program_ops.h"
@@ -52,9 +53,74 @@ struct ScriptedHost : Host {
     void EnableCommand(int command, bool on) override { enabled.emplace_back(command, on); }
     // Refreshes go where the main window sends them.
     void Refresh(RefreshWhat what) override {
-        if (dialogs) dialogs->OnRefresh(what);
+        if (refresh) refresh(what);
     }
-    Dialogs* dialogs = nullptr;
+    std::function<void(RefreshWhat)> refresh;
+};
+
+// The main window as the dialogs see it: command bindings, DialogList, refresh listeners.
+class FakeShell : public Shell {
+  public:
+    FakeShell(Session& s, ScriptedHost& host) : s_(s) {
+        host.refresh = [this](RefreshWhat what) {
+            for (auto& [w, owner, handler] : listeners)
+                if (w == what && owner) handler();
+        };
+    }
+    Session& GetSession() override { return s_; }
+    QWidget* Frame() override { return &frame; }
+    void AddDialog(QWidget* d) override { dialogList.push_back(d); }
+    void RemoveDialog(QWidget* d) override { std::erase(dialogList, d); }
+    void BindCommand(int command, std::function<void()> handler) override {
+        handlers[command] = std::move(handler);
+    }
+    void EnableCommand(int, bool) override {}
+    void CheckCommand(int, bool) override {}
+    void RefreshCommandStates() override {}
+    void RefreshListing() override {}
+    void RefreshPositionDisplay() override {}
+    void UpdateView(bool) override {}
+    void SetProjectPath(const std::string& path) override { projectPath = path; }
+    void ApplySettings() override {}
+    void OnRefresh(RefreshWhat what, QObject* owner, std::function<void()> handler) override {
+        listeners.push_back({what, owner, std::move(handler)});
+    }
+    void ShowModeless(QWidget* d) override {
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        AddDialog(d);
+        QObject::connect(d, &QObject::destroyed, [this, d] { RemoveDialog(d); });
+        d->show();
+    }
+    bool Run(int command) {
+        const auto it = handlers.find(command);
+        if (it == handlers.end()) return false;
+        it->second();
+        return true;
+    }
+
+    std::map<int, std::function<void()>> handlers;
+    std::vector<QWidget*> dialogList;
+    std::string projectPath = "unset";
+    struct Listener {
+        RefreshWhat what;
+        QPointer<QObject> owner;
+        std::function<void()> handler;
+    };
+    std::vector<Listener> listeners;
+
+  protected:
+    QWidget* FindSingle(const char* kind) override {
+        const auto it = singles.find(kind);
+        return it == singles.end() ? nullptr : it->second.data();
+    }
+    void RememberSingle(const char* kind, QWidget* d) override { singles[kind] = d; }
+
+  private:
+    Session& s_;
+    std::map<std::string, QPointer<QWidget>> singles;
+
+  public:
+    QWidget frame; // last: its dialogs go before the lists that track them
 };
 
 template <class T> T* Child(QWidget* dialog, const char* name) {
@@ -92,7 +158,7 @@ class DialogsTest : public QObject {
         LoadSettings(*s, nullptr);
     }
     void cleanup() {
-        host->dialogs = nullptr;
+        host->refresh = nullptr;
         s.reset();
     }
 
@@ -330,26 +396,68 @@ class DialogsTest : public QObject {
     }
 
     void commandsOpenOnceAndFollowTheMachineType() {
-        QWidget frame;
-        Dialogs dialogs(*s, &frame);
-        host->dialogs = &dialogs;
-        QVERIFY(dialogs.Dispatch(40029));
-        ErrorListDialog* first = dialogs.ErrorList();
+        FakeShell shell(*s, *host);
+        RegisterDialogCommands(shell);
+        auto* dialogs = shell.frame.findChild<Dialogs*>();
+        QVERIFY(dialogs);
+        QVERIFY(shell.Run(40029));
+        ErrorListDialog* first = dialogs->ErrorList();
         QVERIFY(first);
-        QVERIFY(dialogs.Dispatch(40029));
-        QCOMPARE(dialogs.ErrorList(), first); // single instance
+        QVERIFY(shell.Run(40029));
+        QCOMPARE(dialogs->ErrorList(), first); // single instance
+        QCOMPARE(shell.dialogList.size(), std::size_t{1});
         QVERIFY(Child<QCheckBox>(first, "tableCheck")->isVisibleTo(first));
 
-        QVERIFY(dialogs.Dispatch(40001));
-        Child<QRadioButton>(dialogs.Machine(), "turningRadio")->click();
-        QTest::mouseClick(Child<QPushButton>(dialogs.Machine(), "applyButton"), Qt::LeftButton);
+        QVERIFY(shell.Run(40001));
+        QCOMPARE(shell.dialogList.size(), std::size_t{2});
+        Child<QRadioButton>(dialogs->Machine(), "turningRadio")->click();
+        QTest::mouseClick(Child<QPushButton>(dialogs->Machine(), "applyButton"), Qt::LeftButton);
         QCOMPARE(s->settings.Turning, 1);
-        QVERIFY(dialogs.ErrorList());
-        QVERIFY(!Child<QCheckBox>(dialogs.ErrorList(), "tableCheck")->isVisibleTo(dialogs.ErrorList()));
+        // The open error list is now the lathe's, still one of each in DialogList.
+        QVERIFY(dialogs->ErrorList());
+        QVERIFY(!Child<QCheckBox>(dialogs->ErrorList(), "tableCheck")->isVisibleTo(dialogs->ErrorList()));
+        QCOMPARE(shell.dialogList.size(), std::size_t{2});
 
-        QVERIFY(dialogs.Dispatch(40030));
-        QVERIFY(!dialogs.Optimise());      // a lathe has no optimisation
-        QVERIFY(!dialogs.Dispatch(40004)); // not a dialog command
+        QVERIFY(shell.Run(40030));
+        QVERIFY(!dialogs->Optimise()); // a lathe has no optimisation
+        QVERIFY(!shell.Run(40004));    // not a dialog command
+    }
+
+    void projectCommandsSaveOpenAndNew() {
+        FakeShell shell(*s, *host);
+        RegisterDialogCommands(shell);
+        auto* dialogs = shell.frame.findChild<Dialogs*>();
+        Load("G1 X1 F100\nG1 X2\n");
+        s->settings.Turning = 1;
+        s->settings.MaxPosX = 321;
+        host->answerPath = Path("project.sim");
+        QVERIFY(shell.Run(40009)); // no path yet: "Speichern" asks as "Speichern unter"
+        QCOMPARE(shell.projectPath, host->answerPath);
+        QVERIFY(QFile::exists(QString::fromStdString(host->answerPath)));
+
+        QVERIFY(shell.Run(40006)); // New: back to the registry's milling machine, no path
+        QCOMPARE(s->settings.Turning, 0);
+        QVERIFY(s->program.blocks.empty());
+        QCOMPARE(shell.projectPath, std::string());
+        QVERIFY(shell.Run(40001));
+        QVERIFY(Child<QRadioButton>(dialogs->Machine(), "millingRadio")->isChecked());
+
+        QVERIFY(shell.Run(40007)); // Open: the lathe comes back, the open dialog shows it
+        QCOMPARE(s->settings.Turning, 1);
+        QCOMPARE(s->program.blocks.size(), std::size_t{3});
+        QCOMPARE(shell.projectPath, host->answerPath);
+        QVERIFY(Child<QRadioButton>(dialogs->Machine(), "turningRadio")->isChecked());
+        QCOMPARE(Child<QLineEdit>(dialogs->Machine(), "maxXEdit")->text(), QString("321"));
+
+        // A file that is not a project: message 185, then the New state.
+        const std::string junk = Path("junk.sim");
+        std::ofstream(junk) << "not a project";
+        host->answerPath = junk;
+        QVERIFY(shell.Run(40007));
+        QVERIFY(host->messages.back().find("konnte nicht ge\xc3\xb6"
+                                           "ffnet werden") != std::string::npos);
+        QCOMPARE(s->settings.Turning, 0);
+        QCOMPARE(shell.projectPath, std::string());
     }
 };
 
