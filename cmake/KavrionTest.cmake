@@ -1,8 +1,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# Real-world programs live beside the project, not in it; tests skip when absent.
-get_filename_component(KAVRION_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+# Real-world programs live beside the project, not in it; tests skip when absent. A build of a second
+# checkout names the folder with -DKAVRION_CORPUS_DIR=...
+if(NOT KAVRION_CORPUS_DIR)
+  get_filename_component(KAVRION_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
+endif()
 
 # kavrion_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, its cases listed in CTest.
 function(kavrion_add_test name)

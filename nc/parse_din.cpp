@@ -1,7 +1,12 @@
 // DIN/ISO G-code reader.
+#include <cmath>
 #include <cstring>
+#include <string>
 
+#include "app/session.h"
+#include "nc/expression.h"
 #include "nc/parsers.h"
+#include "nc/program_ops.h"
 #include "nc/words.h"
 
 namespace kavrion {
@@ -16,10 +21,81 @@ constexpr std::uint32_t Bit(char c) {
 struct GEffects {
     bool unknown = false;
     bool g92 = false;
+    bool noCoords = false; // a known code whose words are no coordinates (dwell, data setting)
+    bool g28 = false;
+    bool dwell = false;
+    bool g10 = false;
+    bool g53 = false;
+    bool lengthOffset = false; // G43/G44/G49 on the line
+    int lengthCode = 0;
+    bool speedClamp = false; // G50 S: a limit, not a speed
+    bool cycleWords = false; // a code whose R, P, Q, L words belong to it
+    bool pqWords = false;    // the line has P and Q words (lathe contour cycles)
+    std::string unknownText;
 };
 
+// G codes with a decimal part (G90.1); false when the code is not one of them.
+bool ApplyDecimalG(int g, int tenth, ParseState& st, GEffects& fx) {
+    switch (g * 10 + tenth) {
+    case 901: // arc centres absolute
+        st.relativeIjk = false;
+        return true;
+    case 911: // arc centres relative to the start
+        st.relativeIjk = true;
+        return true;
+    case 921:
+    case 922: // origin shift off
+        st.originShift = {0, 0, 0};
+        return true;
+    case 611: // exact path mode
+    case 641:
+        return true;
+    default:
+        (void)fx;
+        return false;
+    }
+}
+
+// Codes a control knows that change nothing the simulation models: path modes, exact stop, cycle
+// return planes.
+bool IsQuietG(int g) {
+    return g == 9 || g == 61 || g == 64 || g == 98 || g == 99;
+}
+
 void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
+    if (IsQuietG(g)) {
+        fx.cycleWords = fx.cycleWords || g == 64; // G64 P Q: path tolerance
+        return;
+    }
     switch (g) {
+    case 4: // dwell: its X, P or U is a time
+        fx.noCoords = true;
+        fx.dwell = true;
+        break;
+    case 10: // data setting (G10 L2 ...)
+        fx.noCoords = true;
+        fx.g10 = true;
+        break;
+    case 20:
+        st.lengthFactor = 25.4;
+        st.speedFactor = 0.3048;
+        break;
+    case 21:
+        st.lengthFactor = 1.0;
+        st.speedFactor = 1.0;
+        break;
+    case 28:
+        fx.g28 = true;
+        break;
+    case 43:
+    case 44:
+    case 49:
+        fx.lengthOffset = true;
+        fx.lengthCode = g;
+        break;
+    case 50:
+        fx.speedClamp = true;
+        break;
     case 0:
     case 1:
     case 2:
@@ -42,6 +118,8 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
         }
         break;
     case 53:
+        fx.g53 = true;
+        break;
     case 54:
     case 55:
     case 56:
@@ -51,10 +129,18 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
         b.zeroOffset = g;
         break;
     case 70:
+        if (fx.pqWords) { // a lathe finishing cycle (G70 P Q), not inch
+            fx.unknown = true;
+            break;
+        }
         st.lengthFactor = 25.4;
         st.speedFactor = 0.3048;
         break;
     case 71:
+        if (fx.pqWords) { // a lathe roughing cycle (G71 P Q U W), not metric
+            fx.unknown = true;
+            break;
+        }
         st.lengthFactor = 1.0;
         st.speedFactor = 1.0;
         break;
@@ -68,6 +154,7 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
     case 84:
         b.motion = g;
         b.cycleKind = 6;
+        fx.cycleWords = true; // R plane, P dwell, Q peck
         break;
     case 85:
         b.motion = 85;
@@ -200,27 +287,289 @@ void BeginLine(NcBlock& b, ParseState& st) {
     st.pendingStop = st.pendingSpindleOff = st.pendingCoolantOff = false;
 }
 
+namespace {
+
+constexpr std::size_t kMaxNoteWords = 80; // characters of unread words quoted in one note
+
+bool IsLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// End of a bracket group or parameter reference starting at k (for skipping a value that failed).
+std::size_t ValueEnd(std::string_view in, std::size_t k) {
+    int depth = 0;
+    for (; k < in.size(); ++k) {
+        const char c = in[k];
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            if (--depth <= 0) return k + 1;
+        } else if (depth == 0 && c != '#' && c != '<' && c != '>' && c != '.' && !(c >= '0' && c <= '9') &&
+                   !(c == '-' || c == '+' || c == ' ' || c == '\t')) {
+            return k;
+        }
+    }
+    return in.size();
+}
+
+// Replaces parameter assignments (#1 = expr, #<name> = expr) and word values given as expressions
+// (X[#1*2], Y#2, Z-#3) by their values, in line order, so the word reader sees plain numbers. Comments
+// in parentheses and everything after ";", "%", "/" or "*" outside an expression stay as they are, as
+// does a "[" group that follows no address letter (a comment in older programs). What cannot be
+// evaluated is noted and its word dropped.
+void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
+    const std::string_view in = line.view();
+    std::string out;
+    out.reserve(in.size() + 16);
+    auto note = [&](ExprError e, std::string_view what) {
+        std::string t = "Ausdruck nicht auswertbar (";
+        t += ExprErrorText(e);
+        t += "): ";
+        t += what.substr(0, kMaxNoteWords);
+        program.AddNote(b, NoteKind::Expression, std::move(t));
+    };
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c == '(') {
+            const std::size_t close = in.find(')', i);
+            const std::size_t end = close == std::string_view::npos ? in.size() : close + 1;
+            out.append(in.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == ';' || c == '%' || c == '/' || c == '*') {
+            out.append(in.substr(i));
+            break;
+        }
+        if (c == '[') {
+            // A group that is no word value: a comment, or a condition of a control structure.
+            const std::size_t end = ValueEnd(in, i);
+            out.append(in.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == '#') {
+            ExprReader r{in, i + 1, st.params, '#'};
+            int number;
+            std::string name;
+            const bool ref = r.Reference(number, name);
+            const std::size_t afterRef = r.pos;
+            if (ref && r.error == ExprError::None) {
+                std::size_t k = r.pos;
+                while (k < in.size() && (in[k] == ' ' || in[k] == '\t'))
+                    ++k;
+                if (k < in.size() && in[k] == '=') {
+                    r.pos = k + 1;
+                    const double v = r.Expression();
+                    if (r.error != ExprError::None) {
+                        note(r.error, in.substr(i));
+                        return void(line = NcLine(out));
+                    }
+                    const bool stored = name.empty() ? st.params.Set(number, v) : st.params.Set(name, v);
+                    if (!stored) note(ExprError::OutOfRange, in.substr(i, r.pos - i));
+                    i = r.pos;
+                    continue;
+                }
+            }
+            // A parameter standing alone is no word of any address.
+            if (r.error != ExprError::None) {
+                note(r.error, in.substr(i));
+                return void(line = NcLine(out));
+            }
+            program.AddNote(b, NoteKind::Word,
+                            "Wort nicht ausgewertet: " + std::string(in.substr(i, afterRef - i)));
+            i = afterRef;
+            continue;
+        }
+        if (IsLetter(c) && (i == 0 || !IsLetter(in[i - 1])) && (i + 1 >= in.size() || !IsLetter(in[i + 1]))) {
+            // An address letter: is its value an expression?
+            std::size_t k = i + 1;
+            while (k < in.size() && (in[k] == ' ' || in[k] == '\t' || in[k] == '-' || in[k] == '+'))
+                ++k;
+            if (k < in.size() && (in[k] == '[' || in[k] == '#')) {
+                ExprReader r{in, i + 1, st.params, '#'};
+                const double v = r.Value();
+                if (r.error != ExprError::None) {
+                    const std::size_t end = ValueEnd(in, k);
+                    note(r.error, in.substr(i, end - i));
+                    i = end; // the word is dropped, the rest of the line is read
+                    continue;
+                }
+                out += c;
+                out += ExprNumberText(v);
+                out += ' ';
+                i = r.pos;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    if (out.size() > static_cast<std::size_t>(kMaxLineLength))
+        program.AddNote(b, NoteKind::Expression, "Zeile nach dem Einsetzen der Werte zu lang, gekürzt");
+    line = NcLine(out);
+}
+
+// Arc centre from the radius word: positive R the shorter arc, negative the longer one. Works in the
+// plane's own (u, v) axes, in which G3 turns positively.
+void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseState& st, Program& program) {
+    int u = 0, v = 1;
+    double uScale = 1; // lathe X is a diameter
+    if (st.turning) {
+        u = 0;
+        v = 2;
+        uScale = 0.5;
+    } else if (b.plane == 18) {
+        u = 2;
+        v = 0;
+    } else if (b.plane == 19) {
+        u = 1;
+        v = 2;
+    }
+    const Vec3 start = prev ? prev->end : Vec3{};
+    const double su = start[u] * uScale, sv = start[v], eu = b.end[u] * uScale, ev = b.end[v];
+    const double du = eu - su, dv = ev - sv;
+    const double chord = std::hypot(du, dv);
+    const double mu = (su + eu) / 2, mv = (sv + ev) / 2;
+    Vec3 c = b.end;
+    if (chord == 0 || r == 0) {
+        program.AddNote(b, NoteKind::Arc,
+                        chord == 0 ? "Kreisbogen mit R: Endpunkt gleich Startpunkt, Mittelpunkt unbestimmt"
+                                   : "Kreisbogen mit Radius 0");
+        c[u] = su / uScale;
+        c[v] = sv;
+        b.centre[u] = c[u];
+        b.centre[v] = c[v];
+        return;
+    }
+    const double half = chord / 2;
+    double h2 = r * r - half * half;
+    if (h2 < 0) {
+        // Within rounding of the half chord the arc is a half circle; beyond it no arc has this radius.
+        if (std::fabs(r) < half * (1 - 1e-4) - 1e-4)
+            program.AddNote(b, NoteKind::Arc,
+                            "Kreisbogen: Radius " + ExprNumberText(std::fabs(r)) +
+                                " zu klein für die Sehne " + ExprNumberText(chord) +
+                                " (als Halbkreis simuliert)");
+        h2 = 0;
+    }
+    const double h = std::sqrt(h2);
+    // Left of the chord direction for a counter-clockwise short arc; the long arc and G2 swap sides.
+    const bool ccw = b.motion == 3;
+    const double side = (ccw ? 1 : -1) * (r > 0 ? 1 : -1);
+    const double nu = -dv / chord, nv = du / chord;
+    b.centre[u] = (mu + side * h * nu) / uScale;
+    b.centre[v] = mv + side * h * nv;
+}
+
+// The words the line still holds after everything known was read, as "X1 Q2"; empty when none.
+std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
+    std::string words;
+    const std::string_view t = line.view();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (!IsLetter(c)) continue;
+        std::size_t k = i + 1;
+        while (k < t.size() && (t[k] == ' ' || t[k] == '\t'))
+            ++k;
+        std::size_t e = k;
+        while (e < t.size() &&
+               (t[e] == '-' || t[e] == '+' || t[e] == '.' || t[e] == ',' || (t[e] >= '0' && t[e] <= '9')))
+            ++e;
+        const bool neighbours = (i > 0 && IsLetter(t[i - 1])) || (i + 1 < t.size() && IsLetter(t[i + 1]));
+        if (e == k && !neighbours) continue; // a letter without value says nothing
+        // Words that belong to a code the line has: its register, time or cycle values.
+        if (!neighbours && ((c == 'D' && comp) || (c == 'H' && fx.lengthOffset) ||
+                            (fx.cycleWords && (c == 'R' || c == 'P' || c == 'Q' || c == 'L')) || (c == 'N')))
+            continue;
+        std::size_t wordEnd = e;
+        if (neighbours)
+            while (wordEnd < t.size() && t[wordEnd] != ' ' && t[wordEnd] != '\t')
+                ++wordEnd;
+        if (!words.empty()) words += ' ';
+        words.append(t.substr(i, wordEnd - i));
+        i = wordEnd;
+        if (words.size() > kMaxNoteWords) {
+            words.resize(kMaxNoteWords);
+            words += "...";
+            break;
+        }
+    }
+    return words;
+}
+
+} // namespace
+
 void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseState& st, Program& program) {
     program.SetText(b, raw);
     NcLine line(raw);
-    const std::uint32_t mask = PrepareDinLine(line);
     BeginLine(b, st);
-
+    const bool expand = std::memchr(line.s, '#', static_cast<std::size_t>(line.n)) ||
+                        std::memchr(line.s, '[', static_cast<std::size_t>(line.n));
+    if (expand) line.ToUpper();
+    // The N word is read before the values are put in, so notes of this line carry its number.
+    std::uint32_t mask = PrepareDinLine(line);
     std::int32_t n;
-    if ((mask & Bit('N')) && ReadInt(line, "N", n))
+    const bool numbered = (mask & Bit('N')) && ReadInt(line, "N", n);
+    if (numbered)
         b.lineNumber = n;
     else
         ++b.lineNumber;
+    if (expand) {
+        // Comments are cut only now: "/" and "*" are operators inside expressions.
+        line = NcLine(raw);
+        line.ToUpper();
+        if (numbered) ReadInt(line, "N", n);
+        ExpandParameters(line, b, st, program);
+        mask = PrepareDinLine(line);
+    }
+
+    // A line after G53/G28 is back in program coordinates.
+    if (st.lineInMachineCoords) {
+        st.lineInMachineCoords = false;
+        b.machineCoords = 0;
+        if (b.zeroOffset == 53) b.zeroOffset = st.zeroOffsetBeforeG53;
+        if (st.session) {
+            const Vec3 origin = ProgramOrigin(*st.session, b.zeroOffset);
+            for (int a = 0; a < 3; ++a)
+                b.end[a] -= origin[a];
+        }
+    }
 
     GEffects fx;
+    fx.pqWords = (mask & Bit('P')) && (mask & Bit('Q'));
     if (mask & Bit('G')) {
-        std::int32_t g;
-        while (ReadInt(line, "G", g))
-            ApplyG(g, b, st, fx);
+        WordValue gw;
+        while (FindWord(line, "G", &gw)) {
+            for (int i = 0; i < gw.n; ++i)
+                if (gw.s[i] == ',') gw.s[i] = '.';
+            const double gv = LeadingReal(gw.view());
+            const double whole = std::trunc(gv);
+            const double tenths = std::round((gv - whole) * 10);
+            if (gw.n == 0) {
+                fx.unknown = true;
+                fx.unknownText = "G";
+            } else if (tenths == 0 && gv - whole == 0) {
+                const int g = whole >= -1000 && whole <= 1000 ? static_cast<int>(whole) : -1;
+                const bool before = fx.unknown;
+                ApplyG(g, b, st, fx);
+                if (fx.unknown && !before) fx.unknownText = "G" + std::string(gw.view());
+            } else if (std::fabs((gv - whole) * 10 - tenths) > 1e-6 || !(whole >= 0 && whole < 100) ||
+                       !ApplyDecimalG(static_cast<int>(whole), static_cast<int>(tenths), st, fx)) {
+                if (!fx.unknown) fx.unknownText = "G" + std::string(gw.view());
+                fx.unknown = true;
+            }
+        }
     }
 
     const double lf = st.lengthFactor;
+    bool centreWord = false, endWord = false;
     if (fx.unknown) {
+        b.cycle = 0;
+        program.AddNote(b, NoteKind::Code,
+                        "Unbekannter G-Code " + fx.unknownText + ": Koordinaten der Zeile nicht gelesen");
+    } else if (fx.noCoords) {
         b.cycle = 0;
     } else {
         bool zTaken = false;
@@ -228,6 +577,10 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             ReadCycle(line, mask, b, prev, st, program, zTaken);
         else
             b.cycle = 0;
+        const bool machine = (fx.g53 || fx.g28) && !fx.g92;
+        Vec3 origin{};
+        if (machine && st.session) origin = ProgramOrigin(*st.session, b.zeroOffset);
+        bool named[3] = {false, false, false};
         for (int axis = 0; axis < 3; ++axis) {
             const char letter = static_cast<char>('X' + axis);
             if (axis == 2 && zTaken) break;
@@ -236,13 +589,46 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             double v;
             if (!ReadReal(line, key, v)) continue;
             v *= lf;
+            named[axis] = true;
             if (fx.g92) {
                 st.originShift[axis] = v;
+            } else if (fx.g53) {
+                b.end[axis] = v; // machine coordinates; incremental has no meaning here
+                b.hasMove = 1;
+            } else if (fx.g28) {
+                // The point the move passes through; only its axes go to the reference position.
+                const double via = v + (st.incremental ? b.end[axis] : st.originShift[axis]);
+                if (std::fabs(via - b.end[axis]) > 1e-6)
+                    program.AddNote(b, NoteKind::Approximation,
+                                    std::string("G28: Zwischenpunkt ") + letter + ExprNumberText(via / lf) +
+                                        " nicht angefahren, direkt zur Referenzposition");
             } else {
                 b.end[axis] = v + (st.incremental ? b.end[axis] : st.originShift[axis]);
                 b.hasMove = 1;
+                endWord = true;
             }
         }
+        if (machine) {
+            // The whole line in machine coordinates: axes it does not name stay where they are.
+            const Vec3 reference = st.session ? ReferencePosition(*st.session, b.tool) : Vec3{};
+            for (int a = 0; a < 3; ++a) {
+                if (fx.g28 && named[a]) {
+                    b.end[a] = reference[a];
+                    b.hasMove = 1;
+                } else if (!named[a] || fx.g28) {
+                    b.end[a] += origin[a];
+                }
+            }
+            b.machineCoords = 1;
+            st.lineInMachineCoords = true;
+            if (fx.g53) {
+                st.zeroOffsetBeforeG53 = b.zeroOffset;
+                b.zeroOffset = 53; // shown as the line's zero offset; the next line has its own again
+            }
+            if (fx.g28 && !st.session) b.hasMove = 0;
+        }
+        const bool arc = b.motion == 2 || b.motion == 3;
+        bool centreGiven[3] = {false, false, false};
         for (int axis = 0; axis < 3; ++axis) {
             const char letter = static_cast<char>('I' + axis);
             if (!(mask & Bit(letter))) continue;
@@ -250,6 +636,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             double v;
             if (!ReadReal(line, key, v)) continue;
             v *= lf;
+            centreWord = centreGiven[axis] = true;
             if (!st.relativeIjk) {
                 b.centre[axis] = v + st.originShift[axis];
             } else if (prev) {
@@ -259,17 +646,48 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                 b.centre[axis] = v;
             }
         }
+        // Relative centre words the line leaves out are offsets of 0 from the arc's start.
+        if (centreWord && st.relativeIjk && arc && prev)
+            for (int axis = 0; axis < 3; ++axis)
+                if (!centreGiven[axis]) b.centre[axis] = prev->end[axis];
+        double r;
+        if (arc && b.cycleKind == 0 && (mask & Bit('R')) && ReadReal(line, "R", r))
+            CentreFromRadius(b, prev, r * lf, st, program);
+        // A circle given by its centre alone ends where it starts: the full circle.
+        if (arc && centreWord && !endWord && b.cycleKind == 0 && !fx.g92) b.hasMove = 1;
     }
 
     double v;
+    if (fx.speedClamp && (mask & Bit('S')) && ReadReal(line, "S", v))
+        program.AddNote(b, NoteKind::Approximation,
+                        "G50: Drehzahlbegrenzung S" + ExprNumberText(v) + " nicht ausgewertet");
     if ((mask & Bit('S')) && ReadReal(line, "S", v)) b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
     if ((mask & Bit('F')) && ReadReal(line, "F", v)) b.feed = b.optimisedFeed = v * lf;
     std::int32_t t;
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
-    if (mask & Bit('M')) ReadMWords(line, b, st, true);
+    if (mask & Bit('M')) ReadMWords(line, b, st, true, &program);
+
+    if (fx.lengthOffset) {
+        std::int32_t h = b.tool;
+        const bool hWord = (mask & Bit('H')) && ReadInt(line, "H", h);
+        if (fx.lengthCode == 49 || fx.lengthCode == 44)
+            program.AddNote(b, NoteKind::Approximation,
+                            "G" + std::to_string(fx.lengthCode) +
+                                ": Werkzeuglänge bleibt die des aktiven Werkzeugs");
+        else if (hWord && h != b.tool && h != st.tWord)
+            program.AddNote(b, NoteKind::Approximation,
+                            "G43 H" + std::to_string(h) + ": Länge des Werkzeugs " + std::to_string(b.tool) +
+                                " verwendet");
+    }
+    if (fx.g10)
+        program.AddNote(b, NoteKind::Code, "G10: Einstellwerte nicht übernommen");
+    else if (!fx.unknown && !fx.dwell) {
+        const std::string words = UnreadWords(line, fx, b.radiusComp != 40);
+        if (!words.empty()) program.AddNote(b, NoteKind::Word, "Wort nicht ausgewertet: " + words);
+    }
 }
 
-void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6) {
+void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, Program* notes) {
     std::int32_t m;
     while (ReadInt(line, "M", m)) {
         switch (m) {
@@ -297,7 +715,12 @@ void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6) {
         case 9:
             st.pendingCoolantOff = true;
             break;
+        case 2:
+        case 30: // program end
+            break;
         default:
+            if (notes)
+                notes->AddNote(b, NoteKind::Code, "M-Code M" + std::to_string(m) + " nicht ausgewertet");
             break;
         }
     }

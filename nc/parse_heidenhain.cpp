@@ -1,4 +1,8 @@
 // Heidenhain conversational reader. Keywords are found with the same neighbour rule as DIN/ISO words.
+#include <cstring>
+#include <string>
+
+#include "nc/expression.h"
 #include "nc/parsers.h"
 #include "nc/words.h"
 
@@ -91,6 +95,165 @@ void ReadKeyword(NcLine& line, NcBlock& b, const NcBlock* prev, ParseState& st, 
     }
 }
 
+bool IsLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view Trimmed(const NcLine& line) {
+    std::string_view t = line.view();
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    return t;
+}
+
+// Length of a Q reference (Q12, QL3, QR4) at p, 0 when there is none.
+std::size_t QReferenceAt(std::string_view t, std::size_t p) {
+    if (p >= t.size() || t[p] != 'Q') return 0;
+    std::size_t k = p + 1;
+    if (k < t.size() && (t[k] == 'L' || t[k] == 'R')) ++k;
+    const std::size_t digits = k;
+    while (k < t.size() && IsDigit(t[k]))
+        ++k;
+    return k > digits ? k - p : 0;
+}
+
+void NoteExpression(Program& program, const NcBlock& b, ExprError e, std::string_view what) {
+    std::string t = "Ausdruck nicht auswertbar (";
+    t += ExprErrorText(e);
+    t += "): ";
+    t += what.substr(0, 80);
+    program.AddNote(b, NoteKind::Expression, std::move(t));
+}
+
+// Q parameter lines: "FN 0: Q1 = +5" .. "FN 4: Q1 = Q2 DIV Q3" and "Q1 = formula". True when the line was
+// one (it then moves nothing).
+bool ReadParameterLine(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
+    std::string_view t = Trimmed(line);
+    if (t.starts_with("FN")) {
+        const std::int32_t fn = LeadingInt(t.substr(2));
+        if (fn < 0 || fn > 4) {
+            program.AddNote(b, NoteKind::Code, "FN " + std::to_string(fn) + " nicht ausgewertet");
+            return true;
+        }
+        const std::size_t colon = t.find(':');
+        if (colon == std::string_view::npos) {
+            NoteExpression(program, b, ExprError::Syntax, t);
+            return true;
+        }
+        t.remove_prefix(colon + 1);
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+    } else if (!QReferenceAt(t, 0)) {
+        return false;
+    }
+    ExprReader r{t, 1, st.params, 'Q'};
+    int number;
+    std::string name;
+    if (!QReferenceAt(t, 0) || !r.Reference(number, name)) {
+        NoteExpression(program, b, r.error == ExprError::None ? ExprError::Syntax : r.error, t);
+        return true;
+    }
+    std::size_t k = r.pos;
+    while (k < t.size() && (t[k] == ' ' || t[k] == '\t'))
+        ++k;
+    if (k >= t.size() || t[k] != '=') {
+        NoteExpression(program, b, ExprError::Syntax, t);
+        return true;
+    }
+    r.pos = k + 1;
+    const double v = r.Expression();
+    if (r.error == ExprError::None) {
+        // What follows the value is a continuation mark (~) or nothing.
+        std::size_t rest = r.pos;
+        while (rest < t.size() && (t[rest] == ' ' || t[rest] == '\t' || t[rest] == '~'))
+            ++rest;
+        if (rest < t.size()) r.error = ExprError::Syntax;
+    }
+    if (r.error != ExprError::None)
+        NoteExpression(program, b, r.error, t);
+    else
+        st.params.Set(number, v);
+    return true;
+}
+
+// Puts the values of Q parameters used as word values ("X+Q1", "F Q5", "IX-QL2") into the line. A value
+// that is not defined drops its word, with a note.
+void ExpandQ(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
+    const std::string_view in = line.view();
+    std::string out;
+    out.reserve(in.size() + 16);
+    for (std::size_t i = 0; i < in.size();) {
+        const std::size_t len = QReferenceAt(in, i);
+        const bool wordStart = i == 0 || !IsLetter(in[i - 1]) || i < 2 || !IsLetter(in[i - 2]) ||
+                               (in[i - 2] == 'I' && (i < 3 || !IsLetter(in[i - 3])));
+        if (!len || !wordStart || (i + len < in.size() && IsLetter(in[i + len]))) {
+            out += in[i++];
+            continue;
+        }
+        ExprReader r{in, i + 1, st.params, 'Q'};
+        int number;
+        std::string name;
+        double v = 0;
+        if (r.Reference(number, name)) {
+            if (!st.params.Get(number, v)) r.error = ExprError::Undefined;
+        }
+        bool negative = false;
+        if (!out.empty() && (out.back() == '-' || out.back() == '+')) {
+            negative = out.back() == '-';
+            out.pop_back();
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        if (r.error != ExprError::None) {
+            // Drop the address the value belonged to.
+            std::size_t w = out.size();
+            while (w > 0 && IsLetter(out[w - 1]))
+                --w;
+            NoteExpression(program, b, r.error, in.substr(i, len));
+            out.resize(w);
+        } else {
+            if (negative) v = -v;
+            if (!out.empty() && IsLetter(out.back()) && v >= 0) out += '+';
+            out += ExprNumberText(v);
+        }
+        i += len;
+    }
+    line = NcLine(out);
+}
+
+// Cycle definitions: 7 (datum shift) sets the origin shift; the others are noted once, at their first
+// line. No cycle line moves.
+void ReadCycleLine(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
+    WordValue number;
+    if (FindWord(line, "DEF", &number)) {
+        const std::string_view n = number.view();
+        const std::int32_t cycle = LeadingInt(n);
+        const std::size_t dot = n.find('.');
+        const std::int32_t part = dot == std::string_view::npos ? 0 : LeadingInt(n.substr(dot + 1));
+        if (cycle == 7) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const char key[2] = {static_cast<char>('X' + axis), 0};
+                const char ikey[3] = {'I', static_cast<char>('X' + axis), 0};
+                double v;
+                if (ReadReal(line, ikey, v)) st.originShift[axis] += v * st.lengthFactor;
+                if (ReadReal(line, key, v)) st.originShift[axis] = v * st.lengthFactor;
+            }
+        } else if (part == 0) {
+            program.AddNote(b, NoteKind::Code, "Zyklus " + std::to_string(cycle) + " nicht ausgewertet");
+        }
+    } else if (FindKeyword(line, "CALL")) {
+        program.AddNote(b, NoteKind::Code, "Zyklusaufruf nicht ausgewertet");
+    }
+    line = NcLine(std::string_view(""));
+}
+
+// Conversational blocks this reader does not interpret; their coordinates would be read as a line.
+constexpr std::string_view kUnreadBlocks[] = {"CR",   "CT",  "RND",   "CHF",      "LP",      "CP",
+                                              "APPR", "DEP", "PLANE", "CALL LBL", "CALL PGM"};
+
 } // namespace
 
 void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseState& st,
@@ -108,6 +271,25 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
     else
         ++b.lineNumber;
 
+    if (std::memchr(line.s, 'Q', static_cast<std::size_t>(line.n))) {
+        if (ReadParameterLine(line, b, st, program)) return;
+        ExpandQ(line, b, st, program);
+    }
+    {
+        const std::string_view t = Trimmed(line);
+        if (t.starts_with("CYCL")) {
+            ReadCycleLine(line, b, st, program);
+        } else {
+            for (std::string_view kw : kUnreadBlocks) {
+                const std::size_t at = t.find(kw);
+                if (at != std::string_view::npos && (at == 0 || !IsLetter(t[at - 1])) &&
+                    (at + kw.size() >= t.size() || !IsLetter(t[at + kw.size()]))) {
+                    program.AddNote(b, NoteKind::Code, "Satz " + std::string(kw) + " nicht ausgewertet");
+                    break;
+                }
+            }
+        }
+    }
     ReadKeyword(line, b, prev, st, program);
 
     const double lf = st.lengthFactor;
@@ -158,7 +340,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
     else if (b.motion == 1 && st.rapid)
         b.motion = 0;
 
-    ReadMWords(line, b, st, false); // TOOL CALL changes the tool, M6 does not
+    ReadMWords(line, b, st, false, &program); // TOOL CALL changes the tool, M6 does not
 }
 
 } // namespace kavrion

@@ -1,5 +1,6 @@
 // Isel NCP reader: a command word and blank-separated arguments; lengths in µm, speeds in µm/s.
 #include <array>
+#include <string>
 
 #include "nc/parsers.h"
 #include "nc/words.h"
@@ -84,6 +85,12 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
     b.breakpoint = 0;
     b.programmedStop = 0;
     b.feed = b.optimisedFeed = st.iselFeed;
+    if (b.cycleKind) {
+        // A drill line's cycle ends with it.
+        b.cycleKind = 0;
+        b.cycle = 0;
+        b.motion = 0;
+    }
 
     const Tokens tk = Split(line);
     if (tk.n == 0) {
@@ -167,6 +174,39 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
     } else if (cmd == "HALT") {
         b.breakpoint = 1;
         b.programmedStop = 1;
+    } else if (cmd == "DRILLDEF") {
+        for (int i = 0; i < argc; ++i) {
+            const std::string_view a = args[i];
+            const double v = LeadingReal(a.substr(1));
+            if (a[0] == 'S')
+                st.iselDrillSafety = v * kMicron;
+            else if (a[0] == 'D')
+                st.iselDrillDepth = v * kMicron;
+            else if (a[0] == 'V')
+                st.iselDrillFeed = v * kSpeedPerMin;
+            else if (a[0] != 'C' && a[0] != 'P') // drilling mode words of the format, no geometry
+                program.AddNote(b, NoteKind::Word, "DRILLDEF " + std::string(a) + " nicht ausgewertet");
+        }
+    } else if (cmd == "DRILL") {
+        // A hole at X, Y: rapid at the safety height, drill to the depth, back up: one single bore.
+        const bool incremental = st.incremental;
+        st.incremental = false;
+        ReadIselCoordinates(b, prev, st, false, args, argc);
+        st.incremental = incremental;
+        b.end[2] = st.iselDrillSafety + st.originShift[2];
+        b.hasMove = 1;
+        b.motion = 81;
+        b.cycleKind = 6;
+        CycleParams& bore = program.NewCycle(b, nullptr);
+        bore.Z = -st.iselDrillDepth + st.originShift[2];
+        bore.H = st.iselDrillSafety > 0 ? st.iselDrillSafety : 0.001; // the bore starts a hair above the top
+        if (st.iselDrillFeed > 0) b.feed = b.optimisedFeed = st.iselDrillFeed;
+        if (!(st.iselDrillDepth > 0))
+            program.AddNote(b, NoteKind::Approximation, "DRILL ohne Bohrtiefe (DRILLDEF D)");
+    } else if (cmd == "PROGEND" || cmd.starts_with("IMF_")) {
+        // program end; the format header
+    } else {
+        program.AddNote(b, NoteKind::Code, "Befehl " + std::string(cmd.substr(0, 40)) + " nicht ausgewertet");
     }
 }
 

@@ -29,7 +29,36 @@ CycleParams& Program::NewCycle(NcBlock& b, const CycleParams* from) {
     return cycles.back();
 }
 
+void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
+    if (notes.size() >= kMaxNotes) {
+        ++notesDropped;
+        return;
+    }
+    notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
+}
+
+const char* NoteKindName(NoteKind k) {
+    switch (k) {
+    case NoteKind::Code:
+        return "code";
+    case NoteKind::Word:
+        return "word";
+    case NoteKind::Expression:
+        return "expression";
+    case NoteKind::Arc:
+        return "arc";
+    case NoteKind::Feed:
+        return "feed";
+    case NoteKind::Approximation:
+        return "approximation";
+    }
+    return "code";
+}
+
 void ClearProgram(Program& p) {
+    p.notes.clear();
+    p.notes.shrink_to_fit();
+    p.notesDropped = 0;
     p.blocks.clear();
     p.blocks.shrink_to_fit();
     p.cycles.clear();
@@ -168,6 +197,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     st.iselSpindleDir = 3;
     st.turning = s.settings.Turning != 0;
     st.relativeIjk = prog.record.relativeIjk != 0;
+    st.session = &s;
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
     prog.blocks.reserve(lines + 1);
     prog.texts.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) +
@@ -263,6 +293,30 @@ Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, in
     return p;
 }
 
+Vec3 ProgramOrigin(const Session& s, int zeroOffset) {
+    return ProgramToMachine(s, {0, 0, 0}, 0, zeroOffset, -1);
+}
+
+namespace {
+
+// Where the tool stands before the first move, in machine coordinates.
+Vec3 HomePosition(const SettingsRecord& set) {
+    if (set.Turning) return {set.MaxPosX, 0, set.MaxPosZ};
+    if (set.Orientation == 1) return {0, set.MaxPosY, 0};
+    return {0, 0, set.MaxPosZ};
+}
+
+} // namespace
+
+Vec3 ReferencePosition(const Session& s, int tool) {
+    // ProgramToMachine adds the tool length to machine coordinates too; take it off again.
+    const Vec3 withLength = ProgramToMachine(s, {0, 0, 0}, 1, 53, tool);
+    Vec3 p = HomePosition(s.settings);
+    for (int i = 0; i < 3; ++i)
+        p[i] -= withLength[i];
+    return p;
+}
+
 void SendProgramZero(Session& s) {
     const Vec3 zero = ProgramToMachine(s, {0, 0, 0}, 0, 54, -1);
     if (s.instance) FraxionSetZero(s.instance, zero.data());
@@ -282,12 +336,8 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh) {
     if (found) {
         target = ProgramToMachine(s, Add(found->end, found->compOffset), found->machineCoords,
                                   found->zeroOffset, found->tool);
-    } else if (set.Turning) {
-        target = {set.MaxPosX, 0, set.MaxPosZ};
-    } else if (set.Orientation == 1) {
-        target = {0, set.MaxPosY, 0};
     } else {
-        target = {0, 0, set.MaxPosZ};
+        target = HomePosition(set);
     }
     if (s.instance) FraxionMoveSkip(s.instance, target.data());
     if (refresh) s.host.Refresh(RefreshWhat::MainWindow);

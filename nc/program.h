@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nc/expression.h"
 #include "platform/big_alloc.h"
 
 namespace kavrion {
@@ -85,6 +86,8 @@ struct ProgramRecord {
     std::array<double, 18> zeroOffsets{}; // G54 X Y Z ... G59 X Y Z
 };
 
+struct Session;
+
 // Per-load state of the readers; zeroed at the start of each load.
 struct ParseState {
     std::int32_t tWord = 0;
@@ -103,8 +106,35 @@ struct ParseState {
     double speedFactor = 1.0;
     double iselFeed = 0;
     double iselRapid = 0;
-    bool turning = false; // machine is a lathe (diameter I values)
+    double iselDrillSafety = 0; // DRILLDEF S: mm above the workpiece zero
+    double iselDrillDepth = 0;  // DRILLDEF D: mm below it
+    double iselDrillFeed = 0;   // DRILLDEF V: mm/min, 0 the VEL feed
+    bool turning = false;       // machine is a lathe (diameter I values)
     bool relativeIjk = false;
+    bool lineInMachineCoords = false; // the previous line was a G53/G28 line
+    std::int32_t zeroOffsetBeforeG53 = 54;
+    ParamTable params; // #n, #<name>, Q parameters
+    // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
+    const Session* session = nullptr;
+};
+
+// What a reader did not understand, or understood only in part, on one line. Kept beside the block list
+// in memory only: the project file's program record stays as it is.
+enum class NoteKind : std::int32_t {
+    Code = 1,          // an unknown G, M or control code
+    Word = 2,          // a word the reader does not read
+    Expression = 3,    // an expression or parameter that could not be evaluated
+    Arc = 4,           // an arc a control would refuse
+    Feed = 5,          // a feed a control would refuse
+    Approximation = 6, // read, but simulated in a simpler form than the control runs it
+};
+const char* NoteKindName(NoteKind k);
+
+struct ProgramNote {
+    std::int32_t block = 0;      // index of the block (the file line is block + 1)
+    std::int32_t lineNumber = 0; // the block's N number
+    NoteKind kind = NoteKind::Code;
+    std::string text; // German, for the error list
 };
 
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
@@ -117,6 +147,11 @@ class Program {
     std::vector<CycleParams> cycles;
     std::string texts;       // every block's text, NUL-terminated, back to back
     std::size_t current = 0; // currentBlock; blocks.size() when there is none
+    std::vector<ProgramNote> notes;
+    std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
+    static constexpr std::size_t kMaxNotes = 100000;
+
+    void AddNote(const NcBlock& b, NoteKind kind, std::string text);
 
     std::string_view Text(const NcBlock& b) const {
         return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1)

@@ -28,6 +28,11 @@ void ResetProgram(Session& s);
 
 // Program point → machine point: zero reference, zero offset (54..59), then the tool length (tool >= 0).
 Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, int zeroOffset, int tool);
+// Machine point of program point 0 under a zero offset (53: none), without tool length.
+Vec3 ProgramOrigin(const Session& s, int zeroOffset);
+// The reference position (G28) as a block end in machine coordinates for `tool`: where the machine
+// stands before the first move.
+Vec3 ReferencePosition(const Session& s, int tool);
 void SendProgramZero(Session& s);
 void PlaceToolBeforeCurrent(Session& s, bool refresh);
 

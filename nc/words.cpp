@@ -49,7 +49,7 @@ int FindKey(const NcLine& line, std::string_view key) {
 
 NcLine::NcLine(std::string_view text) {
     n = static_cast<int>(std::min<std::size_t>(text.size(), kMaxLineLength));
-    std::memcpy(s, text.data(), static_cast<std::size_t>(n));
+    if (n) std::memcpy(s, text.data(), static_cast<std::size_t>(n));
     s[n] = 0;
 }
 

@@ -1,0 +1,275 @@
+// What real controls' programs use beyond the plain dialects, and the notes on what stays unread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app/tools.h"
+#include "load_fixture.h"
+
+namespace kavrion {
+namespace {
+
+using test::LoadedProgram;
+using test::LoadOptions;
+
+int NotesOf(const Program& p, int block, NoteKind kind) {
+    int n = 0;
+    for (const ProgramNote& note : p.notes)
+        n += note.block == block && note.kind == kind;
+    return n;
+}
+
+struct LineCase {
+    const char* name;
+    const char* text;
+    LoadOptions options;
+    std::size_t block; // the block checked
+    Vec3 end;
+    Vec3 centre; // checked for arcs only
+    int hasMove;
+    NoteKind note; // the kind of note expected on the block; with `notes` 0 the block has none
+    int notes;
+};
+
+constexpr NoteKind kNone = NoteKind::Code;
+
+// One table of lines per case: end point, centre, whether it moves, and the notes it gets.
+TEST(RealPrograms, DinLines) {
+    const LineCase cases[] = {
+        // Units and codes that no longer drop the line's coordinates.
+        {"G20 is inch", "G20\nG1 X1 Y-0.5\n", {}, 1, {25.4, -12.7, 0}, {}, 1, kNone, 0},
+        {"G21 back to mm", "G20\nG21\nG1 X1\n", {}, 2, {1, 0, 0}, {}, 1, kNone, 0},
+        {"G43 H moves", "T1 M6\nG43 H01 Z0.1\n", {}, 1, {0, 0, 0.1}, {}, 1, kNone, 0},
+        {"G43 H other tool", "T1 M6\nG43 H02 Z5\n", {}, 1, {0, 0, 5}, {}, 1, NoteKind::Approximation, 1},
+        {"G49 moves", "G49 Z7\n", {}, 0, {0, 0, 7}, {}, 1, NoteKind::Approximation, 1},
+        {"path modes", "G64 P0.01 Q0.01 X5\nG61 Y2\n", {}, 1, {5, 2, 0}, {}, 1, kNone, 0},
+        {"G98 drilling return", "G98 G81 X1 Y2 Z-3 R1 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        {"G90.1 is not G90 twice", "G91\nG90.1 X5\nX5\n", {}, 2, {10, 0, 0}, {}, 1, kNone, 0},
+        {"G91.1 is not incremental", "G91.1\nG1 X5\nX5\n", {}, 2, {5, 0, 0}, {}, 1, kNone, 0},
+        {"G92.1 cancels the shift", "G92 X10\nG92.1\nG1 X0\n", {}, 2, {0, 0, 0}, {}, 1, kNone, 0},
+        {"dwell gives no note", "G1 X1\nG04 X2\n", {}, 1, {1, 0, 0}, {}, 0, kNone, 0},
+        {"lathe G71 cycle is no unit switch",
+         "G20\nG71 P10 Q20 U0.01\nG1 X1\n",
+         {},
+         2,
+         {25.4, 0, 0},
+         {},
+         1,
+         kNone,
+         0},
+        {"lathe G71 noted", "G71 P10 Q20 U0.01\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        // R arcs: the short arc for positive R, the long one for negative; G2 and G3 on opposite sides.
+        {"R half circle", "G2 X10 Y0 R5\n", {}, 0, {10, 0, 0}, {5, 0, 0}, 1, kNone, 0},
+        {"R short cw", "G2 X10 Y10 R10\n", {}, 0, {10, 10, 0}, {10, 0, 0}, 1, kNone, 0},
+        {"R short ccw", "G3 X10 Y10 R10\n", {}, 0, {10, 10, 0}, {0, 10, 0}, 1, kNone, 0},
+        {"R long cw", "G2 X10 Y10 R-10\n", {}, 0, {10, 10, 0}, {0, 10, 0}, 1, kNone, 0},
+        {"R in G18", "G18 G2 X10 Z10 R10\n", {}, 0, {10, 0, 10}, {0, 0, 10}, 1, kNone, 0},
+        {"R in G19", "G19 G3 Y10 Z10 R10\n", {}, 0, {0, 10, 10}, {0, 0, 10}, 1, kNone, 0},
+        {"R inch", "G20 G2 X1 R0.5\n", {}, 0, {25.4, 0, 0}, {12.7, 0, 0}, 1, kNone, 0},
+        {"R lathe diameter",
+         "G0 X20 Z0\nG2 X20 Z-10 R5\n",
+         {.turning = 1},
+         1,
+         {20, 0, -10},
+         {20, 0, -5},
+         1,
+         kNone,
+         0},
+        {"R too small", "G2 X10 Y0 R2\n", {}, 0, {10, 0, 0}, {5, 0, 0}, 1, NoteKind::Arc, 1},
+        // Centre words: relative words left out are 0, a circle without end words is full.
+        {"relative missing J is 0",
+         "G0 X10 Y0\nG2 X0 Y10 I-10 J5\nG3 X10 Y0 I10\n",
+         {.relativeIjk = 1},
+         2,
+         {10, 0, 0},
+         {10, 10, 0},
+         1,
+         kNone,
+         0},
+        {"full circle", "G0 X30 Y0\nG3 I-20\n", {.relativeIjk = 1}, 1, {30, 0, 0}, {10, 0, 0}, 1, kNone, 0},
+        {"full circle with blank",
+         "G0 X30 Y0\nG3 I -20\n",
+         {.relativeIjk = 1},
+         1,
+         {30, 0, 0},
+         {10, 0, 0},
+         1,
+         kNone,
+         0},
+        // Parameters and expressions, in program order.
+        {"parameters", "#1=5\n#2=[#1*2]\nG1 X#2 Y[#1+1] Z-[#1]\n", {}, 2, {10, 6, -5}, {}, 1, kNone, 0},
+        {"named parameter", "#<scale>=2\nG1 X[#<scale>*3] Y[10/4]\n", {}, 1, {6, 2.5, 0}, {}, 1, kNone, 0},
+        {"functions", "G1 X[SQRT[16]+ABS[-1]] Y[ATAN[1]/[1]]\n", {}, 0, {5, 45, 0}, {}, 1, kNone, 0},
+        {"assignment and use on one line", "#1=3 G1 X#1\n", {}, 0, {3, 0, 0}, {}, 1, kNone, 0},
+        {"inch expression", "G20\nG1 X[0.5*2]\n", {}, 1, {25.4, 0, 0}, {}, 1, kNone, 0},
+        {"bracket comment stays a comment", "G1 X3 [Y9]\n", {}, 0, {3, 0, 0}, {}, 1, kNone, 0},
+        {"slash outside brackets still cuts", "#1=4\nG1 X[#1/2] / Y9\n", {}, 1, {2, 0, 0}, {}, 1, kNone, 0},
+        // Bad input: a note on the line, the word dropped, the rest read.
+        {"division by zero", "G1 X1\nG1 X[1/0] Y2\n", {}, 1, {1, 2, 0}, {}, 1, NoteKind::Expression, 1},
+        {"undefined parameter", "G1 X1\nG1 X#7 Y2\n", {}, 1, {1, 2, 0}, {}, 1, NoteKind::Expression, 1},
+        {"parameter out of range", "#10000=1\n", {}, 0, {}, {}, 0, NoteKind::Expression, 1},
+        {"unbalanced", "G1 X[[1+2] Y3\n", {}, 0, {0, 0, 0}, {}, 0, NoteKind::Expression, 1},
+        // What is still not understood is named.
+        {"unknown G", "G1 X1\nG73 X5 Y5\n", {}, 1, {1, 0, 0}, {}, 0, NoteKind::Code, 1},
+        {"unknown decimal G", "G28.4 X0\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"unknown M", "G1 X1 M98 P100\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Code, 1},
+        {"rotary axis", "G1 X1 A90\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
+        {"duplicate word", "G1 X4 Y4 Y-4\n", {}, 0, {4, 4, 0}, {}, 1, NoteKind::Word, 1},
+        {"o-word", "O100 WHILE [#1 LT 3]\n", {}, 0, {}, {}, 0, NoteKind::Word, 1},
+        {"comp register is read", "G41 D15 G1 X1\n", {}, 0, {1, 0, 0}, {}, 1, kNone, 0},
+        {"G10 noted", "G10 L2 P1 X5\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, FileDin, c.options));
+        const NcBlock& b = p.Block(c.block);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(b.end[a], c.end[a], 1e-9) << "end axis " << a;
+        if (b.motion == 2 || b.motion == 3) {
+            for (int a = 0; a < 3; ++a) {
+                if (a != (b.plane == 17 ? 2 : b.plane == 18 ? 1 : 0)) {
+                    EXPECT_NEAR(b.centre[a], c.centre[a], 1e-9) << "centre axis " << a;
+                }
+            }
+        }
+        EXPECT_EQ(b.hasMove, c.hasMove);
+        if (c.notes == 0) {
+            for (const ProgramNote& n : p.program().notes)
+                EXPECT_NE(n.block, static_cast<int>(c.block)) << n.text;
+        } else {
+            EXPECT_EQ(NotesOf(p.program(), static_cast<int>(c.block), c.note), c.notes);
+        }
+    }
+}
+
+TEST(RealPrograms, NotesCarryLineAndNumber) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("N10 G1 X1\nN20 G1 X[1/0]\n", FileDin));
+    ASSERT_EQ(p.program().notes.size(), 1u);
+    const ProgramNote& n = p.program().notes[0];
+    EXPECT_EQ(n.block, 1);
+    EXPECT_EQ(n.lineNumber, 20);
+    EXPECT_EQ(n.kind, NoteKind::Expression);
+    EXPECT_NE(n.text.find("Division durch 0"), std::string::npos) << n.text;
+    // A new load starts with no notes.
+    ASSERT_TRUE(p.Load("G1 X1\n", FileDin));
+    EXPECT_TRUE(p.program().notes.empty());
+}
+
+TEST(RealPrograms, MachineCoordinatesForOneLine) {
+    LoadedProgram p;
+    p.session->program.record.zeroOffsets[3] = 100; // G55 X
+    p.session->program.record.zeroOffsets[5] = -50; // G55 Z
+    ASSERT_TRUE(p.Load("G55 G0 X1 Z2\nG53 Z0\nG0 X3\nG91 G28 Z0\nG90 G0 X4\n", FileDin));
+    // The G53 line: its Z is a machine value, its X the same place as before, in machine coordinates.
+    EXPECT_EQ(p.Block(1).machineCoords, 1);
+    EXPECT_EQ(p.Block(1).zeroOffset, 53);
+    EXPECT_DOUBLE_EQ(p.Block(1).end[0], 101);
+    EXPECT_DOUBLE_EQ(p.Block(1).end[2], 0);
+    // The next line is back on G55; the Z it keeps is the machine Z 0 seen from G55.
+    EXPECT_EQ(p.Block(2).machineCoords, 0);
+    EXPECT_EQ(p.Block(2).zeroOffset, 55);
+    EXPECT_DOUBLE_EQ(p.Block(2).end[0], 3);
+    EXPECT_DOUBLE_EQ(p.Block(2).end[2], 50);
+    // G28 Z0 from G91: straight up to the reference position; X stays where it is.
+    const NcBlock& home = p.Block(3);
+    EXPECT_EQ(home.machineCoords, 1);
+    EXPECT_EQ(home.hasMove, 1);
+    const Vec3 reference = ReferencePosition(*p.session, home.tool);
+    EXPECT_DOUBLE_EQ(home.end[2], reference[2]);
+    EXPECT_DOUBLE_EQ(home.end[0], 103);
+    const Vec3 machine = ProgramToMachine(*p.session, home.end, 1, home.zeroOffset, home.tool);
+    EXPECT_DOUBLE_EQ(machine[2], p.session->settings.MaxPosZ);
+    EXPECT_DOUBLE_EQ(p.Block(4).end[0], 4);
+    EXPECT_TRUE(p.program().notes.empty());
+}
+
+TEST(RealPrograms, HeidenhainQParametersAndDatumShift) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("0 BEGIN PGM 1 MM\n"
+                       "1 FN 0: Q1 = +5\n"
+                       "2 FN 1: Q2 = +Q1 + +3\n"
+                       "3 FN 2: Q3 = +Q2 - +1\n"
+                       "4 FN 3: Q4 = +Q3 * +2\n"
+                       "5 FN 4: Q5 = +Q4 DIV +7\n"
+                       "6 L X+Q1 Y-Q2 Z+Q5 FQ4\n"
+                       "7 Q6 = (0 - Q1) / 2.5\n"
+                       "8 L X-Q6 Y+0\n"
+                       "9 CYCL DEF 7.0 NULLPUNKT\n"
+                       "10 CYCL DEF 7.1 X+20\n"
+                       "11 CYCL DEF 7.2 Y+10\n"
+                       "12 L X+0 Y+0\n"
+                       "13 L X+Q9\n"
+                       "14 CYCL DEF 200 BOHREN\n"
+                       "15 FN18: SYSREAD Q32 = ID270 NR1 IDX3\n"
+                       "16 CR X+5 Y+5 R+5 DR-\n",
+                       FileHeidenhain));
+    const NcBlock& move = p.Block(6);
+    EXPECT_DOUBLE_EQ(move.end[0], 5);
+    EXPECT_DOUBLE_EQ(move.end[1], -8);
+    EXPECT_DOUBLE_EQ(move.end[2], 2);
+    EXPECT_DOUBLE_EQ(move.feed, 14);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(p.Block(static_cast<std::size_t>(i)).hasMove, 0);
+    EXPECT_DOUBLE_EQ(p.Block(8).end[0], 2);
+    for (int i = 9; i <= 11; ++i)
+        EXPECT_EQ(p.Block(static_cast<std::size_t>(i)).hasMove, 0) << "cycle 7 line " << i;
+    EXPECT_DOUBLE_EQ(p.Block(12).end[0], 20);
+    EXPECT_DOUBLE_EQ(p.Block(12).end[1], 10);
+    // An undefined Q: noted, the word dropped.
+    EXPECT_EQ(NotesOf(p.program(), 13, NoteKind::Expression), 1);
+    EXPECT_EQ(p.Block(13).hasMove, 0);
+    EXPECT_DOUBLE_EQ(p.Block(13).end[0], 20);
+    EXPECT_EQ(NotesOf(p.program(), 14, NoteKind::Code), 1);
+    EXPECT_EQ(NotesOf(p.program(), 15, NoteKind::Code), 1);
+    EXPECT_EQ(NotesOf(p.program(), 16, NoteKind::Code), 1);
+    EXPECT_EQ(p.program().notes.size(), 4u);
+}
+
+TEST(RealPrograms, IselDrilling) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("IMF_PBL_V1.0\nVEL 5000\nFASTVEL 10000\nDRILLDEF S2000\nDRILLDEF V1000\n"
+                       "DRILLDEF D1800 ; depth\nDRILLDEF C1 P0\nGETTOOL 11\nDRILL X011502 Y013322\n"
+                       "DRILL X014826 Y019825\nFASTABS X0 Y0\nPROGEND\n",
+                       FileIsel));
+    for (std::size_t i : {8u, 9u}) {
+        const NcBlock& b = p.Block(i);
+        EXPECT_EQ(b.hasMove, 1);
+        EXPECT_EQ(b.cycleKind, 6);
+        EXPECT_EQ(b.motion, 81);
+        EXPECT_DOUBLE_EQ(b.end[2], 2);
+        EXPECT_DOUBLE_EQ(b.feed, 60);
+        ASSERT_NE(p.program().Cycle(b), nullptr);
+        EXPECT_DOUBLE_EQ(p.program().Cycle(b)->Z, -1.8);
+        EXPECT_DOUBLE_EQ(p.program().Cycle(b)->H, 2);
+    }
+    EXPECT_DOUBLE_EQ(p.Block(8).end[0], 11.502);
+    EXPECT_DOUBLE_EQ(p.Block(9).end[1], 19.825);
+    EXPECT_EQ(p.Block(10).cycleKind, 0);
+    EXPECT_EQ(p.Block(10).motion, 0);
+    EXPECT_TRUE(p.program().notes.empty());
+    ASSERT_TRUE(p.Load("FOO 1\n", FileIsel));
+    EXPECT_EQ(NotesOf(p.program(), 0, NoteKind::Code), 1);
+}
+
+TEST(RealPrograms, NotesAndParametersStayBounded) {
+    // More assignments to numbers out of range than notes are kept: noted up to the cap, the rest counted.
+    constexpr std::size_t kLines = Program::kMaxNotes + 50'000;
+    std::string text;
+    text.reserve(kLines * 9);
+    for (std::size_t i = 0; i < kLines; ++i)
+        text += "#20000=1\n";
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load(text, FileDin));
+    EXPECT_EQ(p.program().notes.size(), Program::kMaxNotes);
+    EXPECT_EQ(p.program().notesDropped, kLines - Program::kMaxNotes);
+    // Nesting deeper than any program writes: a note, no crash.
+    ASSERT_TRUE(p.Load("G1 X" + std::string(250, '[') + "\n", FileDin));
+    EXPECT_EQ(NotesOf(p.program(), 0, NoteKind::Expression), 1);
+}
+
+} // namespace
+} // namespace kavrion
