@@ -144,6 +144,11 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
         st.lengthFactor = 1.0;
         st.speedFactor = 1.0;
         break;
+    case 73: // high-speed peck drilling: a peck bore like G83
+        b.motion = 83;
+        b.cycleKind = 6;
+        fx.cycleWords = true;
+        break;
     case 80:
         b.motion = 0;
         b.cycleKind = 0;
@@ -463,9 +468,11 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     b.centre[v] = mv + side * h * nv;
 }
 
-// The words the line still holds after everything known was read, as "X1 Q2"; empty when none.
+// The words the line still holds after everything known was read, as "X1 Q2"; empty when none. A
+// program number (O1001) alone is no such word.
 std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
     std::string words;
+    bool onlyProgramNumber = true;
     const std::string_view t = line.view();
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
@@ -487,6 +494,7 @@ std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
         if (neighbours)
             while (wordEnd < t.size() && t[wordEnd] != ' ' && t[wordEnd] != '\t')
                 ++wordEnd;
+        onlyProgramNumber = onlyProgramNumber && c == 'O' && !neighbours && e > k;
         if (!words.empty()) words += ' ';
         words.append(t.substr(i, wordEnd - i));
         i = wordEnd;
@@ -496,7 +504,7 @@ std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
             break;
         }
     }
-    return words;
+    return onlyProgramNumber ? std::string() : words;
 }
 
 } // namespace
@@ -595,6 +603,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             } else if (fx.g53) {
                 b.end[axis] = v; // machine coordinates; incremental has no meaning here
                 b.hasMove = 1;
+                endWord = true;
             } else if (fx.g28) {
                 // The point the move passes through; only its axes go to the reference position.
                 const double via = v + (st.incremental ? b.end[axis] : st.originShift[axis]);
@@ -615,7 +624,10 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                 if (fx.g28 && named[a]) {
                     b.end[a] = reference[a];
                     b.hasMove = 1;
-                } else if (!named[a] || fx.g28) {
+                } else if (named[a]) {
+                    // A control counts machine coordinates from its reference point (G53 Z0 is the top).
+                    b.end[a] += reference[a];
+                } else {
                     b.end[a] += origin[a];
                 }
             }
@@ -667,14 +679,20 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
     if (mask & Bit('M')) ReadMWords(line, b, st, true, &program);
 
+    // The simulation always takes the active tool's length. Where a control would not (G49 or G44
+    // in force), a move along the tool axis says so.
+    if (fx.lengthOffset) st.lengthCancel = fx.lengthCode == 43 ? 0 : fx.lengthCode;
+    if (st.lengthCancel && b.hasMove && !b.machineCoords && prev) {
+        const int toolAxis = st.turning ? 0 : (b.plane == 19 ? 0 : b.plane == 18 ? 1 : 2);
+        if (b.end[toolAxis] != prev->end[toolAxis] || b.cycleKind)
+            program.AddNote(b, NoteKind::Approximation,
+                            "G" + std::to_string(st.lengthCancel) +
+                                " aktiv: mit der Länge des aktiven Werkzeugs simuliert");
+    }
     if (fx.lengthOffset) {
         std::int32_t h = b.tool;
         const bool hWord = (mask & Bit('H')) && ReadInt(line, "H", h);
-        if (fx.lengthCode == 49 || fx.lengthCode == 44)
-            program.AddNote(b, NoteKind::Approximation,
-                            "G" + std::to_string(fx.lengthCode) +
-                                ": Werkzeuglänge bleibt die des aktiven Werkzeugs");
-        else if (hWord && h != b.tool && h != st.tWord)
+        if (fx.lengthCode == 43 && hWord && h != b.tool && h != st.tWord)
             program.AddNote(b, NoteKind::Approximation,
                             "G43 H" + std::to_string(h) + ": Länge des Werkzeugs " + std::to_string(b.tool) +
                                 " verwendet");

@@ -291,6 +291,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         }
     }
     ReadKeyword(line, b, prev, st, program);
+    if (FindKeyword(line, "STOP")) st.pendingStop = true; // a programmed stop, like M0
 
     const double lf = st.lengthFactor;
     for (int axis = 0; axis < 3; ++axis) {

@@ -113,7 +113,8 @@ struct ParseState {
     bool relativeIjk = false;
     bool lineInMachineCoords = false; // the previous line was a G53/G28 line
     std::int32_t zeroOffsetBeforeG53 = 54;
-    ParamTable params; // #n, #<name>, Q parameters
+    std::int32_t lengthCancel = 0; // 49 or 44 while the control would not apply the tool length
+    ParamTable params;             // #n, #<name>, Q parameters
     // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
     const Session* session = nullptr;
 };

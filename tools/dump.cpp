@@ -21,7 +21,8 @@ using json::Int;
 using json::Real;
 
 int Usage() {
-    std::fprintf(stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] PROGRAM\n");
+    std::fprintf(
+        stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] [--strict] PROGRAM\n");
     return 2;
 }
 
@@ -87,6 +88,40 @@ std::string BlockJson(const Program& p, const NcBlock& b) {
     return o;
 }
 
+std::string NoteJson(const ProgramNote& n) {
+    std::string o = "{";
+    bool f = true;
+    Int(o, "line", n.block + 1LL, f);
+    Int(o, "lineNumber", n.lineNumber, f);
+    json::Key(o, "kind", f);
+    json::String(o, NoteKindName(n.kind));
+    json::Key(o, "text", f);
+    json::String(o, DisplayText(n.text));
+    return o + "}";
+}
+
+std::string NotesText(const Program& p) {
+    std::string o;
+    for (const ProgramNote& n : p.notes)
+        o += std::to_string(n.block + 1LL) + "\t" + std::to_string(n.lineNumber) + "\t" +
+             NoteKindName(n.kind) + "\t" + DisplayText(n.text) + "\n";
+    if (p.notesDropped) o += "... " + std::to_string(p.notesDropped) + " weitere Hinweise\n";
+    return o;
+}
+
+std::size_t NoteCount(const Program& p) {
+    return p.notes.size() + p.notesDropped;
+}
+
+std::string StrictSummary(const std::string& file, const Program& p) {
+    std::size_t moves = 0;
+    for (const NcBlock& b : p.blocks)
+        moves += b.hasMove != 0;
+    const std::size_t blocks = p.blocks.empty() ? 0 : p.blocks.size() - 1; // without the terminating block
+    return DisplayText(file) + ": " + std::to_string(blocks) + " blocks, " + std::to_string(moves) +
+           " moves, " + std::to_string(NoteCount(p)) + " notes";
+}
+
 std::string ProgramJson(const ProgramRecord& r) {
     std::string o = "{\"program\": {";
     bool f = true;
@@ -108,6 +143,7 @@ std::string ProgramJson(const ProgramRecord& r) {
 int RunDump(int argc, char** argv) {
     std::string setup, program;
     int type = 0;
+    bool strict = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--setup" && i + 1 < argc) {
@@ -116,6 +152,8 @@ int RunDump(int argc, char** argv) {
             const std::string_view t = argv[++i];
             type = t == "din" ? FileDin : t == "heidenhain" ? FileHeidenhain : t == "isel" ? FileIsel : -1;
             if (type < 0) return Usage();
+        } else if (a == "--strict") {
+            strict = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage();
         } else if (program.empty()) {
@@ -156,9 +194,23 @@ int RunDump(int argc, char** argv) {
                     out.clear();
                 }
             }
-            out += ProgramJson(rec);
+            // Notes before the closing program object, one per line.
+            for (const ProgramNote& n : s.program.notes) {
+                out += "{\"note\": " + NoteJson(n) + "}\n";
+                if (out.size() > (1 << 16)) {
+                    std::fwrite(out.data(), 1, out.size(), stdout);
+                    out.clear();
+                }
+            }
+            std::string prog = ProgramJson(rec);
+            prog.insert(prog.size() - 2, ", \"notes\": " + std::to_string(NoteCount(s.program)));
+            out += prog;
             out += '\n';
             std::fwrite(out.data(), 1, out.size(), stdout);
+            if (strict) {
+                std::fprintf(stderr, "%s\n", StrictSummary(program, s.program).c_str());
+                if (NoteCount(s.program)) status = 1;
+            }
         }
     }
     FraxionClose(instance);

@@ -19,6 +19,7 @@
 #include "platform/profile.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
+#include "tools/dump.h"
 #include "tools/json.h"
 #include "tools/snapshot.h"
 #include "tools/text.h"
@@ -30,6 +31,7 @@ namespace {
 struct Options {
     std::string input; // setup file or project
     bool json = false;
+    bool strict = false; // notes on the program fail the check
     std::vector<std::pair<std::string, std::string>> sets;
     std::string optimiseOut;
     std::optional<double> target, overshoot, minFeed, maxFeed;
@@ -43,11 +45,10 @@ struct Options {
 
 int Usage(bool run) {
     if (run)
-        std::fprintf(
-            stderr,
-            "usage: kavrion-check run SETUP [--json] [--set NAME=VALUE]... [--optimise OUT --target T "
-            "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
-            "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
+        std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--strict] [--set NAME=VALUE]... "
+                             "[--optimise OUT --target T "
+                             "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
+                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
     else
         std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
                              "[--save-project FILE]\n");
@@ -68,6 +69,8 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
         const bool hasValue = i + 1 < argc;
         if (a == "--json") {
             o.json = true;
+        } else if (run && a == "--strict") {
+            o.strict = true;
         } else if (a == "--text") {
             o.stlText = true;
         } else if (a == "--export-stl" && hasValue) {
@@ -167,8 +170,12 @@ std::string JsonReport(const Session& s) {
         json::String(o, DisplayText(ConditionText(errors[i].condition)));
         o += "}";
     }
+    o += "\n], \"notes\": [";
+    for (std::size_t i = 0; i < p.notes.size(); ++i)
+        o += (i ? ",\n  " : "\n  ") + NoteJson(p.notes[i]);
+    o += "\n], \"notesDropped\": " + std::to_string(p.notesDropped);
     const InformationResults& r = s.analysis.information;
-    o += "\n], \"information\": {";
+    o += ", \"information\": {";
     bool f = true;
     json::Reals(o, "min", r.min.data(), 3, f);
     json::Reals(o, "max", r.max.data(), 3, f);
@@ -210,6 +217,8 @@ std::string TextReport(const Session& s) {
         o += std::string(rows[k]) + "\t" + FormatHms(t.before[k]) + "\t" + FormatHms(t.after[k]) + "\n";
     o += "Wkz.-Wechsel\t" + FormatHms(t.toolChangeBefore) + "\t" + FormatHms(t.toolChangeAfter) + "\n";
     o += "gesamt\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) + "\n";
+    // What the reader did not understand, by file line and N number; only when there is something.
+    if (NoteCount(s.program)) o += "\nHinweise\n" + NotesText(s.program);
     return o;
 }
 
@@ -235,6 +244,10 @@ int Finish(Session& s, const Options& o) {
     if (!o.stl.empty()) ok = ExportStl(s, o.stl, o.stlText) && ok;
     if (!o.project.empty()) ok = SaveProject(s, o.project) && ok;
     if (!ok) return 2;
+    if (o.strict) {
+        std::fprintf(stderr, "%s\n", StrictSummary(s.program.record.fileName, s.program).c_str());
+        if (NoteCount(s.program)) return 1;
+    }
     return s.analysis.errors.empty() ? 0 : 1;
 }
 

@@ -43,7 +43,10 @@ TEST(RealPrograms, DinLines) {
         {"G21 back to mm", "G20\nG21\nG1 X1\n", {}, 2, {1, 0, 0}, {}, 1, kNone, 0},
         {"G43 H moves", "T1 M6\nG43 H01 Z0.1\n", {}, 1, {0, 0, 0.1}, {}, 1, kNone, 0},
         {"G43 H other tool", "T1 M6\nG43 H02 Z5\n", {}, 1, {0, 0, 5}, {}, 1, NoteKind::Approximation, 1},
-        {"G49 moves", "G49 Z7\n", {}, 0, {0, 0, 7}, {}, 1, NoteKind::Approximation, 1},
+        {"G49 moves", "G0 Z1\nG49 Z7\n", {}, 1, {0, 0, 7}, {}, 1, NoteKind::Approximation, 1},
+        {"G49 then G43 is quiet", "G49\nG0 X5\nT1 M6\nG43 H1 Z7\n", {}, 3, {5, 0, 7}, {}, 1, kNone, 0},
+        {"G73 peck bore", "G73 X1 Y2 Z-3 R1 Q0.5 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        {"program number alone", "O1001\n", {}, 0, {}, {}, 0, kNone, 0},
         {"path modes", "G64 P0.01 Q0.01 X5\nG61 Y2\n", {}, 1, {5, 2, 0}, {}, 1, kNone, 0},
         {"G98 drilling return", "G98 G81 X1 Y2 Z-3 R1 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
         {"G90.1 is not G90 twice", "G91\nG90.1 X5\nX5\n", {}, 2, {10, 0, 0}, {}, 1, kNone, 0},
@@ -112,7 +115,7 @@ TEST(RealPrograms, DinLines) {
         {"parameter out of range", "#10000=1\n", {}, 0, {}, {}, 0, NoteKind::Expression, 1},
         {"unbalanced", "G1 X[[1+2] Y3\n", {}, 0, {0, 0, 0}, {}, 0, NoteKind::Expression, 1},
         // What is still not understood is named.
-        {"unknown G", "G1 X1\nG73 X5 Y5\n", {}, 1, {1, 0, 0}, {}, 0, NoteKind::Code, 1},
+        {"unknown G", "G1 X1\nG12 X5 Y5\n", {}, 1, {1, 0, 0}, {}, 0, NoteKind::Code, 1},
         {"unknown decimal G", "G28.4 X0\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
         {"unknown M", "G1 X1 M98 P100\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Code, 1},
         {"rotary axis", "G1 X1 A90\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
@@ -164,21 +167,22 @@ TEST(RealPrograms, MachineCoordinatesForOneLine) {
     p.session->program.record.zeroOffsets[3] = 100; // G55 X
     p.session->program.record.zeroOffsets[5] = -50; // G55 Z
     ASSERT_TRUE(p.Load("G55 G0 X1 Z2\nG53 Z0\nG0 X3\nG91 G28 Z0\nG90 G0 X4\n", FileDin));
-    // The G53 line: its Z is a machine value, its X the same place as before, in machine coordinates.
+    // The G53 line: its Z counts from the reference point, as a control's machine coordinates do; its X
+    // is the same place as before, in machine coordinates.
+    const Vec3 reference = ReferencePosition(*p.session, p.Block(1).tool);
     EXPECT_EQ(p.Block(1).machineCoords, 1);
     EXPECT_EQ(p.Block(1).zeroOffset, 53);
     EXPECT_DOUBLE_EQ(p.Block(1).end[0], 101);
-    EXPECT_DOUBLE_EQ(p.Block(1).end[2], 0);
-    // The next line is back on G55; the Z it keeps is the machine Z 0 seen from G55.
+    EXPECT_DOUBLE_EQ(p.Block(1).end[2], reference[2]);
+    // The next line is back on G55; the Z it keeps is that machine Z seen from G55.
     EXPECT_EQ(p.Block(2).machineCoords, 0);
     EXPECT_EQ(p.Block(2).zeroOffset, 55);
     EXPECT_DOUBLE_EQ(p.Block(2).end[0], 3);
-    EXPECT_DOUBLE_EQ(p.Block(2).end[2], 50);
+    EXPECT_DOUBLE_EQ(p.Block(2).end[2], reference[2] + 50);
     // G28 Z0 from G91: straight up to the reference position; X stays where it is.
     const NcBlock& home = p.Block(3);
     EXPECT_EQ(home.machineCoords, 1);
     EXPECT_EQ(home.hasMove, 1);
-    const Vec3 reference = ReferencePosition(*p.session, home.tool);
     EXPECT_DOUBLE_EQ(home.end[2], reference[2]);
     EXPECT_DOUBLE_EQ(home.end[0], 103);
     const Vec3 machine = ProgramToMachine(*p.session, home.end, 1, home.zeroOffset, home.tool);
@@ -205,7 +209,9 @@ TEST(RealPrograms, HeidenhainQParametersAndDatumShift) {
                        "13 L X+Q9\n"
                        "14 CYCL DEF 200 BOHREN\n"
                        "15 FN18: SYSREAD Q32 = ID270 NR1 IDX3\n"
-                       "16 CR X+5 Y+5 R+5 DR-\n",
+                       "16 CR X+5 Y+5 R+5 DR-\n"
+                       "17 STOP\n"
+                       "18 L X+1\n",
                        FileHeidenhain));
     const NcBlock& move = p.Block(6);
     EXPECT_DOUBLE_EQ(move.end[0], 5);
@@ -227,6 +233,9 @@ TEST(RealPrograms, HeidenhainQParametersAndDatumShift) {
     EXPECT_EQ(NotesOf(p.program(), 15, NoteKind::Code), 1);
     EXPECT_EQ(NotesOf(p.program(), 16, NoteKind::Code), 1);
     EXPECT_EQ(p.program().notes.size(), 4u);
+    EXPECT_EQ(p.Block(17).breakpoint, 0);
+    EXPECT_EQ(p.Block(18).breakpoint, 1);
+    EXPECT_EQ(p.Block(18).programmedStop, 1);
 }
 
 TEST(RealPrograms, IselDrilling) {

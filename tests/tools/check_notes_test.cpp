@@ -1,0 +1,95 @@
+// kavrion-check names what the reader did not understand: text and JSON reports, dump, --strict.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "check_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kavrion::test::Check;
+using kavrion::test::CheckRun;
+using kavrion::test::Field;
+using kavrion::test::ReadFile;
+
+class NotesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = (fs::temp_directory_path() / ("kavrion-notes-" + std::to_string(rd()))).string();
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string Setup(const std::string& program) {
+        return Write("setup.ini", ReadFile(KAVRION_TEST_DATA "/run/mill_machine.ini") +
+                                      "\n[Program]\nName=" + program + "\nTool=0\nRelIJK=1\nZero=0\n");
+    }
+    std::string dir;
+};
+
+constexpr const char* kNoted = "N10 G0 X1 Y1 Z5\nN20 G1 X2 A90 F100\nN30 G1 X[1/0]\nN40 G0 Z10\n";
+constexpr const char* kPlain = "N10 G0 X1 Y1 Z5\nN20 G1 X2 F100\nN30 G0 Z10\n";
+
+TEST_F(NotesTest, DumpListsNotesAndStrictFails) {
+    const std::string noted = Write("noted.nc", kNoted);
+    const CheckRun r = Check("dump " + noted);
+    ASSERT_EQ(r.status, 0);
+    // Blocks, then one line per note, then the program object with the count.
+    ASSERT_EQ(r.lines.size(), 5u + 2u + 1u);
+    EXPECT_EQ(Field(r.lines[5], "line"), "2");
+    EXPECT_EQ(Field(r.lines[5], "lineNumber"), "20");
+    EXPECT_EQ(Field(r.lines[5], "kind"), "\"word\"");
+    EXPECT_NE(Field(r.lines[5], "text").find("A90"), std::string::npos);
+    EXPECT_EQ(Field(r.lines[6], "line"), "3");
+    EXPECT_EQ(Field(r.lines[6], "kind"), "\"expression\"");
+    EXPECT_EQ(Field(r.lines.back(), "notes"), "2");
+
+    EXPECT_EQ(Check("dump --strict " + noted).status, 1);
+    EXPECT_EQ(Check("dump --strict " + Write("plain.nc", kPlain)).status, 0);
+    // The summary goes to the error stream, one line per file.
+    const CheckRun summary = Check("dump --strict " + noted + " 2>&1 >/dev/null | cat");
+    ASSERT_EQ(summary.lines.size(), 1u);
+    EXPECT_EQ(summary.lines[0], noted + ": 4 blocks, 3 moves, 2 notes");
+}
+
+TEST_F(NotesTest, RunReportsNotesInTextAndJson) {
+    const std::string setup = Setup(Write("noted.nc", kNoted));
+    const CheckRun text = Check("run " + setup);
+    ASSERT_LE(text.status, 1);
+    std::size_t at = 0;
+    while (at < text.lines.size() && text.lines[at] != "Hinweise")
+        ++at;
+    ASSERT_LT(at + 2, text.lines.size());
+    EXPECT_EQ(text.lines[at + 1].substr(0, 13), "2\t20\tword\tWor");
+    EXPECT_EQ(text.lines[at + 2].substr(0, 16), "3\t30\texpression\t");
+    EXPECT_EQ(Check("run " + setup + " --strict").status, 1);
+
+    const CheckRun json = Check("run " + setup + " --json");
+    int notes = 0;
+    for (const std::string& line : json.lines)
+        if (line.find("\"kind\": ") != std::string::npos) {
+            ++notes;
+            EXPECT_NE(Field(line, "text"), "<missing>");
+        }
+    EXPECT_EQ(notes, 2);
+
+    // A program the reader understands has no notes section and no note in the JSON report.
+    const std::string plain = Setup(Write("plain.nc", kPlain));
+    for (const std::string& line : Check("run " + plain).lines)
+        EXPECT_NE(line, "Hinweise");
+    bool emptyNotes = false;
+    for (const std::string& line : Check("run " + plain + " --json").lines)
+        emptyNotes = emptyNotes || line.find("], \"notes\": [") != std::string::npos;
+    EXPECT_TRUE(emptyNotes);
+}
+
+} // namespace
