@@ -119,6 +119,7 @@ class ViewerWindow {
     bool sawButtonZero_ = false;
     int frameW_ = 0, frameH_ = 0;
     bool needsPaint_ = false;
+    int paintedW_ = 0, paintedH_ = 0; // size of the last frame drawn
     bool quit_ = false;
     bool tracking_ = false;
     ScrollAxis trackAxis_ = ScrollAxis::Horizontal;
@@ -528,6 +529,13 @@ void ViewerWindow::Scroll(ScrollAxis axis, ScrollRequest request, int position) 
 void ViewerWindow::Paint() {
     needsPaint_ = false;
     if (!context_) return;
+    if (rs_.width != paintedW_ || rs_.height != paintedH_) {
+        // The GL library takes a window's new size only at the swap after a resize: the first frame
+        // at a new size would still be drawn at the old one.
+        paintedW_ = rs_.width, paintedH_ = rs_.height;
+        DrawScene(rs_);
+        glXSwapBuffers(d_, area_);
+    }
     DrawScene(rs_);
     glXSwapBuffers(d_, area_);
     if (rs_.dragging && rs_.dragMode == 3) DrawRubberBand();
