@@ -169,12 +169,13 @@ shot("02-stepped")
 
 # Run and stop in the middle.
 before = current_line(app)
+stop = button(app, "Stop")  # found before the run: the tree is walked slowly while the program works
 press(app, "Start")
-check(wait_for(lambda: enabled(button(app, "Stop")), 10) is not None, "Stop is enabled while running")
+check(wait_for(lambda: enabled(stop), 20) is not None, "Stop is enabled while running")
 time.sleep(2.0)
 shot("03-running")
 press(app, "Stop")
-check(wait_for(lambda: not enabled(button(app, "Stop")), 20) is not None, "Stop ends the run")
+check(wait_for(lambda: not enabled(stop), 20) is not None, "Stop ends the run")
 check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 10) is not None, "stopped: single step available")
 check(current_line(app) != before, "the run went on before Stop")
 
@@ -200,7 +201,7 @@ frame = extents(app, "Kavrion", [pyatspi.ROLE_FRAME])
 
 # Alt+F4 in the middle of a run: the run stops and the program ends.
 press(app, "Start")
-wait_for(lambda: enabled(button(app, "Stop")), 10)
+wait_for(lambda: enabled(stop), 20)
 time.sleep(1.0)
 key(proc, "alt+F4")
 finish(proc, "Alt+F4 while running")
