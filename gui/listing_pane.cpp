@@ -58,6 +58,8 @@ void ListingPane::ResetListingScroll() {
     v->setRange(0, has ? static_cast<int>(p.blocks.size()) - 1 : 0);
     v->setValue(has ? static_cast<int>(p.current) : 0);
     v->setEnabled(has && p.blocks.size() > 1);
+    // Screen readers (and the end-to-end tests) read the current line here.
+    setAccessibleDescription(has ? ShowText(p.Text(p.blocks[p.current])) : QString());
     viewport()->update();
 }
 

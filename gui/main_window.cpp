@@ -125,10 +125,18 @@ MainWindow::MainWindow(RegistryStore& registry, bool withLibrary)
         position_->verticalScrollBar()->setValue(0);
         listing_->ResetListingScroll();
     };
+    // The viewer asks the X server for the pane's size, so the new size must have reached it: the
+    // resize is passed on after the event, where syncing with the server cannot run deferred
+    // deletions in the middle of Qt's own walk over the children.
     view_->onResize = [this] {
-        if (!session_.instance) return;
-        QGuiApplication::sync(); // the pane's new size reaches the X server before the viewer asks for it
-        FraxionResize(session_.instance);
+        if (resizePending_) return;
+        resizePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            resizePending_ = false;
+            if (!session_.instance) return;
+            QGuiApplication::sync();
+            FraxionResize(session_.instance);
+        });
     };
     listing_->onWheel = [this](int count) {
         timer1_.start(100);

@@ -135,6 +135,7 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     std::set<int> heldKeys_;
     int depth_ = 0; // command handlers under way (re-entered through the message pump)
     bool quitPending_ = false;
+    bool resizePending_ = false;
     QPointer<Splash> splash_;
 };
 

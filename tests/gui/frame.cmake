@@ -11,3 +11,13 @@ set(KAVRION_GUI_TEST_ENV
   "QT_QPA_PLATFORM=offscreen")
 gtest_discover_tests(gui_frame_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "${KAVRION_GUI_TEST_ENV}")
+
+# End to end: the real program on its own Xvfb, session bus and accessibility bus.
+find_program(KAVRION_XVFB Xvfb)
+find_program(KAVRION_DBUS_RUN_SESSION dbus-run-session)
+if(KAVRION_XVFB AND KAVRION_DBUS_RUN_SESSION AND EXISTS /usr/libexec/at-spi-bus-launcher)
+  add_test(NAME gui_frame_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/frame_e2e.py
+            ${CMAKE_BINARY_DIR}/e2e-shots/frame ${CMAKE_SOURCE_DIR}/examples/mill.ini)
+  set_tests_properties(gui_frame_e2e PROPERTIES TIMEOUT 400 RUN_SERIAL ON)
+endif()

@@ -1,0 +1,218 @@
+"""The real kavrion on an X server, driven like a user through the accessibility bus and the keyboard:
+start on the example setup, single step, next line with Ctrl+N, run and stop, run to the end, back to
+the start, drag a divider, close with Alt+F4 in the middle of a run, start again in the same place.
+Screenshots go to the shots folder; someone looks at them."""
+
+import atexit
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+KAVRION, SHOTS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
+PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(SETUP)))
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(fn, timeout=30.0, step=0.2):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            v = fn()
+            if v:
+                return v
+        except Exception:  # the tree changes under us while the program works
+            pass
+        time.sleep(step)
+    return None
+
+
+def shot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
+
+
+def find_app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for a in desktop:
+        if a is not None and a.name and a.name.lower() == "kavrion":
+            return a
+    return None
+
+
+def find(root, name, roles=None, limit=20000):
+    todo = [root]
+    seen = 0
+    while todo and seen < limit:
+        acc = todo.pop(0)
+        seen += 1
+        try:
+            if acc.name == name and (roles is None or acc.getRole() in roles):
+                return acc
+            todo.extend(c for c in acc if c is not None)
+        except Exception:
+            continue
+    return None
+
+
+BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX]
+running = []
+
+
+@atexit.register
+def _kill_left_over():
+    for p in running:
+        if p.poll() is None:
+            p.kill()
+
+
+def button(app, name):
+    return wait_for(lambda: find(app, name, BUTTON), 10)
+
+
+def enabled(acc):
+    return acc.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def press(app, name):
+    # A click with the mouse, as the user does: a run started by it outlasts any bus call.
+    b = button(app, name)
+    check(b is not None, "toolbar button '%s' found" % name)
+    if b is not None:
+        e = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
+                       check=False)
+    return b
+
+
+def field(app, name):
+    acc = find(app, name, [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY])
+    if acc is None:
+        return None
+    return acc.queryText().getText(0, -1)
+
+
+def current_line(app):
+    pane = find(app, "Programmliste")
+    return pane.description if pane is not None else None
+
+
+def extents(app, name, roles=None):
+    acc = find(app, name, roles)
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def key(proc, keys):
+    wins = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name", "^Kavrion$"],
+                          capture_output=True, text=True).stdout.split()
+    if wins:
+        subprocess.run(["xdotool", "windowfocus", "--sync", wins[0]], check=False)
+    subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
+
+
+def start():
+    env = dict(os.environ)
+    env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(__file__), "..", "lsan.supp")
+    proc = subprocess.Popen([KAVRION, os.path.relpath(SETUP, PROJECT)], cwd=PROJECT, env=env,
+                            stderr=subprocess.PIPE, text=True)
+    running.append(proc)
+    app = wait_for(find_app, 60)
+    check(app is not None, "kavrion appears on the accessibility bus")
+    if app is None:
+        proc.kill()
+        sys.exit(1)
+    check(wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30) is not None, "frame 'Kavrion' shown")
+    wait_for(lambda: current_line(app), 30)
+    return proc, app
+
+
+def finish(proc, what):
+    try:
+        proc.wait(60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        check(False, what + ": the program ends")
+        return
+    err = proc.stderr.read()
+    check(proc.returncode == 0, "%s: exit status 0 (got %s)" % (what, proc.returncode))
+    check("Sanitizer" not in err and "runtime error" not in err, what + ": no sanitizer report")
+    if proc.returncode != 0 or "Sanitizer" in err or "runtime error" in err:
+        print(err[-4000:])
+
+
+proc, app = start()
+time.sleep(3.5)  # the splash closes on its second tick
+shot("01-start")
+check(current_line(app) == "%", "the listing starts on the first line")
+for name in ["Öffnen", "Maschine", "Einzelschritt", "Start", "Stop", "Anfang", "nächste Zeile", "Ende",
+             "Drehen", "Zoom Alles", "Ansicht oben"]:
+    check(find(app, name, BUTTON) is not None, "button '%s' reachable by its German name" % name)
+check(not enabled(button(app, "Stop")), "Stop is disabled while stopped")
+check(find(app, "Simulation", [pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM]) is not None, "menu 'Simulation' reachable")
+
+# Single step: one block, then stopped again.
+press(app, "Einzelschritt")
+check(wait_for(lambda: current_line(app) != "%", 20) is not None, "single step moves to the next line")
+first = current_line(app)
+# Ctrl+N: next line.
+key(proc, "ctrl+n")
+check(wait_for(lambda: current_line(app) not in ("%", first), 20) is not None, "Ctrl+N moves to the next line")
+shot("02-stepped")
+
+# Run and stop in the middle.
+before = current_line(app)
+stop = button(app, "Stop")  # found before the run: the tree is walked slowly while the program works
+press(app, "Start")
+check(wait_for(lambda: enabled(stop), 20) is not None, "Stop is enabled while running")
+time.sleep(2.0)
+shot("03-running")
+press(app, "Stop")
+check(wait_for(lambda: not enabled(stop), 20) is not None, "Stop ends the run")
+check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 10) is not None, "stopped: single step available")
+check(current_line(app) != before, "the run went on before Stop")
+
+# To the end and back to the start.
+press(app, "Ende")
+check(wait_for(lambda: field(app, "N") == "", 180) is not None, "Ende runs to the terminating block")
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 10) is not None,
+      "at the end: single step disabled")
+shot("04-end")
+press(app, "Anfang")
+check(wait_for(lambda: current_line(app) == "%", 30) is not None, "Anfang goes back to the first line")
+
+# Drag the horizontal divider 60 pixels down in the gap below the position display.
+px, py, pw, ph = extents(app, "Positionsanzeige")
+subprocess.run(["xdotool", "mousemove", str(px + pw // 2), str(py + ph + 1), "mousedown", "1",
+                "mousemove", str(px + pw // 2), str(py + ph + 31), "mousemove", str(px + pw // 2),
+                str(py + ph + 61), "mouseup", "1"], check=False)
+time.sleep(0.5)
+moved = extents(app, "Positionsanzeige")
+check(moved[3] == ph + 60, "dragging the divider makes the position display 60 pixels taller (%d -> %d)"
+      % (ph, moved[3]))
+frame = extents(app, "Kavrion", [pyatspi.ROLE_FRAME])
+
+# Alt+F4 in the middle of a run: the run stops and the program ends.
+press(app, "Start")
+wait_for(lambda: enabled(stop), 20)
+time.sleep(1.0)
+key(proc, "alt+F4")
+finish(proc, "Alt+F4 while running")
+
+# The next start comes back in the same place with the same dividers.
+proc, app = start()
+check(extents(app, "Kavrion", [pyatspi.ROLE_FRAME]) == frame, "the frame comes back in the same place and size")
+check(extents(app, "Positionsanzeige") == moved, "the dividers come back")
+shot("05-restarted")
+key(proc, "alt+F4")
+finish(proc, "Alt+F4 while stopped")
+
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)

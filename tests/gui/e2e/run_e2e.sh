@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs one end-to-end script against the real kavrion on its own X server, session bus and
+# accessibility bus, so that it needs no desktop: run_e2e.sh KAVRION SCRIPT SHOTS_DIR [ARGS...]
+set -euo pipefail
+kavrion=$1 script=$2 shots=$3
+shift 3
+mkdir -p "$shots"
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the descriptor.
+exec 8> "$work/display"
+Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export KAVRION_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$KAVRION_CONFIG_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+unset QT_QPA_PLATFORM
+
+# Debian's own Python carries the accessibility bindings.
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+exec dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  bus=$!
+  sleep 0.5
+  "$0" "$@"
+  rc=$?
+  kill $bus 2>/dev/null || true
+  exit $rc' "$py" "$script" "$kavrion" "$shots" "$@"
