@@ -8,9 +8,12 @@
 #include "gui/machine_dialog.h"
 #include "gui/optimise_dialog.h"
 #include "gui/program_dialog.h"
+#include "gui/reclamp_dialog.h"
 #include "gui/search_dialog.h"
 #include "gui/shell.h"
 #include "gui/times_dialog.h"
+#include "gui/tools_dialog.h"
+#include "gui/workpiece_dialog.h"
 #include "nc/conditions.h"
 #include "resources/commands.h"
 
@@ -24,9 +27,10 @@ namespace gui {
 
 namespace {
 
-constexpr int kOwnCommands[] = {CMD_NEW,          CMD_OPEN,    CMD_SAVE,       CMD_SAVE_AS,   CMD_EXPORT,
-                                CMD_MACHINE,      CMD_PROGRAM, CMD_SEARCH,     CMD_FIND_NEXT, CMD_ERROR_LIST,
-                                CMD_OPTIMISATION, CMD_TIMES,   CMD_INFORMATION};
+constexpr int kOwnCommands[] = {CMD_NEW,        CMD_OPEN,         CMD_SAVE,   CMD_SAVE_AS,
+                                CMD_EXPORT,     CMD_MACHINE,      CMD_TOOLS,  CMD_PROGRAM,
+                                CMD_PART,       CMD_RECLAMP,      CMD_SEARCH, CMD_FIND_NEXT,
+                                CMD_ERROR_LIST, CMD_OPTIMISATION, CMD_TIMES,  CMD_INFORMATION};
 
 constexpr RefreshWhat kShownRefreshes[] = {
     RefreshWhat::ErrorList, RefreshWhat::CommandStates, RefreshWhat::Optimisation,   RefreshWhat::Information,
@@ -83,8 +87,17 @@ bool Dialogs::Dispatch(int command) {
     case CMD_MACHINE:
         Open(machine_);
         break;
+    case CMD_TOOLS:
+        Open(tools_);
+        break;
     case CMD_PROGRAM:
         Open(program_);
+        break;
+    case CMD_PART:
+        Open(workpiece_);
+        break;
+    case CMD_RECLAMP:
+        Open(reclamp_);
         break;
     case CMD_SEARCH:
         Open(search_);
@@ -155,7 +168,10 @@ void Dialogs::ProjectReplaced() {
 
 void Dialogs::RemakeOpenDialogs(bool machineToo) {
     if (machineToo) Remake(machine_);
+    Remake(tools_);
     Remake(program_);
+    Remake(workpiece_);
+    Remake(reclamp_);
     Remake(errorList_);
     Remake(search_);
     Remake(information_);
