@@ -125,6 +125,17 @@ bool Dialogs::Dispatch(int command) {
 
 void Dialogs::OnRefresh(RefreshWhat what) {
     if (replacing_) return; // the dialogs are made again once the whole project is in
+    // A dialog's refresh recomputes through the core, which announces the same refresh again.
+    const auto kind = static_cast<std::size_t>(what);
+    if (kind < refreshing_.size() && refreshing_[kind]) return;
+    struct Guard {
+        std::vector<bool>& flags;
+        std::size_t k;
+        ~Guard() {
+            if (k < flags.size()) flags[k] = false;
+        }
+    } guard{refreshing_, kind};
+    if (kind < refreshing_.size()) refreshing_[kind] = true;
     if (s_.settings.Turning != turning_) {
         // Only the machine dialog's apply changes the type here; it has one form for both.
         turning_ = s_.settings.Turning;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -61,6 +62,7 @@ class Dialogs : public QObject {
     Session& s_;
     int turning_;
     bool replacing_ = false;
+    std::vector<bool> refreshing_ = std::vector<bool>(16, false); // by RefreshWhat
     QPointer<MachineDialog> machine_;
     QPointer<ProgramDialog> program_;
     QPointer<ToolsDialog> tools_;

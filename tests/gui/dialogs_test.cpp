@@ -29,6 +29,8 @@
 #include "gui/tools_dialog.h"
 #include "gui/workpiece_dialog.h"
 #include "nc/conditions.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
 #include "nc/program_ops.h"
 #include <QPlainTextEdit>
 
@@ -552,6 +554,17 @@ class DialogsTest : public QObject {
         QCOMPARE(dialogs->ErrorList(), first); // single instance
         QCOMPARE(shell.dialogList.size(), std::size_t{1});
         QVERIFY(Child<QCheckBox>(first, "tableCheck")->isVisibleTo(first));
+
+        // The analysis dialogs recompute through the core, which announces the refresh again.
+        QVERIFY(shell.Run(40030) && shell.Run(40082) && shell.Run(40055));
+        RefreshOptimisation(*s);
+        RefreshInformation(*s);
+        RefreshTimes(*s);
+        QVERIFY(dialogs->Optimise() && dialogs->Information() && dialogs->Times());
+        dialogs->Optimise()->close();
+        dialogs->Information()->close();
+        dialogs->Times()->close();
+        QTRY_COMPARE(shell.dialogList.size(), std::size_t{1});
 
         QVERIFY(shell.Run(40001));
         QCOMPARE(shell.dialogList.size(), std::size_t{2});
