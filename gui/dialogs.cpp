@@ -8,9 +8,12 @@
 #include "gui/machine_dialog.h"
 #include "gui/optimise_dialog.h"
 #include "gui/program_dialog.h"
+#include "gui/reclamp_dialog.h"
 #include "gui/search_dialog.h"
 #include "gui/shell.h"
 #include "gui/times_dialog.h"
+#include "gui/tools_dialog.h"
+#include "gui/workpiece_dialog.h"
 #include "nc/conditions.h"
 #include "resources/commands.h"
 
@@ -24,9 +27,10 @@ namespace gui {
 
 namespace {
 
-constexpr int kOwnCommands[] = {CMD_NEW,          CMD_OPEN,    CMD_SAVE,       CMD_SAVE_AS,   CMD_EXPORT,
-                                CMD_MACHINE,      CMD_PROGRAM, CMD_SEARCH,     CMD_FIND_NEXT, CMD_ERROR_LIST,
-                                CMD_OPTIMISATION, CMD_TIMES,   CMD_INFORMATION};
+constexpr int kOwnCommands[] = {CMD_NEW,        CMD_OPEN,         CMD_SAVE,   CMD_SAVE_AS,
+                                CMD_EXPORT,     CMD_MACHINE,      CMD_TOOLS,  CMD_PROGRAM,
+                                CMD_PART,       CMD_RECLAMP,      CMD_SEARCH, CMD_FIND_NEXT,
+                                CMD_ERROR_LIST, CMD_OPTIMISATION, CMD_TIMES,  CMD_INFORMATION};
 
 constexpr RefreshWhat kShownRefreshes[] = {
     RefreshWhat::ErrorList, RefreshWhat::CommandStates, RefreshWhat::Optimisation,   RefreshWhat::Information,
@@ -83,8 +87,17 @@ bool Dialogs::Dispatch(int command) {
     case CMD_MACHINE:
         Open(machine_);
         break;
+    case CMD_TOOLS:
+        Open(tools_);
+        break;
     case CMD_PROGRAM:
         Open(program_);
+        break;
+    case CMD_PART:
+        Open(workpiece_);
+        break;
+    case CMD_RECLAMP:
+        Open(reclamp_);
         break;
     case CMD_SEARCH:
         Open(search_);
@@ -112,6 +125,17 @@ bool Dialogs::Dispatch(int command) {
 
 void Dialogs::OnRefresh(RefreshWhat what) {
     if (replacing_) return; // the dialogs are made again once the whole project is in
+    // A dialog's refresh recomputes through the core, which announces the same refresh again.
+    const auto kind = static_cast<std::size_t>(what);
+    if (kind < refreshing_.size() && refreshing_[kind]) return;
+    struct Guard {
+        std::vector<bool>& flags;
+        std::size_t k;
+        ~Guard() {
+            if (k < flags.size()) flags[k] = false;
+        }
+    } guard{refreshing_, kind};
+    if (kind < refreshing_.size()) refreshing_[kind] = true;
     if (s_.settings.Turning != turning_) {
         // Only the machine dialog's apply changes the type here; it has one form for both.
         turning_ = s_.settings.Turning;
@@ -155,7 +179,10 @@ void Dialogs::ProjectReplaced() {
 
 void Dialogs::RemakeOpenDialogs(bool machineToo) {
     if (machineToo) Remake(machine_);
+    Remake(tools_);
     Remake(program_);
+    Remake(workpiece_);
+    Remake(reclamp_);
     Remake(errorList_);
     Remake(search_);
     Remake(information_);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -19,6 +20,9 @@ namespace kavrion::gui {
 
 class MachineDialog;
 class ProgramDialog;
+class ToolsDialog;
+class WorkpieceDialog;
+class ReclampDialog;
 class ErrorListDialog;
 class SearchDialog;
 class InformationDialog;
@@ -37,6 +41,9 @@ class Dialogs : public QObject {
 
     MachineDialog* Machine() const { return machine_; }
     ProgramDialog* Program() const { return program_; }
+    ToolsDialog* Tools() const { return tools_; }
+    WorkpieceDialog* Workpiece() const { return workpiece_; }
+    ReclampDialog* Reclamp() const { return reclamp_; }
     ErrorListDialog* ErrorList() const { return errorList_; }
     SearchDialog* Search() const { return search_; }
     InformationDialog* Information() const { return information_; }
@@ -55,8 +62,12 @@ class Dialogs : public QObject {
     Session& s_;
     int turning_;
     bool replacing_ = false;
+    std::vector<bool> refreshing_ = std::vector<bool>(16, false); // by RefreshWhat
     QPointer<MachineDialog> machine_;
     QPointer<ProgramDialog> program_;
+    QPointer<ToolsDialog> tools_;
+    QPointer<WorkpieceDialog> workpiece_;
+    QPointer<ReclampDialog> reclamp_;
     QPointer<ErrorListDialog> errorList_;
     QPointer<SearchDialog> search_;
     QPointer<InformationDialog> information_;

@@ -6,3 +6,12 @@ target_include_directories(dialogs_gui_tests PRIVATE ${CMAKE_SOURCE_DIR})
 add_test(NAME dialogs_gui_tests COMMAND dialogs_gui_tests)
 set_tests_properties(dialogs_gui_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FRAXION_HEADLESS=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+
+# End to end: a part set up from nothing in the real program on Xvfb, driven through AT-SPI, with
+# screenshots of every dialog in both machine types. Uses the frame's runner when it is there.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh AND EXISTS /usr/libexec/at-spi-bus-launcher)
+  add_test(NAME gui_dialogs_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/dialogs_e2e.py
+            ${CMAKE_BINARY_DIR}/e2e-shots/dialogs ${CMAKE_SOURCE_DIR}/examples/mill_pocket.nc)
+  set_tests_properties(gui_dialogs_e2e PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+endif()

@@ -14,17 +14,25 @@
 
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/tools.h"
+#include "app/workpiece.h"
 #include "gui/dialogs.h"
 #include "gui/error_list_dialog.h"
 #include "gui/information_dialog.h"
 #include "gui/machine_dialog.h"
 #include "gui/optimise_dialog.h"
 #include "gui/program_dialog.h"
+#include "gui/reclamp_dialog.h"
 #include "gui/search_dialog.h"
 #include "gui/shell.h"
 #include "gui/times_dialog.h"
+#include "gui/tools_dialog.h"
+#include "gui/workpiece_dialog.h"
 #include "nc/conditions.h"
+#include "nc/information.h"
+#include "nc/optimise.h"
 #include "nc/program_ops.h"
+#include <QPlainTextEdit>
 
 using namespace kavrion;
 using namespace kavrion::gui;
@@ -395,6 +403,145 @@ class DialogsTest : public QObject {
                                                     "ffnet werden."));
     }
 
+    void toolsLoadUnloadApplyAndRefuseAnInconsistentTool() {
+        ReadToolSections(*s, nullptr);
+        ToolsDialog d(*s);
+        d.show();
+        QCOMPARE(Child<QLineEdit>(&d, "fluteDiameterEdit")->text(), QString("3")); // the default form
+        QVERIFY(Child<QWidget>(&d, "millingGroup")->isVisible());
+        QVERIFY(!Child<QWidget>(&d, "latheGroup")->isVisible());
+        QVERIFY(!Child<QPushButton>(&d, "unloadButton")->isEnabled());
+
+        Child<QLineEdit>(&d, "numberEdit")->setText("7");
+        Child<QLineEdit>(&d, "fluteDiameterEdit")->setText("-10");
+        Child<QLineEdit>(&d, "tipDiameterEdit")->setText("10");
+        QTest::mouseClick(Child<QPushButton>(&d, "loadButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(&d, "fluteDiameterEdit")->text(), QString("10")); // absolute value
+        QCOMPARE(d.List().size(), std::size_t{1});
+        QCOMPARE(d.List()[0].number, 7);
+        QVERIFY(!ToolIsValid(*s, 7)); // the magazine changes only on apply
+
+        // An inconsistent shape: no preview, "Laden" and "Speichern..." refuse.
+        Child<QLineEdit>(&d, "numberEdit")->setText("8");
+        Child<QLineEdit>(&d, "fluteDiameterEdit")->setText("0");
+        Child<QLineEdit>(&d, "tipDiameterEdit")->setText("0");
+        Child<QLineEdit>(&d, "cuttingLengthEdit")->setText("0");
+        Child<QLineEdit>(&d, "freeLengthEdit")->setText("0");
+        Child<QLineEdit>(&d, "totalLengthEdit")->setText("0");
+        Child<QLineEdit>(&d, "fluteLengthEdit")->setText("0");
+        d.Load();
+        QVERIFY(!Child<QPushButton>(&d, "loadButton")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&d, "saveButton")->isEnabled());
+        QCOMPARE(d.List().size(), std::size_t{1});
+
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QVERIFY(ToolIsValid(*s, 7));
+        QCOMPARE(ToolRadius(*s, 7), 5.0);
+        QCOMPARE(s->tools.form.number, 8);
+
+        Child<QListWidget>(&d, "magazineList")->setCurrentRow(0);
+        QCOMPARE(Child<QLineEdit>(&d, "numberEdit")->text(), QString("7"));
+        QVERIFY(Child<QPushButton>(&d, "unloadButton")->isEnabled());
+        QTest::mouseClick(Child<QPushButton>(&d, "unloadButton"), Qt::LeftButton);
+        QVERIFY(d.List().empty());
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QVERIFY(!ToolIsValid(*s, 7));
+
+        // "frei" shows the profile box and hides the parametric fields.
+        Child<QRadioButton>(&d, "freeRadio")->click();
+        QVERIFY(Child<QPlainTextEdit>(&d, "profileText")->isVisible());
+        QVERIFY(!Child<QLineEdit>(&d, "totalLengthEdit")->isVisible());
+    }
+
+    void toolsTolFilesAndTheLathe() {
+        s->settings.Turning = 1;
+        ReadToolSections(*s, nullptr);
+        ToolsDialog d(*s);
+        d.show();
+        QVERIFY(Child<QWidget>(&d, "latheGroup")->isVisible());
+        QCOMPARE(Child<QLineEdit>(&d, "lengthL1Edit")->text(), QString("10"));
+        Child<QCheckBox>(&d, "drillCheck")->click();
+        QVERIFY(!Child<QLineEdit>(&d, "angleR1Edit")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(&d, "radiusEdit")->isEnabled());
+        QVERIFY(Child<QLineEdit>(&d, "heightEdit")->isEnabled());
+        Child<QLineEdit>(&d, "angleL1Edit")->setText("118");
+        Child<QLineEdit>(&d, "lengthL1Edit")->setText("40");
+        Child<QLineEdit>(&d, "heightEdit")->setText("8");
+        host->answerPath = Path("drill.tol");
+        QTest::mouseClick(Child<QPushButton>(&d, "saveButton"), Qt::LeftButton);
+        QVERIFY(QFile::exists(QString::fromStdString(host->answerPath)));
+
+        Child<QCheckBox>(&d, "drillCheck")->click();
+        Child<QLineEdit>(&d, "heightEdit")->setText("3");
+        d.FormToRecord();
+        QTest::mouseClick(Child<QPushButton>(&d, "openButton"), Qt::LeftButton);
+        QVERIFY(Child<QCheckBox>(&d, "drillCheck")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&d, "heightEdit")->text(), QString("8"));
+        QCOMPARE(Child<QLineEdit>(&d, "angleL1Edit")->text(), QString("118"));
+    }
+
+    void workpieceRefusesAFineResolutionAndSizesAutomatically() {
+        Load("G0 X10 Y10 Z5\nG1 Z-2 F100\nG1 X40 Y30\n");
+        WorkpieceDialog d(*s);
+        d.show();
+        QVERIFY(Child<QRadioButton>(&d, "blockRadio")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&d, "resEdit")->text(), QString("0.2"));
+        QVERIFY(!Child<QLineEdit>(&d, "nameEdit")->isEnabled());
+        QVERIFY(!Child<QLineEdit>(&d, "ofsTEdit")->isEnabled());
+
+        Child<QLineEdit>(&d, "sizeXEdit")->setText("-50");
+        Child<QLineEdit>(&d, "resEdit")->setText("0.01");
+        QTest::mouseClick(Child<QPushButton>(&d, "okButton"), Qt::LeftButton);
+        QCOMPARE(host->messages.back(), std::string("Ung\xc3\xbcltige Aufl\xc3\xb6sung: Der eingegebene Wert "
+                                                    "mu\xc3\x9f mindestens 0,02 mm betragen."));
+        QCOMPARE(s->workpiece.SizeX, 0.0); // nothing applied
+        QVERIFY(d.isVisible());            // and the dialog stays
+
+        Child<QLineEdit>(&d, "resEdit")->setText("0.02");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->workpiece.SizeX, 50.0);
+        QCOMPARE(s->workpiece.Res, 0.02);
+
+        Child<QRadioButton>(&d, "autoRadio")->click();
+        QVERIFY(Child<QLineEdit>(&d, "ofsTEdit")->isEnabled());
+        QVERIFY(Child<QLineEdit>(&d, "sizeXEdit")->isReadOnly());
+        Child<QRadioButton>(&d, "stlRadio")->click();
+        QVERIFY(Child<QLineEdit>(&d, "nameEdit")->isEnabled());
+        QVERIFY(Child<QPushButton>(&d, "browseButton")->isEnabled());
+
+        // An STL file that does not read: message 185, sizes 0.
+        const std::string junk = Path("junk.stl");
+        std::ofstream(junk) << "nothing";
+        host->answerPath = junk;
+        QTest::mouseClick(Child<QPushButton>(&d, "browseButton"), Qt::LeftButton);
+        QVERIFY(host->messages.back().find("junk.stl") != std::string::npos);
+        QCOMPARE(Child<QLineEdit>(&d, "sizeXEdit")->text(), QString("0"));
+    }
+
+    void workpieceAndReclampOnALathe() {
+        s->settings.Turning = 1;
+        WorkpieceDialog d(*s);
+        d.show();
+        QCOMPARE(Child<QRadioButton>(&d, "blockRadio")->text(), QString("Zylinder/Rohr"));
+        QVERIFY(!Child<QRadioButton>(&d, "stlRadio")->isVisible());
+        QVERIFY(!Child<QLineEdit>(&d, "posXEdit")->isVisible());
+        Child<QLineEdit>(&d, "sizeXEdit")->setText("40");
+        Child<QLineEdit>(&d, "sizeZEdit")->setText("80");
+        Child<QLineEdit>(&d, "posZEdit")->setText("5");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->workpiece.SizeX, 40.0);
+        QCOMPARE(s->workpiece.PosZ, 5.0);
+
+        ReclampDialog r(*s);
+        r.show();
+        QVERIFY(Child<QRadioButton>(&r, "noTurnRadio")->isChecked());
+        QVERIFY(!Child<QLineEdit>(&r, "xEdit")->isVisible());
+        QCOMPARE(Child<QLineEdit>(&r, "zEdit")->text(), QString("5"));
+        Child<QLineEdit>(&r, "zEdit")->setText("12.5");
+        QTest::mouseClick(Child<QPushButton>(&r, "applyButton"), Qt::LeftButton);
+        QCOMPARE(s->workpiece.PosZ, 12.5);
+    }
+
     void commandsOpenOnceAndFollowTheMachineType() {
         FakeShell shell(*s, *host);
         RegisterDialogCommands(shell);
@@ -408,6 +555,17 @@ class DialogsTest : public QObject {
         QCOMPARE(shell.dialogList.size(), std::size_t{1});
         QVERIFY(Child<QCheckBox>(first, "tableCheck")->isVisibleTo(first));
 
+        // The analysis dialogs recompute through the core, which announces the refresh again.
+        QVERIFY(shell.Run(40030) && shell.Run(40082) && shell.Run(40055));
+        RefreshOptimisation(*s);
+        RefreshInformation(*s);
+        RefreshTimes(*s);
+        QVERIFY(dialogs->Optimise() && dialogs->Information() && dialogs->Times());
+        dialogs->Optimise()->close();
+        dialogs->Information()->close();
+        dialogs->Times()->close();
+        QTRY_COMPARE(shell.dialogList.size(), std::size_t{1});
+
         QVERIFY(shell.Run(40001));
         QCOMPARE(shell.dialogList.size(), std::size_t{2});
         Child<QRadioButton>(dialogs->Machine(), "turningRadio")->click();
@@ -420,7 +578,11 @@ class DialogsTest : public QObject {
 
         QVERIFY(shell.Run(40030));
         QVERIFY(!dialogs->Optimise()); // a lathe has no optimisation
-        QVERIFY(!shell.Run(40004));    // not a dialog command
+        QVERIFY(shell.Run(40005));
+        QVERIFY(Child<QWidget>(dialogs->Tools(), "latheGroup")->isVisibleTo(dialogs->Tools()));
+        QVERIFY(shell.Run(40002) && dialogs->Workpiece());
+        QVERIFY(shell.Run(40031) && dialogs->Reclamp());
+        QVERIFY(!shell.Run(40004)); // not a dialog command
     }
 
     void projectCommandsSaveOpenAndNew() {
