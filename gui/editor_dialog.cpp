@@ -202,8 +202,12 @@ QAction* EditorDialog::Action(int command) const {
     return nullptr;
 }
 
-FindReplaceDialog* EditorDialog::FindDialog() const { return find_; }
-NumberingDialog* EditorDialog::NumberDialog() const { return numbering_; }
+FindReplaceDialog* EditorDialog::FindDialog() const {
+    return find_;
+}
+NumberingDialog* EditorDialog::NumberDialog() const {
+    return numbering_;
+}
 
 bool EditorDialog::Modified() const {
     return edit_->document()->isModified();
