@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <functional>
 
 #include "app/editor_text.h"
 
@@ -70,6 +71,7 @@ class EditorDialog : public QDialog {
   private:
     bool AskDiscard();
     void SetText(const QString& text);
+    void WithoutHighlighting(const std::function<void()>& change);
     void ReplaceWholeText(const QString& text);
     void OpenFind(bool replaceMode);
     bool Search();

@@ -20,7 +20,9 @@ NcHighlighter::NcHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
 void NcHighlighter::SetFileType(int fileType) {
     if (fileType == fileType_) return;
     fileType_ = fileType;
-    rehighlight();
+    // Every block is coloured again when it is next wanted; a full pass would take seconds on a long program.
+    for (QTextBlock b = document() ? document()->begin() : QTextBlock(); b.isValid(); b = b.next())
+        b.setUserState(-1);
 }
 
 void NcHighlighter::ColourRange(int first, int last) {
