@@ -236,7 +236,7 @@ void EditorDialog::SetText(const QString& text) {
     WithoutHighlighting([&] { edit_->setPlainText(text); });
     edit_->document()->setModified(false);
     highlighter_->SetFileType(s_.editor.fileType);
-    ColourVisible();
+    ColourVisible(true);
 }
 
 void EditorDialog::ReplaceWholeText(const QString& text) {
@@ -255,10 +255,10 @@ void EditorDialog::ReplaceWholeText(const QString& text) {
     edit_->ensureCursorVisible();
 }
 
-void EditorDialog::ColourVisible() {
-    const int first = edit_->FirstVisibleLine();
+void EditorDialog::ColourVisible(bool force) {
+    const int first = std::max(0, edit_->FirstVisibleLine());
     highlighter_->ColourRange(
-        first, first + edit_->viewport()->height() / std::max(1, edit_->fontMetrics().height()) + 2);
+        first, first + edit_->viewport()->height() / std::max(1, edit_->fontMetrics().height()) + 2, force);
 }
 
 void EditorDialog::FillFromProgram() {

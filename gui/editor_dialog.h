@@ -79,7 +79,7 @@ class EditorDialog : public QDialog {
     void OnReplaceAll();
     void OnNumber(const Numbering& n);
     void EnableSave();
-    void ColourVisible();
+    void ColourVisible(bool force = false);
 
     Session& s_;
     NcTextEdit* edit_;

@@ -25,10 +25,10 @@ void NcHighlighter::SetFileType(int fileType) {
         b.setUserState(-1);
 }
 
-void NcHighlighter::ColourRange(int first, int last) {
+void NcHighlighter::ColourRange(int first, int last, bool force) {
     QTextBlock b = document()->findBlockByNumber(std::max(first, 0));
     for (int n = first; b.isValid() && n <= last; b = b.next(), ++n)
-        if (b.userState() != kColoured) rehighlightBlock(b);
+        if (force || b.userState() != kColoured) rehighlightBlock(b);
 }
 
 void NcHighlighter::highlightBlock(const QString& text) {
