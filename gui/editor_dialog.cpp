@@ -202,8 +202,12 @@ QAction* EditorDialog::Action(int command) const {
     return nullptr;
 }
 
-FindReplaceDialog* EditorDialog::FindDialog() const { return find_; }
-NumberingDialog* EditorDialog::NumberDialog() const { return numbering_; }
+FindReplaceDialog* EditorDialog::FindDialog() const {
+    return find_;
+}
+NumberingDialog* EditorDialog::NumberDialog() const {
+    return numbering_;
+}
 
 bool EditorDialog::Modified() const {
     return edit_->document()->isModified();
@@ -216,31 +220,45 @@ QString EditorDialog::Text() const {
     return t;
 }
 
+void EditorDialog::WithoutHighlighting(const std::function<void()>& change) {
+    // The highlighter would colour every block of the new text at once (seconds for a million lines);
+    // it is unhooked for the change and colours the visible blocks afterwards, the rest as they appear.
+    QTextDocument* doc = edit_->document();
+    QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), highlighter_,
+                        SLOT(_q_reformatBlocks(int, int, int)));
+    change();
+    QObject::connect(doc, SIGNAL(contentsChange(int, int, int)), highlighter_,
+                     SLOT(_q_reformatBlocks(int, int, int)));
+    ColourVisible();
+}
+
 void EditorDialog::SetText(const QString& text) {
-    edit_->setPlainText(text);
+    WithoutHighlighting([&] { edit_->setPlainText(text); });
     edit_->document()->setModified(false);
     highlighter_->SetFileType(s_.editor.fileType);
-    ColourVisible();
+    ColourVisible(true);
 }
 
 void EditorDialog::ReplaceWholeText(const QString& text) {
     // One undoable step that keeps the caret's line where it can.
     const int line = edit_->textCursor().blockNumber();
-    QTextCursor c(edit_->document());
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(text);
-    c.endEditBlock();
+    WithoutHighlighting([&] {
+        QTextCursor c(edit_->document());
+        c.beginEditBlock();
+        c.select(QTextCursor::Document);
+        c.insertText(text);
+        c.endEditBlock();
+    });
     QTextCursor caret(
         edit_->document()->findBlockByNumber(std::min(line, edit_->document()->blockCount() - 1)));
     edit_->setTextCursor(caret);
     edit_->ensureCursorVisible();
 }
 
-void EditorDialog::ColourVisible() {
-    const int first = edit_->FirstVisibleLine();
+void EditorDialog::ColourVisible(bool force) {
+    const int first = std::max(0, edit_->FirstVisibleLine());
     highlighter_->ColourRange(
-        first, first + edit_->viewport()->height() / std::max(1, edit_->fontMetrics().height()) + 2);
+        first, first + edit_->viewport()->height() / std::max(1, edit_->fontMetrics().height()) + 2, force);
 }
 
 void EditorDialog::FillFromProgram() {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <functional>
 
 #include "app/editor_text.h"
 
@@ -70,6 +71,7 @@ class EditorDialog : public QDialog {
   private:
     bool AskDiscard();
     void SetText(const QString& text);
+    void WithoutHighlighting(const std::function<void()>& change);
     void ReplaceWholeText(const QString& text);
     void OpenFind(bool replaceMode);
     bool Search();
@@ -77,7 +79,7 @@ class EditorDialog : public QDialog {
     void OnReplaceAll();
     void OnNumber(const Numbering& n);
     void EnableSave();
-    void ColourVisible();
+    void ColourVisible(bool force = false);
 
     Session& s_;
     NcTextEdit* edit_;

@@ -20,13 +20,15 @@ NcHighlighter::NcHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {
 void NcHighlighter::SetFileType(int fileType) {
     if (fileType == fileType_) return;
     fileType_ = fileType;
-    rehighlight();
+    // Every block is coloured again when it is next wanted; a full pass would take seconds on a long program.
+    for (QTextBlock b = document() ? document()->begin() : QTextBlock(); b.isValid(); b = b.next())
+        b.setUserState(-1);
 }
 
-void NcHighlighter::ColourRange(int first, int last) {
+void NcHighlighter::ColourRange(int first, int last, bool force) {
     QTextBlock b = document()->findBlockByNumber(std::max(first, 0));
     for (int n = first; b.isValid() && n <= last; b = b.next(), ++n)
-        if (b.userState() != kColoured) rehighlightBlock(b);
+        if (force || b.userState() != kColoured) rehighlightBlock(b);
 }
 
 void NcHighlighter::highlightBlock(const QString& text) {

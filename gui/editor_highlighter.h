@@ -16,8 +16,8 @@ class NcHighlighter : public QSyntaxHighlighter {
     void SetFileType(int fileType);
     // Whether the block with this number should be coloured now (the editor's visible range).
     void SetWanted(std::function<bool(int)> wanted) { wanted_ = std::move(wanted); }
-    // Colours blocks first..last that are not coloured yet.
-    void ColourRange(int first, int last);
+    // Colours blocks first..last that are not coloured yet (all of them with force).
+    void ColourRange(int first, int last, bool force = false);
 
     static constexpr int kColoured = 1; // block state of a coloured block
 

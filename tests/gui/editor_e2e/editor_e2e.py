@@ -1,0 +1,258 @@
+"""The NC editor as a user meets it: open the editor on the listed program, correct a line, number the
+program, apply it and simulate; the same through an external editor configured in "Konfiguration";
+"Inhalt" opens the manual and "Info" the about box (twice: two boxes). Screenshots go to the shots
+folder; someone looks at them."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
+WORK = os.environ["E2E_WORK"]
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(fn, timeout=30.0, step=0.2):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            v = fn()
+            if v:
+                return v
+        except Exception:  # the tree changes while the program works
+            pass
+        time.sleep(step)
+    return None
+
+
+def shot(name, window=None):
+    target = "root"
+    if window:
+        ids = subprocess.run(["xdotool", "search", "--name", window], capture_output=True, text=True).stdout.split()
+        if ids:
+            target = ids[-1]
+    subprocess.run(["import", "-window", target, os.path.join(SHOTS, name + ".png")], check=False)
+
+
+def find_app():
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.name and a.name.lower() == "kavrion":
+            return a
+    return None
+
+
+def find_all(root, name, roles=None, limit=30000):
+    out, todo, seen = [], [root], 0
+    while todo and seen < limit:
+        acc = todo.pop(0)
+        seen += 1
+        try:
+            if acc.name == name and (roles is None or acc.getRole() in roles):
+                out.append(acc)
+            todo.extend(c for c in acc if c is not None)
+        except Exception:
+            continue
+    return out
+
+
+def find(root, name, roles=None):
+    found = find_all(root, name, roles)
+    return found[0] if found else None
+
+
+def showing(acc):
+    try:
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON]
+TEXT = [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PARAGRAPH]
+
+
+def click(root, name, roles=BUTTON):
+    b = wait_for(lambda: next((x for x in find_all(root, name, roles) if showing(x)), None), 10)
+    check(b is not None, "'%s' found" % name)
+    if b is not None:
+        b.queryAction().doAction(0)
+    return b
+
+
+def menu(app, title, item):
+    popup = wait_for(lambda: find(app, title, [pyatspi.ROLE_POPUP_MENU]), 10)
+    items = [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM]
+    it = wait_for(lambda: find(popup, item, items), 10) if popup else None
+    if it is None and popup is not None:
+        print("items of %s: %s" % (title, [c.name for c in popup]), flush=True)
+    check(it is not None, "menu item '%s' in '%s'" % (item, title))
+    if it is not None:
+        try:
+            it.queryAction().doAction(0)
+        except Exception:  # a run answers only when it has ended; the command was given
+            pass
+
+
+def window(app, title):
+    return wait_for(lambda: next((w for w in find_all(app, title, [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME,
+                                                                 pyatspi.ROLE_WINDOW]) if showing(w)), None), 20)
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def set_text(acc, value):
+    e = acc.queryEditableText()
+    e.setTextContents(value)
+
+
+def key(keys, title):
+    ids = subprocess.run(["xdotool", "search", "--name", title], capture_output=True, text=True).stdout.split()
+    if ids:
+        subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=False)
+    subprocess.run(["xdotool", "key", "--delay", "60"] + keys.split(), check=False)
+
+
+# A program of our own beside a setup that names it, so nothing in the project changes.
+nc = os.path.join(WORK, "deckel platte.nc")
+shutil.copy(os.path.join(EXAMPLES, "mill_pocket.nc"), nc)
+with open(os.path.join(EXAMPLES, "mill.ini"), encoding="utf-8") as f:
+    ini = f.read().replace("Name=examples/mill_pocket.nc", "Name=" + nc)
+setup = os.path.join(WORK, "mill.ini")
+with open(setup, "w", encoding="utf-8") as f:
+    f.write(ini)
+
+env = dict(os.environ)
+env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
+proc = subprocess.Popen([KAVRION, setup], cwd=WORK, env=env, stderr=subprocess.PIPE, text=True)
+app = wait_for(find_app, 60)
+check(app is not None, "kavrion on the accessibility bus")
+if app is None:
+    proc.kill()
+    sys.exit(1)
+time.sleep(3.5)  # the splash goes
+shot("01-hauptfenster")
+
+# The built-in editor on the listed program.
+menu(app, "Bearbeiten", "Editor")
+ed = window(app, "Editor")
+check(ed is not None, "editor dialog open")
+edit = wait_for(lambda: find(ed, "Programmtext", TEXT), 10)
+check(edit is not None, "program text reachable")
+original = text_of(edit) if edit else ""
+check("N40 G0 X-10 Y-10 Z5" in original, "editor shows the program")
+time.sleep(0.5)
+shot("02-editor", "^Editor$")
+
+# Correct a line, number, apply.
+if edit:
+    set_text(edit, original.replace("N50 G1 Z-4 F300", "N50 G1 Z-3 F250"))
+key("ctrl+n", "^Editor$")
+num = window(app, "Numerieren")
+check(num is not None, "numbering dialog open")
+if num:
+    set_text(find(num, "Startnummer", TEXT), "100")
+    set_text(find(num, "Schrittweite", TEXT), "5")
+    set_text(find(num, "Stellenanzahl", TEXT), "4")
+    shot("03-numerieren", "^Numerieren$")
+    click(num, "OK")
+numbered = wait_for(lambda: "N0100 G90" in text_of(edit) and text_of(edit), 10) if edit else None
+check(bool(numbered) and "N0115 G0 X-10 Y-10 Z5" in numbered and "N0120 G1 Z-3 F250" in numbered,
+      "program numbered 100, 105, ... with the corrected line")
+click(ed, "Übernehmen")
+time.sleep(1)
+click(ed, "OK")
+check(wait_for(lambda: not any(showing(w) for w in find_all(app, "Editor", [pyatspi.ROLE_DIALOG])), 10),
+      "editor closed with OK")
+
+# Simulate the applied program to the end, as fast as the machine allows.
+menu(app, "Simulation", "Start (sehr schnell)")
+stop = wait_for(lambda: find(app, "Stop", BUTTON), 10)
+check(wait_for(lambda: stop is not None and not stop.getState().contains(pyatspi.STATE_SENSITIVE), 240),
+      "the run ended")
+time.sleep(1)
+shot("04-simuliert")
+# Reopening shows the program as applied (not the file: it was not written).
+menu(app, "Bearbeiten", "Editor")
+ed = window(app, "Editor")
+edit = wait_for(lambda: find(ed, "Programmtext", TEXT), 10) if ed else None
+check(edit is not None and "N0120 G1 Z-3 F250" in text_of(edit), "the program is the applied text")
+with open(nc, encoding="latin-1") as f:
+    check("N50 G1 Z-4 F300" in f.read(), "the program file itself is unchanged")
+click(ed, "Abbrechen") if ed else None
+
+# The same through an external editor: a script that corrects the file in place.
+script = os.path.join(WORK, "mein editor.sh")
+with open(script, "w") as f:
+    f.write("#!/bin/sh\nsleep 1\nsed -i 's/N60 G41 X0 Y0 F600/N60 G41 X0 Y0 F450/' \"$1\"\n")
+os.chmod(script, os.stat(script).st_mode | stat.S_IEXEC)
+menu(app, "Einstellungen", "Konfiguration...")
+cfg = window(app, "Konfiguration")
+check(cfg is not None, "configuration open")
+if cfg:
+    click(cfg, "externen Editor verwenden", [pyatspi.ROLE_CHECK_BOX])
+    set_text(find(cfg, "Befehlszeile", TEXT), "gedit --new-window *")  # what the manual shows
+    set_text(find(cfg, "ausführen in", TEXT), "/home/anna/nc")
+    time.sleep(0.3)
+    shot("05-konfiguration", "^Konfiguration$")
+    set_text(find(cfg, "Befehlszeile", TEXT), "'%s' *" % script)
+    set_text(find(cfg, "ausführen in", TEXT), WORK)
+    click(cfg, "OK")
+menu(app, "Bearbeiten", "Editor")
+# While the external editor runs, the window answers: the about box opens and closes.
+menu(app, "Hilfe", "Info")
+check(window(app, "Info") is not None, "about box while the external editor runs")
+time.sleep(2.5)
+with open(nc, encoding="latin-1") as f:
+    check("F450" in f.read(), "external editor changed the file")
+# Back to the built-in editor: it shows the reloaded program.
+menu(app, "Einstellungen", "Konfiguration...")
+cfg = window(app, "Konfiguration")
+if cfg:
+    click(cfg, "externen Editor verwenden", [pyatspi.ROLE_CHECK_BOX])
+    click(cfg, "OK")
+menu(app, "Bearbeiten", "Editor")
+ed = window(app, "Editor")
+edit = wait_for(lambda: find(ed, "Programmtext", TEXT), 10) if ed else None
+check(edit is not None and "N60 G41 X0 Y0 F450" in text_of(edit), "program reloaded after the external edit")
+click(ed, "Abbrechen") if ed else None
+
+# Help and about.
+menu(app, "Hilfe", "Inhalt")
+help_win = wait_for(lambda: next((w for w in find_all(app, "Kavrion Handbuch") if showing(w)), None), 20)
+check(help_win is not None, "manual window open")
+if help_win:
+    page = wait_for(lambda: find(help_win, "Handbuch", None), 10)
+    check(page is not None and "NC-Programme" in text_of(page), "manual start page shown")
+    time.sleep(0.5)
+    shot("06-handbuch", "Kavrion Handbuch")
+menu(app, "Hilfe", "Info")
+time.sleep(1)
+boxes = [w for w in find_all(app, "Info", [pyatspi.ROLE_DIALOG]) if showing(w)]
+check(len(boxes) >= 2, "Info twice shows two about boxes (%d)" % len(boxes))
+shot("07-info")
+
+proc.terminate()
+try:
+    proc.wait(30)
+except subprocess.TimeoutExpired:
+    proc.kill()
+err = proc.stderr.read()
+check("Sanitizer" not in err and "runtime error" not in err, "no sanitizer report")
+if "Sanitizer" in err or "runtime error" in err:
+    print(err[-4000:])
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
