@@ -203,6 +203,10 @@ def run(scratch):
     check(not os.path.exists(os.path.join(target, "Disclaimer.txt")), "agreement not copied")
     check(os.path.isfile(os.path.join(scratch, "share", "applications", "kavrion.desktop")),
           "menu entry written")
+    if os.path.isfile(os.path.join(STAGE, "manual", "index.html")):
+        check(os.path.isfile(os.path.join(target, "manual", "index.html")), "manual installed beside the program")
+        check(os.path.isfile(os.path.join(scratch, "share", "applications", "kavrion-handbuch.desktop")),
+              "menu entry for the manual written")
     # The installed checker runs from its new place on an installed example.
     checker = subprocess.run([os.path.join(target, "kavrion-check"), "run", "mill.ini"], cwd=target,
                              capture_output=True, text=True)
