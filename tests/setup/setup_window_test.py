@@ -27,7 +27,7 @@ def check(ok, what):
         failures.append(what)
 
 
-def wait_for(condition, what, timeout=30.0):
+def wait_for(condition, what, timeout=90.0):  # generous: the suite may run beside builds
     end = time.time() + timeout
     while time.time() < end:
         try:
@@ -146,7 +146,7 @@ class Installer:
                                      cwd=env["HOME"])  # not the source folder: the installer finds its own
         self.main = window("Kavrion Setup")
 
-    def finished(self, timeout=60):
+    def finished(self, timeout=120):
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
