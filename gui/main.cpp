@@ -10,8 +10,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/project.h"
+#include "app/session.h"
 #include "gui/main_window.h"
 #include "platform/registry.h"
+
+namespace {
+
+// A project handed over by the desktop (a double click on a ".sim" file) rather than a setup file.
+bool IsProjectPath(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".sim";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -34,7 +49,16 @@ int main(int argc, char** argv) {
 
     kavrion::RegistryStore registry(kavrion::RegistryStore::DefaultDirectory());
     kavrion::MainWindow frame(registry, true);
-    frame.Start(tail.empty() ? nullptr : &tail);
+    const bool project = IsProjectPath(tail);
+    frame.Start(tail.empty() || project ? nullptr : &tail);
+    if (project) { // opened as "Öffnen" opens it, after a start with the stored settings
+        kavrion::Session& s = frame.GetSession();
+        if (kavrion::LoadProject(s, tail)) s.projectPath = tail;
+        frame.SetProjectPath(s.projectPath);
+        frame.RefreshCommandStates();
+        frame.RefreshListing();
+        frame.UpdateView(false);
+    }
     frame.ShowSplash();
     const int rc = QApplication::exec();
     frame.Shutdown();

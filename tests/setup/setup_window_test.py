@@ -8,6 +8,7 @@ into a scratch folder, so nothing of the machine's user is touched."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -26,7 +27,7 @@ def check(ok, what):
         failures.append(what)
 
 
-def wait_for(condition, what, timeout=30.0):
+def wait_for(condition, what, timeout=90.0):  # generous: the suite may run beside builds
     end = time.time() + timeout
     while time.time() < end:
         try:
@@ -94,6 +95,45 @@ def key(keysym):  # to the window with the focus
     subprocess.run(["xdotool", "key", keysym], check=False)
 
 
+def program_window(timeout=90.0):
+    """The process of the desktop program once its main window is shown."""
+    def look():
+        found = subprocess.run(["xdotool", "search", "--name", "^Kavrion"], capture_output=True, text=True)
+        for win in found.stdout.split():
+            name = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True).stdout
+            pid = subprocess.run(["xdotool", "getwindowpid", win], capture_output=True, text=True).stdout
+            if not name.startswith("Kavrion Setup") and pid.strip():
+                return int(pid)
+        return None
+    pid = wait_for(look, "the program's window", timeout)
+    time.sleep(4)  # the splash closes and the view shows its first picture
+    return pid
+
+
+def running(program):
+    """Processes running this executable."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.path.realpath("/proc/%s/exe" % entry) == os.path.realpath(program):
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def end_program(pid):
+    program = os.path.realpath("/proc/%d/exe" % pid)
+    os.kill(pid, signal.SIGTERM)
+    wait_for(lambda: not running(program), "the program to end")
+
+
+def launch_entry(env, entry, *files):
+    """Starts a menu entry as the desktop does, with files as if dropped on it or double-clicked."""
+    subprocess.run(["gio", "launch", entry, *files], env=env, check=True)
+
+
 class Installer:
     def __init__(self, scratch, *args):
         env = dict(os.environ)
@@ -101,11 +141,12 @@ class Installer:
                    KAVRION_CONFIG_DIR=os.path.join(scratch, "config"), QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         os.makedirs(env["HOME"], exist_ok=True)
+        self.env = env
         self.proc = subprocess.Popen([os.path.join(STAGE, "kavrion-setup"), *args], env=env,
                                      cwd=env["HOME"])  # not the source folder: the installer finds its own
         self.main = window("Kavrion Setup")
 
-    def finished(self, timeout=60):
+    def finished(self, timeout=120):
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -142,8 +183,6 @@ def run(scratch):
     time.sleep(0.5)
     check(inst.proc.poll() is None, "Escape leaves the installer open")
 
-    # The installed program would start on an X server the test owns; here only the files count.
-    press(inst.main, pyatspi.ROLE_CHECK_BOX, "Programm nach Installation starten")
     press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "OK")
     agreement = window("Lizenzvertrag")
     text = find(agreement, pyatspi.ROLE_TEXT, "Lizenzvertrag")
@@ -151,20 +190,53 @@ def run(scratch):
     shot("2-agreement")
     press(agreement, pyatspi.ROLE_PUSH_BUTTON, "Annehmen")
     check(inst.finished() == 0, "installer ends after installing")
+    # "Programm nach Installation starten": the installed program comes up in the target.
+    pid = program_window()
+    check(os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(os.path.join(target, "kavrion")),
+          "the installed program was started")
+    check(os.path.realpath("/proc/%d/cwd" % pid) == os.path.realpath(target), "started in the target")
+    shot("5-program-started")
+    end_program(pid)
     for name in ("kavrion-check", "libfraxion.so", "mill.ini", "Beispiele/mill_pocket.nc"):
         check(os.path.isfile(os.path.join(target, name)), name + " installed")
     check(not os.path.exists(os.path.join(target, "kavrion-setup")), "installer not copied")
     check(not os.path.exists(os.path.join(target, "Disclaimer.txt")), "agreement not copied")
     check(os.path.isfile(os.path.join(scratch, "share", "applications", "kavrion.desktop")),
           "menu entry written")
+    if os.path.isfile(os.path.join(STAGE, "manual", "index.html")):
+        check(os.path.isfile(os.path.join(target, "manual", "index.html")), "manual installed beside the program")
+        check(os.path.isfile(os.path.join(scratch, "share", "applications", "kavrion-handbuch.desktop")),
+              "menu entry for the manual written")
     # The installed checker runs from its new place on an installed example.
     checker = subprocess.run([os.path.join(target, "kavrion-check"), "run", "mill.ini"], cwd=target,
                              capture_output=True, text=True)
     check(checker.returncode in (0, 1) and "Bearbeitungszeiten" in checker.stdout,
           "installed kavrion-check runs the installed example (rc %d)" % checker.returncode)
 
+    # The menu entry starts the program on an installed example (a setup file naming its program in
+    # "Beispiele/") and on a project whose name has a space, as a double click hands it over.
+    entry = os.path.join(scratch, "share", "applications", "kavrion.desktop")
+    launch_entry(inst.env, entry, os.path.join(target, "mill.ini"))
+    pid = program_window()
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        check(f.read().split(b"\0")[1:2] == [os.path.join(target, "mill.ini").encode()],
+              "the menu entry hands the example over as one argument")
+    shot("6-menu-entry-example")
+    end_program(pid)
+    project = os.path.join(scratch, "Teil 1.sim")
+    subprocess.run([os.path.join(target, "kavrion-check"), "run", "mill.ini", "--save-project", project],
+                   cwd=target, capture_output=True)
+    check(os.path.isfile(project), "a project saved by the installed checker")
+    launch_entry(inst.env, entry, project)
+    pid = program_window()
+    with open("/proc/%d/cmdline" % pid, "rb") as f:
+        check(f.read().split(b"\0")[1:2] == [project.encode()], "the project handed over as one argument")
+    shot("7-project-double-click")
+    end_program(pid)
+
     # 2. Installing again asks first; "Nein" keeps the dialog; "Abbrechen" ends. The program's
     # presence marks an installation.
+    os.remove(os.path.join(target, "kavrion"))  # an ended program may still hold its file for a moment
     with open(os.path.join(target, "kavrion"), "w") as program:
         program.write("old version")
     inst = Installer(scratch, target)
