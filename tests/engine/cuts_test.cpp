@@ -157,8 +157,9 @@ TEST_F(CutTest, ArcStepIsHalfACellOfArcLength) {
     CountStamps();
     // Radius 5 at 0.2: 0.02 rad per step, 314 steps; a stamp only where the cell changes.
     Arc(105, 100, 50, 100, 100, 50, 1);
-    EXPECT_GT(Stamps(), 100u);
-    EXPECT_LE(Stamps(), 315u);
+    // Of the 314 steps, 165 enter a new cell (counted apart from the engine along the same circle);
+    // a whole-cell step would give 150, a quarter-cell step 174.
+    EXPECT_EQ(Stamps(), 165u);
 }
 
 TEST_F(CutTest, ArcsInTheOtherPlanesStampAlongTheirAxes) {
