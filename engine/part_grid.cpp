@@ -65,6 +65,7 @@ void SetAllTiles(PartGrid& g) {
     size_t n = size_t(g.tilesX) * size_t(g.tilesZ);
     g.topDirty.assign(n, 1);
     g.bottomDirty.assign(n, 1);
+    g.tileTopBound.assign(n, HUGE_VALF);
 }
 
 void CopyToReload(PartGrid& g) {

@@ -25,6 +25,9 @@ struct PartGrid {
     int32_t tilesX = 0, tilesZ = 0;
     int32_t tileSize = 0;
     std::vector<uint8_t> topDirty, bottomDirty; // [tz + tx * tilesZ]
+    // [tz + tx * tilesZ]: no top in the tile lies above this. Cuts only lower the tops, so a bound stays
+    // true until the whole grid changes (SetAllTiles), which resets it to unknown (infinity).
+    std::vector<float> tileTopBound;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;

@@ -4,13 +4,18 @@
 #include "engine/tool_model.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// mm: a non-cutting part resting on material (rounding of the heights) does not collide yet.
+constexpr float kTouch = 1e-3f;
 
 struct StampContext {
     float* top;
     float* bottom;
     const float* map;
+    const uint8_t* nonCutting; // with collisions: the map's elements that do not cut
     int N, cellsX, cellsZ, ix, iz;
     float tip, effectiveCutting;
     bool inner, collisions;
@@ -42,6 +47,11 @@ template <bool Checked, bool Collisions> void StampQuadrant(StampContext& c, int
             }
             const float P = c.tip + v;
             const float Q = T[cz];
+            if (Collisions && c.nonCutting && c.nonCutting[size_t(i) * size_t(c.N) + size_t(j)]) {
+                // Shank, cone or bore ceiling: material above its underside is a collision and stays.
+                if (Q != 0 && Q - P > kTouch) c.collision = 1;
+                continue;
+            }
             // Only material can collide: an empty column (Q == 0) beside the part is free space.
             if (Collisions && Q != 0 && Q - P > c.effectiveCutting) c.collision = 1;
             const float Bv = B[cz];
@@ -73,6 +83,47 @@ template <bool Checked> void StampQuadrants(StampContext& c, const bool quadrant
     }
 }
 
+// The spindle nose sits at the reference point: a disc of the spindle's diameter at height y, the
+// body above it. Any material above the disc is a collision; the spindle removes nothing. Tiles whose
+// tops all lie below the nose are passed over whole.
+bool SpindleTouches(const SimInstance& in, PartGrid& g, int ix, int iz, float y) {
+    const double r = in.resolution;
+    if (!(in.SpindleDiameter > 0) || g.tileSize <= 0 || !(y < float(g.height) + 2 * kHeightBase))
+        return false;
+    // Cells covered: never more than the grid has, however large the spindle.
+    const double rs = std::min(in.SpindleDiameter / 2 / r, double(g.cellsX) + double(g.cellsZ));
+    const int R = int(rs);
+    const int x1 = std::max(ix - R, 0), x2 = std::min(ix + R, g.cellsX - 1);
+    const int z1 = std::max(iz - R, 0), z2 = std::min(iz + R, g.cellsZ - 1);
+    if (x1 > x2 || z1 > z2) return false;
+    if (g.tileTopBound.size() != size_t(g.tilesX) * size_t(g.tilesZ))
+        g.tileTopBound.assign(size_t(g.tilesX) * size_t(g.tilesZ), HUGE_VALF);
+    const int ts = g.tileSize;
+    for (int tx = x1 / ts; tx <= x2 / ts; ++tx)
+        for (int tz = z1 / ts; tz <= z2 / ts; ++tz) {
+            float& bound = g.tileTopBound[size_t(tz) + size_t(tx) * size_t(g.tilesZ)];
+            if (bound - y <= kTouch) continue;
+            const int ax = tx * ts, bx = std::min(ax + ts, g.cellsX) - 1;
+            const int az = tz * ts, bz = std::min(az + ts, g.cellsZ) - 1;
+            float highest = 0;
+            bool hit = false;
+            for (int cx = ax; cx <= bx; ++cx) {
+                const double dx = double(cx - ix);
+                const double w2 = rs * rs - dx * dx;
+                const int half = w2 >= 0 ? int(std::sqrt(w2)) : -1;
+                for (int cz = az; cz <= bz; ++cz) {
+                    const float Q = g.top[g.Index(cx, cz)];
+                    highest = std::max(highest, Q);
+                    if (!hit && half >= 0 && std::abs(cz - iz) <= half && Q != 0 && Q - y > kTouch)
+                        hit = true;
+                }
+            }
+            bound = highest; // exact now; cuts can only lower it further
+            if (hit) return true;
+        }
+    return false;
+}
+
 void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, double y, double& rawVolume,
              int& collision) {
     bool quadrant[4] = {true, true, true, true};
@@ -88,6 +139,7 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
     StampContext c{g.top.data(),
                    g.bottom.data(),
                    t.heightMap.data(),
+                   t.nonCutting.empty() ? nullptr : t.nonCutting.data(),
                    t.mapSize,
                    g.cellsX,
                    g.cellsZ,
@@ -107,6 +159,7 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
     rawVolume += c.raw;
     in.cellVisits += c.visits;
     if (c.collision) collision = 1;
+    if (in.CheckCollisions && !collision && SpindleTouches(in, g, ix, iz, float(y))) collision = 1;
     if (c.changedTop || c.changedBottom)
         MarkTiles(g, std::max(ix - N + 1, 0), std::min(ix + N - 1, g.cellsX - 1), std::max(iz - N + 1, 0),
                   std::min(iz + N - 1, g.cellsZ - 1), c.changedTop, c.changedBottom);

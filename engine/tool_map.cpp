@@ -32,12 +32,19 @@ bool UnderSideRises(const std::vector<float>& map, int N) {
     return true;
 }
 
-template <class F> void FillMap(ToolModel& t, double r, F valueAt) {
+// `nonCuttingAt(rho, v)`: the tool offers material there but does not cut with it; only asked with
+// CheckCollisions (`c`), when such parts are in the map at all.
+template <class F, class G> void FillMap(ToolModel& t, double r, bool c, F valueAt, G nonCuttingAt) {
     const int N = t.mapSize;
     t.heightMap.assign(size_t(N) * size_t(N), -1.0f);
+    t.nonCutting.assign(c ? size_t(N) * size_t(N) : 0, 0);
     for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j)
-            t.heightMap[size_t(j) + size_t(i) * N] = float(valueAt(r * std::sqrt(double(i * i + j * j))));
+        for (int j = 0; j < N; ++j) {
+            const double rho = r * std::sqrt(double(i * i + j * j));
+            const double v = valueAt(rho);
+            t.heightMap[size_t(j) + size_t(i) * N] = float(v);
+            if (c && v >= 0) t.nonCutting[size_t(j) + size_t(i) * N] = nonCuttingAt(rho, v) ? 1 : 0;
+        }
     t.underSideRises = UnderSideRises(t.heightMap, N);
 }
 
@@ -53,17 +60,21 @@ void ParametricHeightMap(ToolModel& t, double r, bool c) {
     t.effectiveCutting = Lc;
     t.mapSize = MapSize((c && S >= D) ? S / 2 : D / 2, r);
     const double w0 = F / 2, k = (D - F) / 2, ta = std::tan(a * kDeg);
-    FillMap(t, r, [&](double rho) -> double {
-        if (rho < I / 2) return c ? Lc : -1;
-        if (rho < w0) return 0;
-        if (rho < D / 2) {
-            double v =
-                a != 0 ? ta * (rho - w0) : k - std::sqrt(std::max(0.0, k * k - (rho - w0) * (rho - w0)));
-            return (!c && v > Lc) ? -1 : v;
-        }
-        if (c && rho < S / 2) return Lf + Ch * (rho - D / 2) / ((S - D) / 2);
-        return -1;
-    });
+    auto nonCutting = [&](double rho, double v) { return rho < I / 2 || rho >= D / 2 || v > Lc; };
+    FillMap(
+        t, r, c,
+        [&](double rho) -> double {
+            if (rho < I / 2) return c ? Lc : -1;
+            if (rho < w0) return 0;
+            if (rho < D / 2) {
+                double v =
+                    a != 0 ? ta * (rho - w0) : k - std::sqrt(std::max(0.0, k * k - (rho - w0) * (rho - w0)));
+                return (!c && v > Lc) ? -1 : v;
+            }
+            if (c && rho < S / 2) return Lf + Ch * (rho - D / 2) / ((S - D) / 2);
+            return -1;
+        },
+        nonCutting);
 }
 
 void FreeFormHeightMap(ToolModel& t, double r, bool c) {
@@ -74,6 +85,7 @@ void FreeFormHeightMap(ToolModel& t, double r, bool c) {
     t.effectiveCutting = f.CuttingLength;
     t.mapSize = 0;
     t.heightMap.clear();
+    t.nonCutting.clear();
     std::vector<ProfilePoint> o;
     if (!FreeFormOutline(t.shape, o)) return;
     const double Lc = f.CuttingLength;
@@ -85,22 +97,27 @@ void FreeFormHeightMap(ToolModel& t, double r, bool c) {
     }
     t.effectiveDiameter = eff;
     t.mapSize = MapSize((c ? dmax : eff) / 2, r);
-    FillMap(t, r, [&](double rho) -> double {
-        // Vertical segment (rho, -1) -> (rho, hmax) against every outline edge; both parameters in [0, 1).
-        const double ax = rho, ay = -1, bx = 0, by = hmax + 1; // direction of the vertical segment
-        double best = HUGE_VAL;
-        for (size_t k = 0; k + 1 < o.size(); ++k) {
-            double px = o[k].x, py = o[k].y, qx = o[k + 1].x - px, qy = o[k + 1].y - py;
-            double den = bx * qy - by * qx;
-            if (den == 0) continue;
-            double s = ((px - ax) * qy - (py - ay) * qx) / den;
-            double u = ((px - ax) * by - (py - ay) * bx) / den;
-            if (s < 0 || s >= 1 || u < 0 || u >= 1) continue;
-            double h = ay + s * by;
-            if ((c || h <= Lc) && h < best) best = h;
-        }
-        return best == HUGE_VAL ? -1 : best;
-    });
+    auto nonCutting = [&](double, double v) { return v > Lc; };
+    FillMap(
+        t, r, c,
+        [&](double rho) -> double {
+            // Vertical segment (rho, -1) -> (rho, hmax) against every outline edge; both parameters in [0,
+            // 1).
+            const double ax = rho, ay = -1, bx = 0, by = hmax + 1; // direction of the vertical segment
+            double best = HUGE_VAL;
+            for (size_t k = 0; k + 1 < o.size(); ++k) {
+                double px = o[k].x, py = o[k].y, qx = o[k + 1].x - px, qy = o[k + 1].y - py;
+                double den = bx * qy - by * qx;
+                if (den == 0) continue;
+                double s = ((px - ax) * qy - (py - ay) * qx) / den;
+                double u = ((px - ax) * by - (py - ay) * bx) / den;
+                if (s < 0 || s >= 1 || u < 0 || u >= 1) continue;
+                double h = ay + s * by;
+                if ((c || h <= Lc) && h < best) best = h;
+            }
+            return best == HUGE_VAL ? -1 : best;
+        },
+        nonCutting);
 }
 
 void RebuildToolMap(SimInstance& in) {

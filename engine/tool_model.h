@@ -4,13 +4,17 @@
 
 #include "engine/fraxion.h"
 
+#include <cstdint>
 #include <vector>
 
 struct ToolModel {
     ToolShape shape{};
     int toolNumber = 0;
-    int mapSize = 0;                       // N
-    std::vector<float> heightMap;          // [j + i * N]: height above the tip at (i r, j r), -1 = none
+    int mapSize = 0;              // N
+    std::vector<float> heightMap; // [j + i * N]: height above the tip at (i r, j r), -1 = none
+    // [j + i * N]: 1 where the map holds a part that does not cut (shank, cone, flank above the cutting
+    // length, bore ceiling); only with CheckCollisions, else empty.
+    std::vector<uint8_t> nonCutting;
     std::vector<ProfilePoint> turnPolygon; // lathe: closed tool polygon
     double effectiveDiameter = 0;
     double effectiveInner = 0;

@@ -159,10 +159,14 @@ void ProjectionMatrix(const CameraState& c, const ScrollOffsets& s, bool perspec
     Identity(m);
     m[0] = m[5] = c.zoom * kZoomScale;
     MultiplyInPlace(out, m);
-    Identity(m);
-    m[12] = -s.x, m[13] = s.y;
-    MultiplyInPlace(out, m);
     const double aspect = h > 0 ? double(w) / double(h) : 1.0;
+    // The scroll shift is made in scene units: divided by the half extents of the view box at the
+    // scene centre it is the same for both projections and every camera distance.
+    const double boxTop = kCameraDistance * std::tan(kHalfOrthoAngle), boxRight = boxTop * aspect;
+    auto usable = [](double reach) { return std::isfinite(reach) && reach > 0 ? reach : 1.0; };
+    Identity(m);
+    m[12] = -s.x * usable(s.reachX) / boxRight, m[13] = s.y * usable(s.reachY) / boxTop;
+    MultiplyInPlace(out, m);
     const double k = std::isfinite(distance) && distance > 0 ? distance / kCameraDistance : 1.0;
     const double nearPlane = kNear * k, farPlane = kFar * k;
     std::fill(m, m + 16, 0.0);

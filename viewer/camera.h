@@ -18,9 +18,12 @@ struct CameraState {
     double up[3] = {0, 1, 0};
 };
 
-// Scroll-bar offsets along the two window axes; not clamped.
+// Scroll-bar offsets along the two window axes; not clamped. The full thumb travel (offset -1 .. 1)
+// pans the view by `reachX` (`reachY`) eye units either way: how far the scene (part, tool and tool
+// paths) extends sideways (up and down) from the view axis through its centre.
 struct ScrollOffsets {
     double x = 0, y = 0;
+    double reachX = 1, reachY = 1;
 };
 
 // Distance of the camera from the scene centre, and the narrow field of view that makes the

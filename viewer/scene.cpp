@@ -399,6 +399,23 @@ void CompileCameraList(RenderState& rs) {
         glTranslated(-e[0] / 2, -e[1] / 2, -e[2] / 2);
     }
     glEndList();
+    // The scroll bars pan across what the view shows: part, tool and recorded paths, seen from the
+    // camera as the list places it.
+    for (const PathSegment& p : in.paths.segments)
+        points.push_back({p.end[0], p.end[1], p.end[2]});
+    Matrix4 modelview;
+    glMatrixMode(GL_MODELVIEW);
+    glCallList(rs.cameraList);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    double reachX = 0, reachY = 0;
+    for (const ScenePoint& p : points) {
+        const double x = modelview[0] * p[0] + modelview[4] * p[1] + modelview[8] * p[2] + modelview[12];
+        const double y = modelview[1] * p[0] + modelview[5] * p[1] + modelview[9] * p[2] + modelview[13];
+        if (std::isfinite(x)) reachX = std::max(reachX, std::fabs(x));
+        if (std::isfinite(y)) reachY = std::max(reachY, std::fabs(y));
+    }
+    rs.scroll.reachX = reachX > 0 ? reachX : 1;
+    rs.scroll.reachY = reachY > 0 ? reachY : 1;
 }
 
 void ZoomAllScene(RenderState& rs) {

@@ -157,8 +157,9 @@ TEST_F(CutTest, ArcStepIsHalfACellOfArcLength) {
     CountStamps();
     // Radius 5 at 0.2: 0.02 rad per step, 314 steps; a stamp only where the cell changes.
     Arc(105, 100, 50, 100, 100, 50, 1);
-    EXPECT_GT(Stamps(), 100u);
-    EXPECT_LE(Stamps(), 315u);
+    // Of the 314 steps, 165 enter a new cell (counted apart from the engine along the same circle);
+    // a whole-cell step would give 150, a quarter-cell step 174.
+    EXPECT_EQ(Stamps(), 165u);
 }
 
 TEST_F(CutTest, ArcsInTheOtherPlanesStampAlongTheirAxes) {
@@ -224,6 +225,55 @@ TEST_F(CutTest, StopOnCollisionEndsAtTheFirstCollidingStamp) {
     ToolMachinePos(pos);
     EXPECT_NEAR(pos[0], 120, 1e-9);
     EXPECT_GT(through.removedVolume, 10 * stopped.removedVolume);
+}
+
+TEST_F(CutTest, ShankWiderThanTheCutterCollidesAndRemovesNothing) {
+    const double r = 0.1;
+    ClampBlock(40, 40, 30, r);
+    ToolShape tool = FlatEndMill(10, 40, 10);
+    tool.mill.FluteLength = 10;
+    tool.mill.BevelLength = 5; // the shank cone runs from D10 at 10 mm to D16 at 15 mm
+    tool.mill.ShankDiameter = 16;
+    ClampTool(tool);
+    const double cylinder = kPi * 25 * 15 / 1000; // what the cutter itself takes, 15 mm down
+    for (int check : {0, 1}) {
+        SCOPED_TRACE(check);
+        FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, check);
+        FraxionReloadPart(in);
+        Skip(120, 120, 70); // tip on the surface
+        const MoveResult m = Line(120, 120, 55);
+        EXPECT_EQ(m.collision, check);
+        EXPECT_NEAR(m.removedVolume, cylinder, OutlineTolerance(2 * kPi * 5, r, 15) / 1000);
+    }
+    // Above the cone the shank clears the surface: no collision.
+    FraxionReloadPart(in);
+    Skip(120, 120, 70);
+    EXPECT_EQ(Line(120, 120, 61).collision, 0);
+}
+
+TEST_F(CutTest, SpindleNoseInMaterialIsACollision) {
+    // Spindle D50 (fixture machine); a tool with 60 mm free length and 55 mm cutting length.
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1);
+    ClampBlock(40, 40, 80, 0.25);
+    ToolShape tool = FlatEndMill(10, 60, 55);
+    tool.mill.TotalLength = 80;
+    tool.mill.FluteLength = 56;
+    ClampTool(tool);
+    Skip(120, 120, 140);                        // tip on the surface at 80, reference point 60 above it
+    const MoveResult deep = Line(120, 120, 81); // the nose stops 1 mm above the surface
+    EXPECT_EQ(deep.collision, 0);
+    const MoveResult deeper = Line(120, 120, 79); // and now 1 mm into it
+    EXPECT_EQ(deeper.collision, 1);
+    EXPECT_NEAR(deeper.removedVolume, kPi * 25 * 2 / 1000, OutlineTolerance(2 * kPi * 5, 0.25, 2) / 1000);
+    // Beside the part the nose is free, however low it is.
+    Skip(200, 200, 20);
+    EXPECT_EQ(Line(200, 220, 20).collision, 0);
+    // Without a spindle size there is no nose to check.
+    FraxionReloadPart(in);
+    const double lo[3] = {0, 0, 0}, hi[3] = {500, 400, 300};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 0, 100);
+    Skip(120, 120, 140);
+    EXPECT_EQ(Line(120, 120, 79).collision, 0);
 }
 
 TEST_F(CutTest, NoCollisionReportedBesideThePart) {

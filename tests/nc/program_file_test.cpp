@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "load_fixture.h"
 #include "nc/program_file.h"
@@ -132,6 +133,33 @@ TEST(ProgramModule, RoundTripIsByteExact) {
 }
 
 TEST(ProgramModule, TruncatedOrLyingModuleGivesEmptyProgram) {
+    // A module that ends at or inside any of its cycle records (DIN drilling cycle, modal over three
+    // lines), then one that ends inside the program record or the blocks.
+    LoadedProgram cycles;
+    ASSERT_TRUE(cycles.Load("G81 Z-5 D2 H2\nX1\nX2\n", FileDin));
+    ASSERT_EQ(cycles.program().cycles.size(), 3u);
+    const std::string withCycles = WriteModule(*cycles.session);
+    // Each block record is followed by its text and, on a cycle line, its cycle record.
+    std::vector<std::size_t> cuts;
+    std::size_t at = kProgramRecordSize;
+    for (const NcBlock& b : cycles.program().blocks) {
+        at += kBlockRecordSize + b.textSize;
+        if (cycles.program().Cycle(b)) {
+            cuts.insert(cuts.end(), {at, at + 1, at + kCycleRecordSize / 2, at + kCycleRecordSize - 1});
+            at += kCycleRecordSize;
+        }
+    }
+    ASSERT_EQ(at, withCycles.size());
+    ASSERT_EQ(cuts.size(), 12u);
+    for (std::size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        LoadedProgram q;
+        ASSERT_TRUE(q.Load("X5\n", FileDin));
+        std::istringstream in(withCycles.substr(0, cut), std::ios::binary);
+        EXPECT_FALSE(ReadProgramModule(*q.session, in));
+        EXPECT_TRUE(q.program().blocks.empty());
+        EXPECT_TRUE(q.program().cycles.empty());
+    }
     LoadedProgram p;
     ASSERT_TRUE(p.Load("G81 Z-5\nX1\nX2\n", FileHeidenhain));
     const std::string full = WriteModule(*p.session);

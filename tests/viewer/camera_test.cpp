@@ -120,12 +120,24 @@ TEST(CameraMath, PanAndScrollShiftTheProjection) {
     Project(m, 0, 0, -kCameraDistance, x, y);
     EXPECT_NEAR(x, 0.25, kEps);
     c.panX = 0;
-    s.x = 0.1; // scrolling right moves the scene left, scrolling down moves it up
-    s.y = 0.1;
-    ProjectionMatrix(c, s, false, 300, 300, m);
-    Project(m, 0, 0, -kCameraDistance, x, y);
-    EXPECT_NEAR(x, -0.1 * c.zoom * 0.005, kEps);
-    EXPECT_NEAR(y, 0.1 * c.zoom * 0.005, kEps);
+    // The full thumb travel pans across the scene: at offset 1 the point `reach` eye units right of
+    // (below) the centre comes to the middle of the window, whatever the zoom, window or projection.
+    // Scrolling right moves the scene left, scrolling down moves it up.
+    for (double reach : {1.0, 2.5})
+        for (double zoom : {0.8, 3.0})
+            for (bool perspective : {false, true}) {
+                SCOPED_TRACE(reach * 100 + zoom * 10 + perspective);
+                c.zoom = zoom;
+                s = {1, 1, reach, reach};
+                ProjectionMatrix(c, s, perspective, 400, 300, m);
+                Project(m, reach, -reach, -kCameraDistance, x, y);
+                EXPECT_NEAR(x, 0, 1e-9);
+                EXPECT_NEAR(y, 0, 1e-9);
+                s = {-0.5, 0, reach, 2 * reach}; // halfway the other way
+                ProjectionMatrix(c, s, perspective, 400, 300, m);
+                Project(m, -0.5 * reach, 0, -kCameraDistance, x, y);
+                EXPECT_NEAR(x, 0, 1e-9);
+            }
 }
 
 TEST(CameraMath, ZoomRectangleFitsTheMarkedArea) {

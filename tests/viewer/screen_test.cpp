@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +248,49 @@ TEST_F(ScreenTest, DragRotatesTheViewAndRightClickStepsBack) {
     EXPECT_TRUE(
         WaitForImage([&](const CapturedImage& i) { return DifferingShare(before, i) < 0.002; }, after))
         << "the right button restores the camera from before the drag";
+}
+
+// Mean column of the pixels that differ from the background colour `bg`, in pixels; -1 for none.
+double ContentColumn(const CapturedImage& image, const uint8_t* bg) {
+    double sum = 0, n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const size_t k = (size_t(y) * size_t(image.width) + size_t(x)) * 3;
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d += std::abs(int(image.rgb[k + size_t(c)]) - int(bg[c]));
+            if (d > 24) sum += x, n += 1;
+        }
+    return n > 0 ? sum / n : -1;
+}
+
+TEST_F(ScreenTest, ScrollBarThumbPansAcrossTheScene) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not available";
+    Open();
+    BlockScene();
+    FraxionUpdate(in, 0);
+    CapturedImage before, after;
+    ASSERT_TRUE(Screenshot(in, "scroll-centre", before));
+    // The bottom right corner shows the background before scrolling.
+    uint8_t bg[3];
+    std::copy_n(before.rgb.end() - 3, 3, bg);
+    const double centre = ContentColumn(before, bg);
+    ASSERT_GT(centre, 0);
+    // The 500-pixel window's bottom bar: its thumb sits in the middle (238..248); drag it to the end.
+    const std::string frame = std::to_string(ViewerOf(in)->window.load());
+    ASSERT_TRUE(
+        RunXdotool({"mousemove", "--window", frame, "243",   "492",   "mousedown", "1",         "mousemove",
+                    "--window",  frame,      "350", "492",   "sleep", "0.1",       "mousemove", "--window",
+                    frame,       "480",      "492", "sleep", "0.1",   "mouseup",   "1"}));
+    // Scrolled to the right end, the scene's right edge comes to the middle: the part moves a good
+    // part of the window to the left, not a pixel or two, and not out of sight.
+    auto panned = [&](const CapturedImage& i) {
+        const double c = ContentColumn(i, bg);
+        return c > 0 && c < centre - 60; // still in view, well left of where it was
+    };
+    EXPECT_TRUE(WaitForImage(panned, after))
+        << "content column " << ContentColumn(after, bg) << " from " << centre;
+    Screenshot(in, "scroll-right", after);
 }
 
 TEST_F(ScreenTest, ResizeFitsTheChildToItsParent) {
