@@ -31,6 +31,7 @@ struct GEffects {
     bool speedClamp = false; // G50 S: a limit, not a speed
     bool cycleWords = false; // a code whose R, P, Q, L words belong to it
     bool pqWords = false;    // the line has P and Q words (lathe contour cycles)
+    bool toolWord = false;   // the line has a T word: a D beside it is the tool's offset number
     std::string unknownText;
 };
 
@@ -487,7 +488,7 @@ std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
         const bool neighbours = (i > 0 && IsLetter(t[i - 1])) || (i + 1 < t.size() && IsLetter(t[i + 1]));
         if (e == k && !neighbours) continue; // a letter without value says nothing
         // Words that belong to a code the line has: its register, time or cycle values.
-        if (!neighbours && ((c == 'D' && comp) || (c == 'H' && fx.lengthOffset) ||
+        if (!neighbours && ((c == 'D' && (comp || fx.toolWord)) || (c == 'H' && fx.lengthOffset) ||
                             (fx.cycleWords && (c == 'R' || c == 'P' || c == 'Q' || c == 'L')) || (c == 'N')))
             continue;
         std::size_t wordEnd = e;
@@ -547,6 +548,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
 
     GEffects fx;
     fx.pqWords = (mask & Bit('P')) && (mask & Bit('Q'));
+    fx.toolWord = (mask & Bit('T')) != 0;
     if (mask & Bit('G')) {
         WordValue gw;
         while (FindWord(line, "G", &gw)) {

@@ -122,6 +122,8 @@ TEST(RealPrograms, DinLines) {
         {"duplicate word", "G1 X4 Y4 Y-4\n", {}, 0, {4, 4, 0}, {}, 1, NoteKind::Word, 1},
         {"o-word", "O100 WHILE [#1 LT 3]\n", {}, 0, {}, {}, 0, NoteKind::Word, 1},
         {"comp register is read", "G41 D15 G1 X1\n", {}, 0, {1, 0, 0}, {}, 1, kNone, 0},
+        {"offset number beside T", "T1 D1\nG1 X1\n", {}, 0, {}, {}, 0, kNone, 0},
+        {"D alone is unread", "G1 X1 D1\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
         {"G10 noted", "G10 L2 P1 X5\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
     };
     for (const LineCase& c : cases) {
