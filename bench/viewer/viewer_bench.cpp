@@ -234,14 +234,26 @@ void SendPointer(::Display* d, Window w, int type, int x, int y) {
     XFlush(d);
 }
 
+// Argument 0: the free-standing 500 x 500 window; 1: embedded in a 1000 x 740 pane, where a full
+// paint costs several times more.
 void BM_DragFrameRate(benchmark::State& state) {
     if (!HaveViewer(state)) return;
-    SimInstance* in = Open(false);
+    ::Display* d = XOpenDisplay(Server()->Display().c_str());
+    Window pane = 0;
+    if (state.range(0) == 1) {
+        pane = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1000, 740, 0, 0, 0xFFFFFF);
+        XMapWindow(d, pane);
+        XSync(d, False);
+    }
+    Server()->UseForViewers();
+    SimInstance* in = FraxionOpen(nullptr, pane, nullptr, nullptr);
+    const double lo[3] = {0, 0, 0}, hi[3] = {2000, 1000, 500};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 60, 100);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
     MachinedPart(in);
     FraxionUpdate(in, 0);
     FraxionUpdate(in, 0); // a full paint measured before the drag
     auto* viewer = dynamic_cast<Viewer*>(in->viewer.get());
-    ::Display* d = XOpenDisplay(Server()->Display().c_str());
     const Window area = viewer->glWindow;
     double fps = 0, settle = 0;
     uint64_t coarse = 0;
@@ -267,9 +279,10 @@ void BM_DragFrameRate(benchmark::State& state) {
     state.counters["frames_per_s"] = fps / n;
     state.counters["full_detail_after_ms"] = settle / n;
     state.counters["coarse_paints"] = double(coarse) / n;
-    XCloseDisplay(d);
     FraxionClose(in);
+    if (pane) XDestroyWindow(d, pane);
+    XCloseDisplay(d);
 }
-BENCHMARK(BM_DragFrameRate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DragFrameRate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
