@@ -134,72 +134,74 @@ bool TileIsFlat(const PartGrid& g, const float* S, const float* R, int a, int b)
 // that lies on its edges: the corners of neighbouring quads and cells in this tile, and on the
 // tile's border every grid point unless the neighbouring tile is one flat quad itself.
 void TriangulateTile(const PartGrid& g, const float* S, const float* O, const float* R, int a, int b,
-                     bool top, double s, TileSink& sink) {
+                     bool top, double s, TileSink& sink, int step) {
     const int t = g.tileSize;
     const size_t NZ = size_t(g.cellsZ);
     const int ix0 = a * t, ix1 = std::min(a * t + t - 1, g.cellsX - 2);
     const int iz0 = b * t, iz1 = std::min(b * t + t - 1, g.cellsZ - 2);
     if (ix0 > ix1 || iz0 > iz1) return;
-    auto index = [&](int ix, int iz) { return size_t(iz) + size_t(ix) * NZ; };
-    auto at = [&](int ix, int iz) {
-        const size_t k = index(ix, iz);
+    step = std::max(1, step);
+    // The tile's points every `step` cells, always with its far border: a coarse level of the same
+    // tile for a moving camera. Below, cell and point numbers count these samples.
+    const int vx1 = (ix1 - ix0) / step, vz1 = (iz1 - iz0) / step; // last sampled cell
+    auto X = [&](int v) { return std::min(ix0 + v * step, ix1 + 1); };
+    auto Z = [&](int v) { return std::min(iz0 + v * step, iz1 + 1); };
+    auto index = [&](int vx, int vz) { return size_t(Z(vz)) + size_t(X(vx)) * NZ; };
+    auto at = [&](int vx, int vz) {
+        const size_t k = index(vx, vz);
         return Mark{S[k], R != nullptr && S[k] != R[k]};
     };
-    auto point = [&](int ix, int iz, const Mark& m) { return Point{s * ix, m.h, s * iz, m.changed}; };
+    auto point = [&](int vx, int vz, const Mark& m) { return Point{s * X(vx), m.h, s * Z(vz), m.changed}; };
+    constexpr int vx0 = 0, vz0 = 0;
 
-    // Grid points (tile-local, one more than the cells each way) where some triangle has a vertex.
-    const int prow = iz1 - iz0 + 2;
-    std::vector<uint8_t> vertex(size_t(ix1 - ix0 + 2) * size_t(prow), 0);
-    auto isVertex = [&](int ix, int iz) -> uint8_t& {
-        return vertex[size_t(iz - iz0) + size_t(ix - ix0) * size_t(prow)];
+    // Sampled points (one more than the cells each way) where some triangle has a vertex.
+    const int prow = vz1 - vz0 + 2;
+    std::vector<uint8_t> vertex(size_t(vx1 - vx0 + 2) * size_t(prow), 0);
+    auto isVertex = [&](int vx, int vz) -> uint8_t& {
+        return vertex[size_t(vz - vz0) + size_t(vx - vx0) * size_t(prow)];
     };
     // The tile's border: neighbours that are not one flat quad put vertices anywhere along it.
     const bool flatLow[2] = {TileIsFlat(g, S, R, a - 1, b), TileIsFlat(g, S, R, a, b - 1)};
     const bool flatHigh[2] = {TileIsFlat(g, S, R, a + 1, b), TileIsFlat(g, S, R, a, b + 1)};
-    for (int ix = ix0; ix <= ix1 + 1; ++ix) {
-        if (!flatLow[1]) isVertex(ix, iz0) = 1;
-        if (!flatHigh[1]) isVertex(ix, iz1 + 1) = 1;
+    for (int vx = vx0; vx <= vx1 + 1; ++vx) {
+        if (!flatLow[1]) isVertex(vx, vz0) = 1;
+        if (!flatHigh[1]) isVertex(vx, vz1 + 1) = 1;
     }
-    for (int iz = iz0; iz <= iz1 + 1; ++iz) {
-        if (!flatLow[0]) isVertex(ix0, iz) = 1;
-        if (!flatHigh[0]) isVertex(ix1 + 1, iz) = 1;
+    for (int vz = vz0; vz <= vz1 + 1; ++vz) {
+        if (!flatLow[0]) isVertex(vx0, vz) = 1;
+        if (!flatHigh[0]) isVertex(vx1 + 1, vz) = 1;
     }
 
     std::vector<MergedQuad> quads;
     auto corners = [&](const MergedQuad& q) {
         isVertex(q.x0, q.z0) = isVertex(q.x0, q.z1) = isVertex(q.x1, q.z1) = isVertex(q.x1, q.z0) = 1;
     };
-    const Mark F = at(ix0, iz0);
-    bool flat = F.Solid();
-    for (int ix = ix0; flat && ix <= ix1 + 1; ++ix)
-        for (int iz = iz0; flat && iz <= iz1 + 1; ++iz)
-            flat = at(ix, iz) == F;
-    if (flat) {
-        quads.push_back({ix0, iz0, ix1 + 1, iz1 + 1});
+    if (TileIsFlat(g, S, R, a, b)) {
+        quads.push_back({vx0, vz0, vx1 + 1, vz1 + 1});
         corners(quads.back());
     } else {
-        const int cols = iz1 - iz0 + 1;
-        std::vector<uint8_t> done(size_t(ix1 - ix0 + 1) * size_t(cols), 0);
+        const int cols = vz1 - vz0 + 1;
+        std::vector<uint8_t> done(size_t(vx1 - vx0 + 1) * size_t(cols), 0);
         auto isDone = [&](int ix, int iz) -> uint8_t& {
-            return done[size_t(iz - iz0) + size_t(ix - ix0) * size_t(cols)];
+            return done[size_t(iz - vz0) + size_t(ix - vx0) * size_t(cols)];
         };
-        for (int ix = ix0; ix <= ix1; ++ix)
-            for (int iz = iz0; iz <= iz1; ++iz) {
+        for (int ix = vx0; ix <= vx1; ++ix)
+            for (int iz = vz0; iz <= vz1; ++iz) {
                 if (isDone(ix, iz)) continue;
                 isDone(ix, iz) = 1;
                 const Mark h00 = at(ix, iz), h01 = at(ix, iz + 1), h10 = at(ix + 1, iz),
                            h11 = at(ix + 1, iz + 1);
-                if (h00.Solid() && h10.Solid() && iz < iz1 && !isDone(ix, iz + 1) && h01 == h00 &&
+                if (h00.Solid() && h10.Solid() && iz < vz1 && !isDone(ix, iz + 1) && h01 == h00 &&
                     h11 == h10) {
                     int end = iz; // last cell of the run along iz
-                    while (end + 1 <= iz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
+                    while (end + 1 <= vz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
                            at(ix + 1, end + 2) == h10)
                         isDone(ix, ++end) = 1;
                     quads.push_back({ix, iz, ix + 1, end + 1});
                     corners(quads.back());
-                } else if (h00.Solid() && h01.Solid() && ix < ix1 && h10 == h00 && h11 == h01) {
+                } else if (h00.Solid() && h01.Solid() && ix < vx1 && h10 == h00 && h11 == h01) {
                     int end = ix; // last row of the run along ix
-                    while (end + 1 <= ix1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
+                    while (end + 1 <= vx1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
                            at(end + 2, iz + 1) == h01)
                         isDone(++end, iz) = 1;
                     quads.push_back({ix, iz, end + 1, iz + 1});
@@ -207,7 +209,9 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
                 } else {
                     const Point C[4] = {point(ix, iz, h00), point(ix, iz + 1, h01),
                                         point(ix + 1, iz + 1, h11), point(ix + 1, iz, h10)};
-                    auto other = [&](int px, int pz) { return Point{s * px, O[index(px, pz)], s * pz}; };
+                    auto other = [&](int px, int pz) {
+                        return Point{s * X(px), O[index(px, pz)], s * Z(pz)};
+                    };
                     const Point Op[4] = {other(ix, iz), other(ix, iz + 1), other(ix + 1, iz + 1),
                                          other(ix + 1, iz)};
                     TriangulateCell(C, Op, top, sink);

@@ -17,5 +17,7 @@ class TileSink {
 // merges with an unchanged one, and triangles touching one are reported as changed. The grids are
 // only read: marking them in place would round the float heights. Walls are made in the top pass
 // only. The caller holds LibraryLock.
+// With `step` > 1 the tile is sampled every `step` cells (and at its border): a coarse level of the
+// same surface.
 void TriangulateTile(const PartGrid& g, const float* surface, const float* other, const float* reference,
-                     int a, int b, bool top, double cellSize, TileSink& sink);
+                     int a, int b, bool top, double cellSize, TileSink& sink, int step = 1);

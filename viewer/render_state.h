@@ -28,6 +28,12 @@ struct RenderState {
            turnedList = 0;
     GLuint topTiles[kMaxTiles] = {}, bottomTiles[kMaxTiles] = {};
     int tileRows = 0, tileCols = 0;
+    // The coarse level drawn while the camera moves: the same tiles sampled every `coarseStep`
+    // cells, compiled when first needed after the full tile changed.
+    GLuint coarseTop[kMaxTiles] = {}, coarseBottom[kMaxTiles] = {};
+    bool coarseStale[kMaxTiles] = {};
+    int coarseStep = 1;
+    double lastFullPaintMs = 0; // the last paint at full detail, swap included
     bool fontLoaded = false;
 
     double sceneScale = 1;                   // 2 / largest scene extent

@@ -8,6 +8,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -88,6 +89,43 @@ V3 At(const ProfilePoint& p, double theta) {
 
 } // namespace
 
+std::vector<std::array<double, 2>> EdgeNormals(const std::vector<ProfilePoint>& points, double smoothEdge) {
+    const size_t n = points.size();
+    std::vector<std::array<double, 2>> out(n, {0, 0});
+    auto pt = [&](size_t k) -> const ProfilePoint& { return points[k % n]; };
+    auto length = [&](size_t e) { return std::hypot(pt(e + 1).x - pt(e).x, pt(e + 1).y - pt(e).y); };
+    auto unitNormal = [](double dx, double dy) -> std::array<double, 2> {
+        const double len = std::hypot(dx, dy);
+        return len > 0 ? std::array<double, 2>{-dy / len, dx / len} : std::array<double, 2>{0, 0};
+    };
+    // Points first..last (indices into the doubled ring) all within the tolerance of their chord.
+    const double tolerance = 0.75 * smoothEdge;
+    auto straight = [&](size_t first, size_t last) {
+        const ProfilePoint &a = pt(first), &b = pt(last);
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len <= 0) return false;
+        for (size_t k = first + 1; k < last; ++k)
+            if (std::fabs((pt(k).x - a.x) * dy - (pt(k).y - a.y) * dx) / len > tolerance) return false;
+        return true;
+    };
+    constexpr size_t kLongestRun = 24; // edges each way
+    for (size_t e = 0; e < n; ++e) {
+        out[e] = unitNormal(pt(e + 1).x - pt(e).x, pt(e + 1).y - pt(e).y);
+        if (smoothEdge <= 0 || n < 4 || length(e) > smoothEdge) continue;
+        // Edge indices lo..hi, counted in a ring shifted by n so that lo never goes below 0.
+        size_t lo = e + n, hi = e + n;
+        for (size_t grown = 0; grown < kLongestRun; ++grown) {
+            bool more = false;
+            if (hi - lo + 2 < n && length(hi + 1) <= smoothEdge && straight(lo, hi + 2)) ++hi, more = true;
+            if (hi - lo + 2 < n && length(lo - 1) <= smoothEdge && straight(lo - 1, hi + 1))
+                --lo, more = true;
+            if (!more) break;
+        }
+        if (hi - lo >= 2) out[e] = unitNormal(pt(hi + 1).x - pt(lo).x, pt(hi + 1).y - pt(lo).y);
+    }
+    return out;
+}
+
 int EdgeMaterial(const ProfilePoint& a, const ProfilePoint& b, const RevolveParams& p) {
     const bool stock = (a.x <= p.xLow && b.x <= p.xLow) || (a.x >= p.xHigh && b.x >= p.xHigh) ||
                        (a.y == p.rOuter && b.y == p.rOuter) || (a.y == p.rInner && b.y == p.rInner);
@@ -104,26 +142,38 @@ void RevolveProfile(const std::vector<ProfilePoint>& points, const RevolveParams
             glPushMatrix();
             glRotated(90, 1, 0, 0);
         }
-        SetMaterial(6, p.alpha);
+        // The cut faces are planes: per-vertex lighting of their long tessellated triangles drew
+        // diagonal streaks, so each is filled in one even shade of the cut-face material, the two
+        // a little apart so that the edge between them reads.
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        const MaterialEntry& m = MaterialTable()[6];
+        auto shade = [&](float strength) {
+            float c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = std::min(1.0f, 0.2f * m.ambient[i] + strength * m.diffuse[i]);
+            glColor4f(c[0], c[1], c[2], p.alpha);
+        };
         std::vector<V3> face;
         for (const ProfilePoint& q : points)
             face.push_back({q.x, 0, q.y});
+        shade(0.55f);
         FillFace(face, {0, s, 0});
         face.clear();
         for (size_t i = n; i-- > 0;)
             face.push_back({points[i].x, points[i].y, 0});
+        shade(0.45f);
         FillFace(face, {0, 0, s});
+        glPopAttrib();
         k = p.segments / 4 * 3;
     }
     const double step = -2 * std::numbers::pi / p.segments;
+    const std::vector<std::array<double, 2>> normals = EdgeNormals(points, p.smoothEdge);
     for (size_t i = 1; i <= n; ++i) {
         const ProfilePoint& a = points[i - 1];
         const ProfilePoint& b = points[i % n];
         SetMaterial(EdgeMaterial(a, b, p), p.alpha);
-        double nx = -(b.y - a.y), nr = b.x - a.x;
-        const double len = std::sqrt(nx * nx + nr * nr);
-        nx = len > 0 ? nx / len * s : 0;
-        nr = len > 0 ? nr / len * s : 0;
+        const double nx = normals[i - 1][0] * s, nr = normals[i - 1][1] * s;
         auto normal = [&](double theta) { glNormal3d(nx, nr * std::sin(theta), nr * std::cos(theta)); };
         if (a.y != 0) {
             if (b.y > 0) {
@@ -173,6 +223,8 @@ void DrawTurnedPart(const RenderState& rs) {
     p.cutaway = in.ShowCutaway != 0;
     p.toolBehind = in.ToolBehind != 0;
     p.sceneScale = rs.sceneScale;
+    // Steps of a taper or radius programmed in tiny moves: up to half a percent of the part.
+    p.smoothEdge = 0.005 * std::max(g.lengthZ, g.lengthX / 2);
     // The sweep makes outward fronts from a clockwise profile; the clipper may hand back either sense.
     if (SignedArea(g.profile) > 0) {
         std::vector<ProfilePoint> clockwise(g.profile.rbegin(), g.profile.rend());

@@ -5,6 +5,7 @@
 #include "engine/fraxion.h"
 #include "viewer/render_state.h"
 
+#include <array>
 #include <vector>
 
 struct RevolveParams {
@@ -17,7 +18,14 @@ struct RevolveParams {
     bool cutaway = false;
     bool toolBehind = false;
     double sceneScale = 1;
+    // Profile edges up to this long that lie on one straight run (a taper or radius cut in micro
+    // steps) are shaded with the run's normal instead of their own; 0 shades every edge by itself.
+    double smoothEdge = 0;
 };
+
+// The normal (axial, radial; unit length) used to shade each edge k (points k to k + 1 of the closed
+// profile): its own, or that of the straight run of short edges it belongs to.
+std::vector<std::array<double, 2>> EdgeNormals(const std::vector<ProfilePoint>& points, double smoothEdge);
 
 // Profile points (x, r) swept about the x axis; with cutaway a quadrant stays open and both cut
 // faces are filled (GLU tessellator) in material 6.

@@ -13,10 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-// The engine's triangulation, with the surface read only (the viewer never writes the grid).
-void TriangulateTile(const PartGrid& g, const float* surface, const float* other, const float* reference,
-                     int a, int b, bool top, double cellSize, TileSink& sink);
-
 namespace {
 
 // Background: the classic button-face grey, each 8-bit component / 256.
@@ -73,7 +69,36 @@ void CompileTile(RenderState& rs, PartGrid& g, int a, int b, bool top) {
     }
     glEndList();
     dirty = 0;
+    rs.coarseStale[a * kMaxTileSide + b] = true;
     ++rs.viewer->tilesCompiled;
+}
+
+// The coarse level of the tiles whose full level changed since; caller holds no lock.
+void CompileCoarseTiles(RenderState& rs) {
+    for (int a = 0; a < rs.tileRows; ++a)
+        for (int b = 0; b < rs.tileCols; ++b) {
+            const int k = a * kMaxTileSide + b;
+            if (!rs.coarseStale[k]) continue;
+            LibraryGuard guard(LibraryLock());
+            SimInstance& in = *rs.instance;
+            PartGrid* g = in.Turning ? nullptr : in.part.get();
+            if (!g || g->top.empty() || a >= g->tilesX || b >= g->tilesZ) return;
+            for (bool top : {true, false}) {
+                glNewList((top ? rs.coarseTop : rs.coarseBottom)[k], GL_COMPILE);
+                {
+                    GlTileSink sink(rs);
+                    if (top)
+                        TriangulateTile(*g, g->top.data(), g->bottom.data(), g->savedTop.data(), a, b, true,
+                                        in.resolution, sink, rs.coarseStep);
+                    else
+                        TriangulateTile(*g, g->bottom.data(), g->top.data(), g->savedBottom.data(), a, b,
+                                        false, in.resolution, sink, rs.coarseStep);
+                }
+                glEndList();
+            }
+            rs.coarseStale[k] = false;
+            ++rs.viewer->coarseTilesCompiled;
+        }
 }
 
 // The dirty milling tiles. The lock is taken per tile, not for the whole pass, so that a running
@@ -91,6 +116,11 @@ void CompileTiles(RenderState& rs) {
     }
     rs.tileRows = rows;
     rs.tileCols = cols;
+    {
+        LibraryGuard guard(LibraryLock());
+        const int cells = in.part && !in.Turning ? std::max(in.part->cellsX, in.part->cellsZ) : 0;
+        rs.coarseStep = std::max(1, (cells + kCoarseCells - 1) / kCoarseCells);
+    }
     for (int a = 0; a < rows; ++a)
         for (int b = 0; b < cols; ++b) {
             LibraryGuard guard(LibraryLock());
@@ -494,9 +524,13 @@ void BuildScene(RenderState& rs) {
     rs.outlineList = rs.cameraList + 5;
     rs.turnedList = rs.cameraList + 6;
     const GLuint top = glGenLists(kMaxTiles), bottom = glGenLists(kMaxTiles);
+    const GLuint coarseTop = glGenLists(kMaxTiles), coarseBottom = glGenLists(kMaxTiles);
     for (int k = 0; k < kMaxTiles; ++k) {
         rs.topTiles[k] = top + k;
         rs.bottomTiles[k] = bottom + k;
+        rs.coarseTop[k] = coarseTop + k;
+        rs.coarseBottom[k] = coarseBottom + k;
+        rs.coarseStale[k] = true;
     }
     {
         LibraryGuard guard(LibraryLock());
@@ -525,14 +559,17 @@ void DeleteScene(RenderState& rs) {
     glDeleteLists(rs.cameraList, 7);
     glDeleteLists(rs.topTiles[0], kMaxTiles);
     glDeleteLists(rs.bottomTiles[0], kMaxTiles);
+    glDeleteLists(rs.coarseTop[0], kMaxTiles);
+    glDeleteLists(rs.coarseBottom[0], kMaxTiles);
     rs.cameraList = 0;
 }
 
-void DrawScene(RenderState& rs) {
+bool DrawScene(RenderState& rs, bool moving) {
     SimInstance& in = *rs.instance;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glCallList(rs.cameraList);
     const bool hiding = Hiding(rs);
+    bool coarse = false;
     // Paths lie on the surfaces they were cut into: the part's faces are pushed back in depth by
     // their own slope across a pixel plus a few depth steps, so a path on a floor or wall always wins.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -543,10 +580,14 @@ void DrawScene(RenderState& rs) {
         } else if (in.Turning) {
             glCallList(rs.turnedList);
         } else {
+            coarse = moving && rs.coarseStep > 1 && rs.lastFullPaintMs > kSmoothPaintMs;
+            if (coarse) CompileCoarseTiles(rs);
+            const GLuint* top = coarse ? rs.coarseTop : rs.topTiles;
+            const GLuint* bottom = coarse ? rs.coarseBottom : rs.bottomTiles;
             for (int a = 0; a < rs.tileRows; ++a)
                 for (int b = 0; b < rs.tileCols; ++b) {
-                    glCallList(rs.topTiles[a * kMaxTileSide + b]);
-                    glCallList(rs.bottomTiles[a * kMaxTileSide + b]);
+                    glCallList(top[a * kMaxTileSide + b]);
+                    glCallList(bottom[a * kMaxTileSide + b]);
                 }
         }
     }
@@ -564,4 +605,5 @@ void DrawScene(RenderState& rs) {
     }
     if (in.ShowAxes) glCallList(rs.axesList);
     glFlush();
+    return coarse;
 }

@@ -57,6 +57,9 @@ class Viewer final : public ViewerLink {
     std::atomic<uint64_t> tilesCompiled{0};
     std::atomic<uint64_t> refreshes{0};
     std::atomic<uint64_t> paints{0};
+    std::atomic<uint64_t> coarsePaints{0};        // paints of the coarse level while the camera moved
+    std::atomic<uint64_t> coarseTilesCompiled{0}; // coarse tile pairs
+    std::atomic<int> lastPaintCoarse{0};
 
   private:
     void CallIdle();

@@ -484,6 +484,7 @@ void ViewerWindow::DragStep(int x, int y) {
 
 void ViewerWindow::EndDrag() {
     rs_.dragging = false;
+    if (v_.lastPaintCoarse) needsPaint_ = true; // full detail once the camera stands still
     if (rs_.dragMode == 3) {
         DrawRubberBand();
         if (rs_.rect.x0 != rs_.rect.x1 && rs_.rect.y0 != rs_.rect.y1) {
@@ -533,13 +534,19 @@ void ViewerWindow::Paint() {
         // The GL library takes a window's new size only at the swap after a resize: the first frame
         // at a new size would still be drawn at the old one.
         paintedW_ = rs_.width, paintedH_ = rs_.height;
-        DrawScene(rs_);
+        DrawScene(rs_, false);
         glXSwapBuffers(d_, area_);
     }
-    DrawScene(rs_);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool coarse = DrawScene(rs_, rs_.dragging && rs_.moved);
     glXSwapBuffers(d_, area_);
     if (rs_.dragging && rs_.dragMode == 3) DrawRubberBand();
     XSync(d_, False); // what was drawn is on the screen when a synchronous refresh returns
+    if (!coarse)
+        rs_.lastFullPaintMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (coarse) ++v_.coarsePaints;
+    v_.lastPaintCoarse = coarse ? 1 : 0;
     ++v_.paints;
 }
 

@@ -8,9 +8,12 @@
 #include "viewer/viewer.h"
 #include "xvfb_server.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -159,5 +162,127 @@ void BM_LiveUpdateAgainstHeadless(benchmark::State& state) {
     state.counters["refreshes"] = double(refreshes) / n;
 }
 BENCHMARK(BM_LiveUpdateAgainstHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Speed 0 with live update: two 100 mm passes 2 mm deep at 0.1 mm with a flat D6. Every stamp
+// asks for a redraw; at speed 0 these used to be synchronous rebuilds.
+void BM_SpeedZeroTwoMoves(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    SimInstance* in = Open(false);
+    ClampBlock(in, 100, 100, 20, 0.1);
+    ClampEndMill(in, 6, false);
+    FraxionSetUpdate(in, 1);
+    FraxionSpeed(in, 0);
+    auto* viewer = dynamic_cast<Viewer*>(in->viewer.get());
+    double length, volume, y = 105;
+    uint64_t refreshes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Jump(in, 95, y, 70);
+        FraxionUpdate(in, 0);
+        const uint64_t before = viewer->refreshes;
+        state.ResumeTiming();
+        Move(in, 95, y, 40 + 18, &length, &volume);
+        Move(in, 205, y, 40 + 18, &length, &volume);
+        state.PauseTiming();
+        refreshes += viewer->refreshes - before;
+        y = y > 190 ? 105 : y + 7;
+        state.ResumeTiming();
+    }
+    state.counters["refreshes"] = double(refreshes) / double(state.iterations());
+    FraxionSetUpdate(in, 0);
+    FraxionClose(in);
+}
+BENCHMARK(BM_SpeedZeroTwoMoves)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+int idleCalls = 0;
+int CountIdle() {
+    return ++idleCalls;
+}
+
+// Opening and closing a free-standing viewer with an idle callback: the time and how often the
+// callback runs meanwhile.
+void BM_OpenClose(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    Server()->UseForViewers();
+    idleCalls = 0;
+    for (auto _ : state) {
+        SimInstance* in = FraxionOpen(nullptr, 0, CountIdle, nullptr);
+        FraxionClose(in);
+    }
+    state.counters["idle_calls"] = double(idleCalls) / double(state.iterations());
+}
+BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A scripted rotating drag over the finished 1000 x 1000-cell part: button 1 down, the pointer moved
+// every 20 ms for 2 s, button up. Frames per second while it moves, and the time from the release
+// to the first paint at full detail.
+void SendPointer(::Display* d, Window w, int type, int x, int y) {
+    XEvent e{};
+    e.type = type;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(d);
+    e.xbutton.same_screen = True;
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
+    if (type == MotionNotify) {
+        e.xmotion.state = Button1Mask;
+        e.xmotion.is_hint = NotifyNormal;
+    }
+    XSendEvent(d, w, False, 0, &e);
+    XFlush(d);
+}
+
+// Argument 0: the free-standing 500 x 500 window; 1: embedded in a 1000 x 740 pane, where a full
+// paint costs several times more.
+void BM_DragFrameRate(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    ::Display* d = XOpenDisplay(Server()->Display().c_str());
+    Window pane = 0;
+    if (state.range(0) == 1) {
+        pane = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1000, 740, 0, 0, 0xFFFFFF);
+        XMapWindow(d, pane);
+        XSync(d, False);
+    }
+    Server()->UseForViewers();
+    SimInstance* in = FraxionOpen(nullptr, pane, nullptr, nullptr);
+    const double lo[3] = {0, 0, 0}, hi[3] = {2000, 1000, 500};
+    FraxionMachine(in, 0, 0, 0, lo, hi, 60, 100);
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+    MachinedPart(in);
+    FraxionUpdate(in, 0);
+    FraxionUpdate(in, 0); // a full paint measured before the drag
+    auto* viewer = dynamic_cast<Viewer*>(in->viewer.get());
+    const Window area = viewer->glWindow;
+    double fps = 0, settle = 0;
+    uint64_t coarse = 0;
+    for (auto _ : state) {
+        const uint64_t paints0 = viewer->paints, coarse0 = viewer->coarsePaints;
+        SendPointer(d, area, ButtonPress, 100, 200);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 1; k <= 100; ++k) {
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20 * k));
+            SendPointer(d, area, MotionNotify, 100 + 2 * k, 200 + (k % 20));
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        const uint64_t paints1 = viewer->paints;
+        SendPointer(d, area, ButtonRelease, 300, 200);
+        while (viewer->lastPaintCoarse) // at once when the drag never went coarse
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto t2 = std::chrono::steady_clock::now();
+        fps += double(paints1 - paints0) / std::chrono::duration<double>(t1 - t0).count();
+        settle += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        coarse += viewer->coarsePaints - coarse0;
+    }
+    const double n = double(state.iterations());
+    state.counters["frames_per_s"] = fps / n;
+    state.counters["full_detail_after_ms"] = settle / n;
+    state.counters["coarse_paints"] = double(coarse) / n;
+    FraxionClose(in);
+    if (pane) XDestroyWindow(d, pane);
+    XCloseDisplay(d);
+}
+BENCHMARK(BM_DragFrameRate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

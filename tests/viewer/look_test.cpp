@@ -338,3 +338,60 @@ TEST_F(LookTest, ZoomAllFitsTheWholeSceneInEveryViewAndPane) {
     }
     XCloseDisplay(d);
 }
+
+TEST_F(LookTest, TheCutawayFacesOfATurnedPartAreLitEvenly) {
+    Open();
+    SetUpLathe(in);
+    const double size[3] = {40, 0, 100}, pos[3] = {0, 0, 0}, rot[3] = {0, 0, 0};
+    FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.05);
+    ToolShape tool{};
+    tool.turn.AngleL2 = 90, tool.turn.LengthL2 = 5, tool.turn.LengthR2 = 5;
+    FraxionClampTool(in, &tool, 1);
+    // A 45 degree taper from D40 at Z 100 to D20 at Z 90 as a program in tiny steps: 0.25 mm along
+    // Z, then 0.5 mm on the diameter, forty times (each step about a pixel on the screen).
+    double x = 40, z = 105, length, volume, section;
+    int collision;
+    auto go = [&] {
+        const double p[3] = {x, 0, z};
+        FraxionMoveLin(in, p, 200, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, 0);
+    };
+    const double start[3] = {x, 0, z};
+    FraxionMoveSkip(in, start);
+    z = 100;
+    go();
+    for (int k = 0; k < 40; ++k) {
+        z -= 0.25;
+        go();
+        x -= 0.5;
+        go();
+    }
+    x = 50;
+    go();
+    FlatColours flat;
+    FraxionSettings(in, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0); // part with cutaway only
+    Recompile();
+    CapturedImage image;
+    ASSERT_TRUE(Show(-1, "taper", image));
+
+    // The cut faces: their shades.
+    std::vector<int> cutShades(256, 0);
+    long cut = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x0 = 0; x0 < image.width; ++x0) {
+            const Rgb c = At(image, x0, y);
+            if (c.r >= 40 && c.b <= 12 && std::abs(c.r - c.g) < 12) { // yellow
+                ++cutShades[c.r];
+                ++cut;
+            }
+        }
+    ASSERT_GT(cut, 2000) << "the cut faces are seen";
+    // Each cut face in one shade: the two most frequent shades (give or take 2) hold nearly all.
+    std::vector<int> order(256);
+    for (int k = 0; k < 256; ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return cutShades[a] > cutShades[b]; });
+    long even = 0;
+    for (int k = 0; k < 256; ++k)
+        if (std::abs(k - order[0]) <= 2 || std::abs(k - order[1]) <= 2) even += cutShades[k];
+    EXPECT_GT(double(even) / double(cut), 0.95) << "a light streak across the cut faces";
+}

@@ -293,6 +293,39 @@ TEST_F(ScreenTest, ScrollBarThumbPansAcrossTheScene) {
     Screenshot(in, "scroll-right", after);
 }
 
+TEST_F(ScreenTest, ADragOverALargePartDrawsTheCoarseLevelAndEndsAtFullDetail) {
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not available";
+    Open();
+    SetUpMill(in);
+    ClampBlock(100, 100, 20, 0.1); // 1008 x 1008 cells
+    const ToolShape tool = EndMill(6);
+    FraxionClampTool(in, &tool, 1);
+    Skip(150, 150, 70);
+    Line(150, 150, 55);
+    Line(180, 170, 55);
+    FraxionUpdate(in, 0);
+    FraxionUpdate(in, 0); // the full paint that measures the part's cost
+    Viewer* v = ViewerOf(in);
+    CapturedImage before, after, full;
+    ASSERT_TRUE(CaptureViewer(in, before));
+    const std::string area = std::to_string(v->glWindow.load());
+    ASSERT_TRUE(
+        RunXdotool({"mousemove", "--window", area,  "150",   "200",   "mousedown", "1",         "mousemove",
+                    "--window",  area,       "190", "205",   "sleep", "0.3",       "mousemove", "--window",
+                    area,        "230",      "215", "sleep", "0.3",   "mouseup",   "1"}));
+    ASSERT_TRUE(WaitForImage(
+        [&](const CapturedImage& i) { return v->lastPaintCoarse == 0 && DifferingShare(before, i) > 0.05; },
+        after))
+        << "the drag turned the view and ended at full detail";
+    EXPECT_GT(v->coarsePaints.load(), 0u)
+        << "the part paints slower than a smooth frame: coarse while moving";
+    EXPECT_GT(v->coarseTilesCompiled.load(), 0u);
+    Screenshot(in, "large-part-after-drag", after);
+    FraxionUpdate(in, 0); // a forced full repaint of the same camera
+    ASSERT_TRUE(CaptureViewer(in, full));
+    EXPECT_LT(DifferingShare(after, full), 0.002) << "the picture after the drag is the full one";
+}
+
 TEST_F(ScreenTest, ResizeFitsTheChildToItsParent) {
     ::Display* d = XOpenDisplay(SharedDisplay());
     ASSERT_NE(d, nullptr);
