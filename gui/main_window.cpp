@@ -452,6 +452,7 @@ void MainWindow::Start(const std::string* setupFile) {
     if (session_.instance) {
         QGuiApplication::sync();
         FraxionResize(session_.instance);
+        FraxionZoomAll(session_.instance); // the whole machine area in view at the first sight
     }
     if (setupFile) {
         RefreshListing();

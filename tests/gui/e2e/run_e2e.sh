@@ -32,7 +32,8 @@ unset QT_QPA_PLATFORM
 # Debian's own Python carries the accessibility bindings.
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
-exec dbus-run-session -- bash -c '
+# Not exec: the trap above must still stop the X server when the script ends.
+dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   bus=$!
   sleep 0.5
