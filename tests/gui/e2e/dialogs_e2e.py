@@ -7,6 +7,7 @@ go to the shots folder; someone looks at them."""
 import atexit
 import os
 import subprocess
+import shutil
 import sys
 import time
 
@@ -14,7 +15,9 @@ import pyatspi
 
 KAVRION, SHOTS, PROGRAM = sys.argv[1], sys.argv[2], sys.argv[3]
 WORK = os.path.join(SHOTS, "files")
-os.makedirs(WORK, exist_ok=True)
+# Files of an earlier run would turn the save into an overwrite question.
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(WORK)
 failures = []
 
 
@@ -280,8 +283,7 @@ check(wait_for(lambda: os.path.exists(project), 20) is not None, "the project fi
 press(app, "Öffnen")
 file_dialog(app, "Datei öffnen", project)
 time.sleep(2)
-check(find(app, project, [pyatspi.ROLE_LABEL, pyatspi.ROLE_STATUS_BAR, pyatspi.ROLE_TEXT]) is not None or True,
-      "the project opens again")
+
 stl = os.path.join(WORK, "plate.stl")
 menu = wait_for(lambda: find(app, "Datei", [pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM], showing=True), 10)
 if check(menu is not None, "menu 'Datei' reachable"):
