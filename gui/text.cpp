@@ -2,17 +2,10 @@
 
 #include <QStringDecoder>
 
+#include "app/editor_text.h"
 #include "resources/strings.h"
 
 namespace kavrion {
-
-namespace {
-// Code page 1252 at 0x80..0x9F; the undefined places stay as their Latin-1 control codes.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-} // namespace
 
 QString ShowText(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -21,7 +14,7 @@ QString ShowText(std::string_view bytes) {
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (unsigned char c : bytes)
-        text.append(c >= 0x80 && c < 0xA0 ? QChar(kCp1252High[c - 0x80]) : QChar(c));
+        text.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(c))));
     return text;
 }
 

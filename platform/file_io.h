@@ -6,7 +6,33 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace kavrion {
+
+// Closes a descriptor on every path out of a function.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when the close reports an error (a write that did not reach the disk).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes all of data, retrying after interruptions and short writes; false on any other error.
+bool WriteAll(int fd, std::string_view data);
 
 // The bytes of the file at path, or nullopt when it cannot be opened or read, is not a regular
 // file, or is larger than maxBytes (untrusted files must not exhaust memory).

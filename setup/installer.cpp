@@ -48,26 +48,6 @@ bool IsSharedLibrary(std::string_view name) {
     return Extension(name) == ".so" || name.find(".so.") != std::string_view::npos;
 }
 
-// Closes a descriptor on every path out of a function.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
 // Opens a regular file for reading; a FIFO or device put into the source never blocks the installer.
 int OpenRegular(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -87,19 +67,6 @@ std::string ReadHead(const fs::path& path) {
     char buffer[4];
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 struct SourceFile {
@@ -218,7 +185,7 @@ CopyResult CopyOneFile(const fs::path& from, const fs::path& to, Progress& progr
             return fail(CopyResult::SourceFailed);
         }
         if (n == 0) break;
-        if (!WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(n)))
+        if (!WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n))))
             return fail(CopyResult::DestinationFailed);
         progress.Add(static_cast<std::size_t>(n));
     }
