@@ -12,7 +12,7 @@ find_program(KAVRION_EDITOR_DBUS_RUN_SESSION dbus-run-session)
 if(TARGET kavrion AND KAVRION_EDITOR_XVFB AND KAVRION_EDITOR_DBUS_RUN_SESSION
    AND EXISTS /usr/libexec/at-spi-bus-launcher)
   add_test(NAME editor_e2e
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/editor_e2e/run.sh $<TARGET_FILE:kavrion>
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion>
             ${CMAKE_CURRENT_LIST_DIR}/editor_e2e/editor_e2e.py ${CMAKE_BINARY_DIR}/e2e-shots/editor
             ${CMAKE_SOURCE_DIR}/examples)
   set_tests_properties(editor_e2e PROPERTIES TIMEOUT 600 RUN_SERIAL ON)

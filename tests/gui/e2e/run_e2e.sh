@@ -23,7 +23,7 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-export KAVRION_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run"
+export KAVRION_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run" E2E_WORK="$work"
 mkdir -p "$KAVRION_CONFIG_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
