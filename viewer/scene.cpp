@@ -580,7 +580,7 @@ bool DrawScene(RenderState& rs, bool moving) {
         } else if (in.Turning) {
             glCallList(rs.turnedList);
         } else {
-            coarse = moving && rs.coarseStep > 1 && rs.lastFullPaintMs > kSmoothPaintMs;
+            coarse = moving && rs.coarseStep > 1 && rs.lastFullPaintMs > rs.viewer->smoothPaintMs.load();
             if (coarse) CompileCoarseTiles(rs);
             const GLuint* top = coarse ? rs.coarseTop : rs.topTiles;
             const GLuint* bottom = coarse ? rs.coarseBottom : rs.bottomTiles;

@@ -8,8 +8,6 @@
 
 // Generates the lists and compiles everything (viewer start).
 void BuildScene(RenderState& rs);
-// A paint at full detail slower than this makes a moving camera draw the coarse level.
-constexpr double kSmoothPaintMs = 50;
 // Cells per surface side up to which the coarse level keeps every cell.
 constexpr int kCoarseCells = 256;
 // The paint: clears and calls the lists in their fixed order; `moving` asks for the coarse level of

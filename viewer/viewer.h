@@ -48,6 +48,9 @@ class Viewer final : public ViewerLink {
     RedrawThrottle throttle;
     MessageQueue queue;
     std::function<uint32_t()> now = ViewerTick; // replaced by tests before Start
+    // A full paint slower than this (ms) makes a moving camera draw the coarse level; tests lower it so
+    // the choice does not depend on how fast this machine paints.
+    std::atomic<double> smoothPaintMs{50};
 
     // Wakes a caller waiting in Start or Close; the viewer thread calls it after setting `ready`
     // or `failed`, and when it ends.

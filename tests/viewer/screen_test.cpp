@@ -306,6 +306,7 @@ TEST_F(ScreenTest, ADragOverALargePartDrawsTheCoarseLevelAndEndsAtFullDetail) {
     FraxionUpdate(in, 0);
     FraxionUpdate(in, 0); // the full paint that measures the part's cost
     Viewer* v = ViewerOf(in);
+    v->smoothPaintMs = 0; // this machine may paint the part fast enough: count every paint as slow
     CapturedImage before, after, full;
     ASSERT_TRUE(CaptureViewer(in, before));
     const std::string area = std::to_string(v->glWindow.load());
@@ -317,8 +318,7 @@ TEST_F(ScreenTest, ADragOverALargePartDrawsTheCoarseLevelAndEndsAtFullDetail) {
         [&](const CapturedImage& i) { return v->lastPaintCoarse == 0 && DifferingShare(before, i) > 0.05; },
         after))
         << "the drag turned the view and ended at full detail";
-    EXPECT_GT(v->coarsePaints.load(), 0u)
-        << "the part paints slower than a smooth frame: coarse while moving";
+    EXPECT_GT(v->coarsePaints.load(), 0u) << "a slow part is drawn coarse while moving";
     EXPECT_GT(v->coarseTilesCompiled.load(), 0u);
     Screenshot(in, "large-part-after-drag", after);
     FraxionUpdate(in, 0); // a forced full repaint of the same camera
