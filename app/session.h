@@ -11,6 +11,9 @@
 #include "platform/host.h"
 #include "platform/registry.h"
 
+#include <string>
+#include <vector>
+
 struct SimInstance;
 
 namespace kavrion {
@@ -32,6 +35,9 @@ struct Session {
     WorkpieceModel workpieceModel; // the held STL model and the dialog's pending one
     std::string projectPath;       // the project file last opened or saved, empty for none
     EditorState editor;            // the NC editor's file, encoding and numbering values
+    // Setup-file values a dialog would refuse, each kept at its previous value; one line per
+    // value ("FastFeed=-5: kept 10000"), for the checker to report. Cleared by LoadSettings.
+    std::vector<std::string> setupNotes;
 };
 
 } // namespace kavrion

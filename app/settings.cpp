@@ -183,7 +183,7 @@ SettingsRecord ReadSettingsFromRegistry(const RegistryStore& g) {
     return r;
 }
 
-bool ReadMachineSection(const IniFile& f, SettingsRecord& r) {
+bool ReadMachineSection(const IniFile& f, SettingsRecord& r, std::vector<std::string>* refused) {
     constexpr std::string_view m = "Machine";
     if (!f.HasSection(m)) return false;
     r.MinPosX = f.GetReal(m, "MinPosX", r.MinPosX);
@@ -195,9 +195,19 @@ bool ReadMachineSection(const IniFile& f, SettingsRecord& r) {
     r.SpindleDiameter = f.GetReal(m, "SpindleDiameter", r.SpindleDiameter);
     r.SpindleHeight = f.GetReal(m, "SpindleHeight", r.SpindleHeight);
     r.MaxFeed = f.GetReal(m, "MaxFeed", r.MaxFeed);
-    r.FastFeed = f.GetReal(m, "FastFeed", r.FastFeed);
-    r.TimeFactor = f.GetReal(m, "TimeFactor", r.TimeFactor);
-    r.ToolChgTime = f.GetReal(m, "ToolChgTime", r.ToolChgTime);
+    // Values no control has and the dialog would not take keep what was there: a rapid feed of
+    // (almost) nothing, a time factor of zero or less, a negative tool-change time.
+    auto checked = [&](const char* key, auto& field, double least, bool inclusive) {
+        const double v = f.GetReal(m, key, static_cast<double>(field));
+        if (std::isfinite(v) && (inclusive ? v >= least : v > least))
+            field = v;
+        else if (refused)
+            refused->push_back(std::string(key) + "=" + f.GetString(m, key, "") + ": kept " +
+                               FormatShortest(static_cast<double>(field)));
+    };
+    checked("FastFeed", r.FastFeed, kMinFastFeed, true);
+    checked("TimeFactor", r.TimeFactor, 0.0, false);
+    checked("ToolChgTime", r.ToolChgTime, 0.0, true);
     r.Turning = f.GetInt(m, "Turning", r.Turning);
     r.Orientation = f.GetInt(m, "Orientation", r.Orientation);
     r.ToolBehind = f.GetInt(m, "ToolBehind", r.ToolBehind);
@@ -214,8 +224,9 @@ std::array<double, 3> ParkPosition(const SettingsRecord& r) {
 
 void LoadSettings(Session& s, const std::string* setupFile) {
     s.settings = ReadSettingsFromRegistry(s.registry);
+    s.setupNotes.clear();
     if (setupFile && !setupFile->empty()) {
-        if (auto ini = IniFile::Load(*setupFile)) ReadMachineSection(*ini, s.settings);
+        if (auto ini = IniFile::Load(*setupFile)) ReadMachineSection(*ini, s.settings, &s.setupNotes);
     }
     if (s.instance) {
         PushAll(s);

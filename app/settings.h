@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/unaligned.h"
 
@@ -86,7 +87,12 @@ SettingsRecord ReadSettingsFromRegistry(const RegistryStore& registry);
 // The setup file's "Machine" section over r: the reals MinPos*, MaxPos*, SpindleDiameter,
 // SpindleHeight, MaxFeed, FastFeed, TimeFactor, ToolChgTime and the integers Turning, Orientation,
 // ToolBehind, SpindleControl, CoolantControl; a missing key keeps the field. False without section.
-bool ReadMachineSection(const IniFile& setup, SettingsRecord& r);
+// The slowest rapid feed a setup file may give, mm/min: a slower one makes rapid-move times
+// meaningless (hours of 300 digits).
+inline constexpr double kMinFastFeed = 1.0;
+// Values out of range (a rapid feed below kMinFastFeed, a time factor not above 0, a negative
+// tool-change time, anything not finite) keep the field's value and are listed in *refused.
+bool ReadMachineSection(const IniFile& setup, SettingsRecord& r, std::vector<std::string>* refused = nullptr);
 
 // Where the tool waits: lathe (MaxPosX, 0, MaxPosZ); milling with vertical Z (0, 0, MaxPosZ);
 // milling with horizontal Z (0, MaxPosY, 0). Machine coordinates.

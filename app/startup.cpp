@@ -10,14 +10,14 @@
 
 namespace kavrion {
 
-void StartSession(Session& s, const std::string* setupFile) {
+PartStatus StartSession(Session& s, const std::string* setupFile) {
     LoadSettings(s, setupFile);
     ReadToolSections(s, setupFile);
     if (setupFile)
         ReadProgramSection(s, *setupFile);
     else
         s.program.record = ProgramRecord{};
-    ReadPartSection(s, setupFile);
+    const PartStatus part = ReadPartSection(s, setupFile);
     SendProgramZero(s);
     ClampToolForBlock(s, false);
     PlaceToolBeforeCurrent(s, false);
@@ -28,6 +28,7 @@ void StartSession(Session& s, const std::string* setupFile) {
     RefreshErrorList(s);
     RefreshInformation(s);
     RefreshTimes(s);
+    return part;
 }
 
 } // namespace kavrion

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "app/workpiece.h"
+
 namespace kavrion {
 
 struct Session;
 
-// setupFile may be null.
-void StartSession(Session& s, const std::string* setupFile);
+// setupFile may be null. Returns what became of the workpiece, so a caller without a window can
+// refuse to check a program against a part that is not there.
+PartStatus StartSession(Session& s, const std::string* setupFile);
 
 } // namespace kavrion

@@ -112,7 +112,8 @@ StlLine SplitLine(std::string_view line) {
     return out;
 }
 
-// Reads one line: up to LF, CR dropped, at most 255 characters kept. False at the end of input
+// Reads one line: up to LF or CR (files from old systems end lines with CR alone; the LF of a
+// CR LF pair then reads as an empty line), at most 255 characters kept. False at the end of input
 // with nothing read.
 bool NextLine(std::streambuf& buf, std::string& line, long long& consumed) {
     line.clear();
@@ -120,8 +121,8 @@ bool NextLine(std::streambuf& buf, std::string& line, long long& consumed) {
     if (c == std::char_traits<char>::eof()) return false;
     for (; c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
         ++consumed;
-        if (c == '\n') break;
-        if (c != '\r' && line.size() < kMaxKeptLine) line.push_back(static_cast<char>(c));
+        if (c == '\n' || c == '\r') break;
+        if (line.size() < kMaxKeptLine) line.push_back(static_cast<char>(c));
     }
     return true;
 }
@@ -137,7 +138,9 @@ Result ReadText(std::istream& in, ReadProgress& progress) {
     std::streambuf& buf = *in.rdbuf();
     std::string line;
     long long consumed = 0;
-    if (!NextLine(buf, line, consumed) || SplitLine(line).keyword != "SOLID") return r;
+    if (!NextLine(buf, line, consumed)) return r;
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3); // a UTF-8 byte-order mark
+    if (SplitLine(line).keyword != "SOLID") return r;
     bool solid = false;
     int counter = 0;
     Point3 v[3]{};
@@ -188,15 +191,28 @@ Result ReadBinary(std::istream& in, long long size, ReadProgress& progress) {
         return true;
     };
     uint8_t header[kBinaryHeader + 4];
+    bool firstSolid = true;
     while (read(header, kBinaryHeader) && read(header + kBinaryHeader, 4)) {
-        const uint32_t declared = le::GetU32(header + kBinaryHeader);
-        // Never trust the count for memory: reserve only what the rest of the file can hold.
-        const auto holds = static_cast<uint64_t>(std::max<long long>(0, size - pos)) / kBinaryFacet;
-        const uint64_t expect = std::min<uint64_t>({declared, holds, kMaxStlTriangles});
-        r.triangles.reserve(std::min<uint64_t>(r.triangles.size() + expect, kMaxStlTriangles));
-        for (uint32_t i = 0; i < declared; ++i) {
+        uint64_t declared = le::GetU32(header + kBinaryHeader);
+        const auto rest = static_cast<uint64_t>(std::max<long long>(0, size - pos));
+        // A count that disagrees with the file is never half read: a first solid whose facets fill
+        // the rest of the file exactly is read by its size (writers that leave the count 0 or
+        // wrong; solids that follow it would leave a remainder); any other solid that ends before
+        // its count is refused.
+        const bool bySize = firstSolid && rest % kBinaryFacet == 0 && rest / kBinaryFacet != declared;
+        if (bySize) declared = rest / kBinaryFacet;
+        if (declared * kBinaryFacet > rest) {
+            r.outcome = Outcome::Refused;
+            return r;
+        }
+        firstSolid = false;
+        r.triangles.reserve(std::min<uint64_t>(r.triangles.size() + declared, kMaxStlTriangles));
+        for (uint64_t i = 0; i < declared; ++i) {
             uint8_t f[kBinaryFacet];
-            if (!read(f, kBinaryFacet)) break; // ends early: keep what was read
+            if (!read(f, kBinaryFacet)) {
+                r.outcome = Outcome::Refused;
+                return r;
+            }
             Point3 v[3];
             for (int k = 0; k < 3; ++k) {
                 const Point3 p = {GetF32(f + 12 + 12 * k), GetF32(f + 16 + 12 * k), GetF32(f + 20 + 12 * k)};

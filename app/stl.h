@@ -37,8 +37,10 @@ Triangle MakeStlTriangle(const Point3& v0, const Point3& v1, const Point3& v2);
 
 // Reads an STL file: the text form first, then the binary form. nullopt when the file cannot be
 // opened, yields no triangle in either form, holds a coordinate that is not a finite number, or
-// holds more than kMaxStlTriangles triangles. A binary solid that ends before its declared count
-// keeps the triangles read so far. Progress (text 161) in KiB when a host is given.
+// holds more than kMaxStlTriangles triangles. A text file may start with a UTF-8 byte-order mark
+// and end its lines with LF, CR LF or CR. A binary file whose first solid's facets fill the file
+// is read by its size, whatever its count says; a binary solid that ends before its count is
+// refused. Progress (text 161) in KiB when a host is given.
 std::optional<TriangleList> ReadStl(const std::string& path, Host* host = nullptr);
 // The same on an open stream (read from its start).
 std::optional<TriangleList> ReadStl(std::istream& in, Host* host = nullptr);

@@ -9,6 +9,8 @@
 #include "nc/control.h"
 #include "nc/driver.h"
 #include "nc/program_ops.h"
+#include "platform/memory.h"
+#include "platform/numbers.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 
@@ -133,10 +135,27 @@ void ClampWorkpiece(Session& s) {
     }
 }
 
-void ReadPartSection(Session& s, const std::string* setupFile) {
+namespace {
+
+// Whether the library's grid for a milled block of the record's size fits in half of what the
+// process may still use (the rest is for the run and the reload copy). The grid is 16 bytes a
+// cell over the block grown by four cells a side; the two largest sides are taken, whichever way
+// the machine stands.
+bool BlockGridFits(const WorkpieceRecord& w) {
+    double sides[3] = {w.SizeX, w.SizeY, w.SizeZ};
+    std::sort(sides, sides + 3);
+    const double r = w.Res;
+    const double cells = (sides[2] + 8 * r) / r * ((sides[1] + 8 * r) / r);
+    return cells * 16.0 <= double(platform::UsableMemoryBytes()) * 0.5;
+}
+
+} // namespace
+
+PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
     FreeModels(s);
     s.workpiece = WorkpieceRecord{};
     const auto ini = setupFile ? IniFile::Load(*setupFile) : std::nullopt;
+    PartStatus status = PartStatus::None;
     if (ini && ini->HasSection("Part")) {
         WorkpieceRecord& w = s.workpiece;
         w.Type = ini->GetInt("Part", "Type", w.Type);
@@ -150,9 +169,19 @@ void ReadPartSection(Session& s, const std::string* setupFile) {
                      {"OfsB", &w.OfsB}, {"SizeX", &w.SizeX}, {"SizeY", &w.SizeY}, {"SizeZ", &w.SizeZ},
                      {"PosX", &w.PosX}, {"PosY", &w.PosY},   {"PosZ", &w.PosZ},   {"RotX", &w.RotX},
                      {"RotY", &w.RotY}, {"RotZ", &w.RotZ}};
-        for (const auto& r : reals)
-            *r.field = ini->GetReal("Part", r.key, *r.field);
-        // The dialog refuses finer grids; a setup file gets the finest one allowed.
+        for (const auto& r : reals) {
+            const double v = ini->GetReal("Part", r.key, *r.field);
+            if (std::isfinite(v))
+                *r.field = v;
+            else
+                s.setupNotes.push_back(std::string(r.key) + "=" + ini->GetString("Part", r.key, "") +
+                                       ": kept " + FormatShortest(*r.field));
+        }
+        // The dialog takes sizes as absolute values, and refuses finer grids: a setup file gets
+        // the same, with the finest grid allowed.
+        w.SizeX = std::fabs(w.SizeX);
+        w.SizeY = std::fabs(w.SizeY);
+        w.SizeZ = std::fabs(w.SizeZ);
         w.Res = std::max(w.Res, kMinResolution);
         if (w.Type == WorkpieceStl) {
             auto model = ReadStl(w.NameText(), &s.host);
@@ -160,14 +189,24 @@ void ReadPartSection(Session& s, const std::string* setupFile) {
                 SetSizes(w, ModelExtents(*model));
                 Hold(s, std::move(*model));
                 ClampModel(s);
+                status = PartStatus::Clamped;
             } else {
+                // The run must not go on as if there were a part.
+                s.host.MessageBox(IDS_FILE_OPEN, FormatMessage(IDS_FILE_OPEN_FAILED, {w.NameText()}),
+                                  MsgIcon::Warning, MsgButtons::Ok);
                 ReleasePart(s);
+                status = PartStatus::Unreadable;
             }
+        } else if (w.Type == WorkpieceBlock && !s.settings.Turning && !BlockGridFits(w)) {
+            ReleasePart(s);
+            status = PartStatus::TooLarge;
         } else {
             ClampWorkpiece(s);
+            status = PartStatus::Clamped;
         }
     }
     SendProgramZero(s);
+    return status;
 }
 
 void ResetWorkpiece(Session& s) {

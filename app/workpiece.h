@@ -43,9 +43,16 @@ Vec3 ModelExtents(const TriangleList& triangles);
 // program's tool path; the held STL model (none held: the part is released).
 void ClampWorkpiece(Session& s);
 
+enum class PartStatus {
+    None,       // no "Part" section: no workpiece
+    Clamped,    // the part is in the library
+    Unreadable, // the STL model could not be read (message 185 shown): no workpiece
+    TooLarge,   // the block's grid would not fit in memory: no workpiece
+};
 // Start-up: the defaults, then the setup file's "Part" section (setupFile may be null), clamped,
-// and the program zero sent. An STL model that cannot be read leaves no workpiece.
-void ReadPartSection(Session& s, const std::string* setupFile);
+// and the program zero sent. Sizes are taken as absolute values; a value that is not a finite
+// number keeps its default and is listed in the session's setupNotes.
+PartStatus ReadPartSection(Session& s, const std::string* setupFile);
 // New project: the held and pending models freed, the part released, the program zero sent,
 // the view updated, then the defaults (no setup file: no workpiece).
 void ResetWorkpiece(Session& s);

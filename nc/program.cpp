@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 #include "app/session.h"
 #include "app/tools.h"
@@ -10,6 +11,7 @@
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
 #include "nc/words.h"
+#include "platform/memory.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 
@@ -172,15 +174,29 @@ std::size_t CountLines(std::FILE* f) {
     return lines + (lastByte != '\n');
 }
 
+// Whether a block list of `lines` blocks, their texts (`textBytes`) and the compensation pass's
+// two links per block fit in what this process may still allocate. A quarter is kept back for the
+// rest of the load and the run, so a program too large for the machine is refused here instead of
+// ending the process half way.
+bool BlockListFits(std::size_t lines, std::size_t textBytes) {
+    const double perBlock = double(sizeof(NcBlock)) + 2.0 * sizeof(std::size_t);
+    const double needed = (double(lines) + 1) * perBlock + double(textBytes);
+    return needed <= double(platform::UsableMemoryBytes()) * 0.75;
+}
+
 } // namespace
 
 bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
     auto fail = [&] {
         if (owner) s.host.MessageBox(184, FormatMessage(185, {path}), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     };
-    if (!f) return fail();
+    // Only a regular file has an end: a device would be read forever, and opening a pipe waits for
+    // a writer, so the type is checked before the open and again on the open file.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return fail();
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f || fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode)) return fail();
     std::fseek(f.get(), 0, SEEK_END);
     const long long size = std::max(0L, std::ftell(f.get()));
     std::fseek(f.get(), 0, SEEK_SET);
@@ -199,9 +215,14 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     st.relativeIjk = prog.record.relativeIjk != 0;
     st.session = &s;
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
+    const std::size_t textBytes =
+        std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1;
+    if (!BlockListFits(lines, textBytes)) {
+        s.host.ProgressEnd();
+        return fail();
+    }
     prog.blocks.reserve(lines + 1);
-    prog.texts.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) +
-                       lines + 1);
+    prog.texts.reserve(textBytes);
 
     bool tooLong = false;
     const bool ok = ReadLines(

@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "engine/fraxion.h"
 #include "nc/program_ops.h"
+#include "platform/profile.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
 #include "tools/json.h"
@@ -163,6 +164,10 @@ int RunDump(int argc, char** argv) {
         }
     }
     if (program.empty()) return Usage();
+    if (!setup.empty() && !IniFile::Load(setup)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(185, {setup}).c_str());
+        return 2;
+    }
 
     CheckHost host;
     RegistryStore registry(RegistryStore::DefaultDirectory());

@@ -1,5 +1,6 @@
 // kavrion-check: the checker without a window, for scripts, pipelines and tests.
 // Exit status: 0 nothing wrong, 1 the program shows error conditions, 2 unusable input.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -11,6 +12,9 @@
 int main(int argc, char** argv) {
     // No window here, whatever the environment offers.
     setenv("FRAXION_HEADLESS", "1", 1);
+    // A write past the file-size limit then fails with EFBIG instead of killing the process, so
+    // the save removes its temporary file and reports the failure.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         std::fprintf(stderr, "usage: kavrion-check run|open|dump|tools|tol ...\n");
         return 2;

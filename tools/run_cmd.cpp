@@ -1,6 +1,9 @@
 #include "tools/run_cmd.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,11 +58,50 @@ int Usage(bool run) {
     return 2;
 }
 
+// A number that is the whole argument. The reader gives 0 for a value beyond double ("1e400"), so
+// a zero whose digits are not all zero is out of range and refused.
 bool ParseNumber(const char* text, std::optional<double>& out) {
     std::size_t used = 0;
     const double v = ParseLeadingReal(text, &used);
     if (used == 0 || text[used] != 0) return false;
+    if (v == 0) {
+        for (const char* p = text; *p && *p != 'e' && *p != 'E'; ++p)
+            if (*p >= '1' && *p <= '9') return false;
+    }
     out = v;
+    return true;
+}
+
+// A whole number of pixels a snapshot side may have; anything else would not convert to int.
+bool ParseSide(const std::string& text, int& out) {
+    std::optional<double> v;
+    if (!ParseNumber(text.c_str(), v) || !(*v >= 1 && *v <= 65535) || *v != static_cast<int>(*v))
+        return false;
+    out = static_cast<int>(*v);
+    return true;
+}
+
+// The optimisation settings a dialog would accept; a message names the first one that is not.
+bool OptimiseOptionsUsable(const Options& o) {
+    const char* wrong = nullptr;
+    if (!(*o.target > 0) || !std::isfinite(*o.target))
+        wrong = "--target must be a rate above 0";
+    else if (!(*o.overshoot >= 0) || !std::isfinite(*o.overshoot))
+        wrong = "--overshoot must be a percentage of 0 or more";
+    else if (!(*o.minFeed > 0) || !std::isfinite(*o.minFeed))
+        wrong = "--min-feed must be a feed above 0";
+    else if (!(*o.maxFeed > 0) || !std::isfinite(*o.maxFeed))
+        wrong = "--max-feed must be a feed above 0";
+    else if (*o.minFeed > *o.maxFeed)
+        wrong = "--min-feed must not be above --max-feed";
+    if (wrong) std::fprintf(stderr, "kavrion-check: %s\n", wrong);
+    return !wrong;
+}
+
+// Whether the program holds no line with anything but blanks on it.
+bool ProgramIsEmpty(const Program& p) {
+    for (char c : p.texts)
+        if (c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v') return false;
     return true;
 }
 
@@ -91,12 +133,9 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
         } else if (run && a == "--size" && hasValue) {
             const std::string size = argv[++i];
             const auto x = size.find('x');
-            std::optional<double> w, h;
-            if (x == std::string::npos || !ParseNumber(size.substr(0, x).c_str(), w) ||
-                !ParseNumber(size.substr(x + 1).c_str(), h))
+            if (x == std::string::npos || !ParseSide(size.substr(0, x), o.width) ||
+                !ParseSide(size.substr(x + 1), o.height))
                 return false;
-            o.width = static_cast<int>(*w);
-            o.height = static_cast<int>(*h);
         } else if (run && a == "--optimise" && hasValue) {
             o.optimiseOut = argv[++i];
         } else if (run && a == "--target" && hasValue) {
@@ -230,9 +269,15 @@ bool ExportStl(Session& s, const std::string& path, bool text) {
         std::fprintf(stderr, "%s\n", FormatMessage(183, {path}).c_str());
         return false;
     }
+    errno = 0;
     const bool ok = text ? WriteStlText(path, triangles, static_cast<std::size_t>(count), &s.host)
                          : WriteStlBinary(path, triangles, static_cast<std::size_t>(count), &s.host);
+    const int error = errno;
     FraxionDisposeMem(triangles);
+    if (!ok) {
+        const std::string why = error ? std::strerror(error) : "the part has too many triangles";
+        std::fprintf(stderr, "%s (%s)\n", FormatMessage(IDS_EXPORT_FAILED, {path}).c_str(), why.c_str());
+    }
     return ok;
 }
 
@@ -291,15 +336,37 @@ int RunRun(int argc, char** argv) {
             return 2;
         }
     }
-    if (!IniFile::Load(o.input)) {
+    if (!o.optimiseOut.empty() && !OptimiseOptionsUsable(o)) return 2;
+    const auto ini = IniFile::Load(o.input);
+    if (!ini) {
         std::fprintf(stderr, "%s\n", FormatMessage(185, {o.input}).c_str());
         return 2;
     }
+    if (!ini->HasSection("Program") || !ini->Get("Program", "Name")) {
+        std::fprintf(stderr, "kavrion-check: %s names no program (section [Program], key Name)\n",
+                     o.input.c_str());
+        return 2;
+    }
     Session& s = *cs.session;
-    StartSession(s, &o.input);
+    const PartStatus part = StartSession(s, &o.input);
+    for (const std::string& note : s.setupNotes)
+        std::fprintf(stderr, "kavrion-check: %s: %s\n", o.input.c_str(), note.c_str());
+    if (part == PartStatus::Unreadable) return 2; // message 185 is on standard error
+    if (part == PartStatus::TooLarge) {
+        std::fprintf(stderr,
+                     "kavrion-check: the workpiece of %s needs more memory than this process may use "
+                     "(a coarser resolution, Res, makes it smaller)\n",
+                     o.input.c_str());
+        return 2;
+    }
     const std::string& programPath = s.program.record.fileName;
     if (s.program.blocks.empty()) {
         std::fprintf(stderr, "%s\n", FormatMessage(185, {programPath}).c_str());
+        return 2;
+    }
+    if (ProgramIsEmpty(s.program)) {
+        std::fprintf(stderr, "kavrion-check: the program \"%s\" is empty: there is nothing to check\n",
+                     programPath.c_str());
         return 2;
     }
     RunToEnd(s);

@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "engine/fraxion.h"
+#include "platform/profile.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
 #include "tools/json.h"
@@ -62,6 +63,10 @@ int RunTools(int argc, char** argv) {
             setup = argv[++i];
         else
             return Usage("tools [--setup FILE]");
+    }
+    if (!setup.empty() && !IniFile::Load(setup)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(185, {setup}).c_str());
+        return 2;
     }
     CheckHost host;
     RegistryStore registry(RegistryStore::DefaultDirectory());

@@ -101,22 +101,46 @@ TEST(StlRead, SeveralBinarySolidsAndShortFiles) {
     EXPECT_EQ(two->size(), 3u);
     ExpectPoint((*two)[2].c, 0, 5, 0);
 
-    // Declares more than it holds, ends inside a facet, or declares 2^32-1: the facets read stay.
-    std::string cut = BinarySolid("b", {kUnit, second, second}, 3);
-    cut.resize(cut.size() - 20);
+    // A first solid whose facets fill the file is read by its size, whatever it declares.
     const struct {
         std::string bytes;
         size_t count;
     } cases[] = {
-        {BinarySolid("b", {kUnit, second}, 7), 2},
-        {cut, 2},
-        {BinarySolid("b", {kUnit}, 0xFFFFFFFFu), 1},
+        {BinarySolid("b", {kUnit, second}, 7), 2},        {BinarySolid("b", {kUnit, second, second}, 1), 3},
+        {BinarySolid("b", {kUnit, second}, 0), 2},        {BinarySolid("b", {kUnit}, 0xFFFFFFFFu), 1},
         {BinarySolid({kUnit}) + std::string(60, 'x'), 1}, // trailing bytes shorter than a header
     };
     for (const auto& c : cases) {
         const auto t = ReadBytes(c.bytes);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->size(), c.count);
+    }
+}
+
+// Never half read: a solid that ends before its count, inside a facet or after another solid.
+TEST(StlRead, BinarySolidsCutShortAreRefused) {
+    const Facet second = {0, 0, 5, 2, 0, 5, 0, 2, 5};
+    std::string cut = BinarySolid("b", {kUnit, second, second}, 3);
+    cut.resize(cut.size() - 20);
+    EXPECT_FALSE(ReadBytes(cut));
+    EXPECT_FALSE(ReadBytes(BinarySolid({kUnit}) + BinarySolid("c", {second}, 4)));
+}
+
+// Text files from other systems: a UTF-8 byte-order mark, CR LF or CR alone at the line ends.
+TEST(StlRead, TextWithByteOrderMarkOrCarriageReturns) {
+    const std::string lines[] = {"solid x",        "facet normal 0 0 1", " outer loop",
+                                 "  vertex 0 0 0", "  vertex 1 0 0",     "  vertex 0 1 0",
+                                 " endloop",       "endfacet",           "endsolid x"};
+    for (const std::string start : {"", "\xEF\xBB\xBF"}) {
+        for (const std::string end : {"\n", "\r\n", "\r"}) {
+            std::string text = start;
+            for (const std::string& l : lines)
+                text += l + end;
+            const auto t = ReadBytes(text);
+            ASSERT_TRUE(t) << "mark " << start.size() << " end " << end.size();
+            ASSERT_EQ(t->size(), 1u);
+            ExpectUnitFacet((*t)[0]);
+        }
     }
 }
 

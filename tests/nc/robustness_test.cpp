@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 #include "load_fixture.h"
+#include "tests/platform/limited_child.h"
 
 namespace kavrion {
 namespace {
@@ -71,6 +74,35 @@ TEST(Robustness, MegabyteLineAndNulBytes) {
     EXPECT_EQ(p.program().blocks.size(), 4u);
     EXPECT_DOUBLE_EQ(p.Block(0).end[0], 5); // the value ends at the first letter
     EXPECT_DOUBLE_EQ(p.Block(1).end[1], 0); // "Y" followed by NUL has no value
+}
+
+// A device or a pipe never ends (or never starts): the loader takes regular files only.
+TEST(Robustness, ProgramPathsThatAreNoRegularFileAreRefused) {
+    LoadedProgram p;
+    const std::string fifo = p.TempPath("fifo.nc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, p.dir}) {
+        EXPECT_FALSE(LoadProgram(*p.session, false, path, FileDin)) << path;
+        EXPECT_TRUE(p.program().blocks.empty()) << path;
+    }
+}
+
+// A program whose block list does not fit in what the process may use is refused before anything
+// is allocated; a small one still loads under the same limit.
+TEST(Robustness, ProgramTooLargeForTheMemoryLimitIsRefused) {
+    LoadedProgram p;
+    const std::string big = p.TempPath("empty-lines.nc"), small = p.TempPath("small.nc");
+    {
+        std::ofstream(big, std::ios::binary) << std::string(1'000'000, '\n'); // ~290 MB of blocks
+        std::ofstream(small, std::ios::binary) << "G1 X10 F100\n\n(comment)\n";
+    }
+    const int status = testing::RunWithDataHeadroom(96u << 20, [&] {
+        if (LoadProgram(*p.session, false, big, FileDin)) return 1;
+        if (!p.program().blocks.empty()) return 2;
+        if (!LoadProgram(*p.session, false, small, FileDin)) return 3;
+        return p.program().blocks.size() == 4 ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

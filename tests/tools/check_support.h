@@ -17,12 +17,15 @@ struct CheckRun {
     std::vector<std::string> lines;
 };
 
-inline CheckRun Check(const std::string& args) {
+// Runs the checker with `args`; `output` chooses what is read back (standard output by default) and
+// `shellPrefix` runs before it in the same shell (a ulimit).
+inline CheckRun Check(const std::string& args, const char* output = "2>/dev/null",
+                      const std::string& shellPrefix = "") {
     // An empty settings directory gives the defaults, whatever this machine's user has stored.
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "kavrion-check-test-empty";
     std::filesystem::create_directories(empty);
-    const std::string cmd =
-        "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " + args + " 2>/dev/null";
+    const std::string cmd = shellPrefix + "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " +
+                            args + " " + output;
     CheckRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -68,6 +71,11 @@ inline std::string Field(const std::string& line, const std::string& key) {
         }
     }
     return line.substr(start, i - start);
+}
+
+// The checker's standard error in place of its output.
+inline CheckRun CheckErrors(const std::string& args, const std::string& shellPrefix = "") {
+    return Check(args, "2>&1 >/dev/null", shellPrefix);
 }
 
 inline std::string ReadFile(const std::string& path) {
