@@ -268,41 +268,47 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
 extern "C" {
 
 void FraxionMoveSkip(SimInstance* instance, const double* position) {
-    if (!instance || !Finite3(position)) return;
-    SimInstance& in = *instance;
-    MachineToModel(in, position, in.toolPos);
-    in.lastStampValid = 0;
-    RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
-    if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
-        RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
-        in.redrawPending = 0;
-    }
+    Shield([&] {
+        if (!instance || !Finite3(position)) return;
+        SimInstance& in = *instance;
+        MachineToModel(in, position, in.toolPos);
+        in.lastStampValid = 0;
+        RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
+        if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
+            RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
+            in.redrawPending = 0;
+        }
+    });
 }
 
 void FraxionMoveLin(SimInstance* instance, const double* target, double feed, double* envMin, double* envMax,
                     int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
                     int* collision, int stopOnCollision, int rapid) {
-    if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
-    instance->stopRequested = 0;
-    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                         removedVolume, cutSection, collision,    stopOnCollision};
-    if (instance->Turning)
-        TurningMoveLin(*instance, target, feed, rep, rapid);
-    else
-        CutLine(*instance, target, feed, rep, rapid);
+    Shield([&] {
+        if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
+        instance->stopRequested = 0;
+        const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                             removedVolume, cutSection, collision,    stopOnCollision};
+        if (instance->Turning)
+            TurningMoveLin(*instance, target, feed, rep, rapid);
+        else
+            CutLine(*instance, target, feed, rep, rapid);
+    });
 }
 
 void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw, int plane,
                     double feed, double* envMin, double* envMax, int envelopeOnly, double* pathLength,
                     double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
-    if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
-    instance->stopRequested = 0;
-    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                         removedVolume, cutSection, collision,    stopOnCollision};
-    if (instance->Turning)
-        TurningMoveArc(*instance, end, centre, ccw, feed, rep);
-    else
-        CutArc(*instance, end, centre, ccw, plane, feed, rep);
+    Shield([&] {
+        if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
+        instance->stopRequested = 0;
+        const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                             removedVolume, cutSection, collision,    stopOnCollision};
+        if (instance->Turning)
+            TurningMoveArc(*instance, end, centre, ccw, feed, rep);
+        else
+            CutArc(*instance, end, centre, ccw, plane, feed, rep);
+    });
 }
 
 } // extern "C"

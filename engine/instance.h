@@ -82,6 +82,23 @@ void RedrawDuringMove(SimInstance& in);
 void PaceTo(SimInstance& in, double t);
 void RequestRedraw(SimInstance& in, int force, int rebuild, int running);
 
+// Runs the body of an export. No exception crosses the C interface: a call that throws (memory
+// exhausted half-way, a failing host callback) ends as a call that did nothing more, returning
+// `failed`; the lock guards on the way out have released the lock.
+template <class F> void Shield(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+template <class R, class F> R Shield(R failed, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
+
 // True when all n values are finite; used to ignore calls with NaN or infinite numbers.
 bool AllFinite(const double* v, int n);
 inline bool Finite3(const double* v) {

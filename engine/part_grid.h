@@ -44,7 +44,7 @@ bool SizeGrid(PartGrid& g, double resolution);
 // Tile size and counts from cellsX, cellsZ; flags all set.
 void SizeTiles(PartGrid& g);
 // True when `bytes` more can be allocated without endangering the process (half of what the
-// machine has available).
+// machine has available and the process's limits allow, see memory_budget.h).
 bool MemoryAvailable(double bytes);
 // True when `cells` cells of both surfaces and their reload copy fit into available memory.
 bool GridFitsMemory(double cells);
