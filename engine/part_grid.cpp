@@ -46,6 +46,7 @@ void SetAllTiles(PartGrid& g) {
     g.topDirty.assign(n, 1);
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
+    g.highestTop = -1;
 }
 
 void CopyToReload(PartGrid& g) {

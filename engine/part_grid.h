@@ -28,6 +28,8 @@ struct PartGrid {
     // [tz + tx * tilesZ]: no top in the tile lies above this. Cuts only lower the tops, so a bound stays
     // true until the whole grid changes (SetAllTiles), which resets it to unknown (infinity).
     std::vector<float> tileTopBound;
+    // Highest top of the current and reload surfaces, -1 = not known yet; reset with the tile bounds.
+    double highestTop = -1;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;
