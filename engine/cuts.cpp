@@ -1,6 +1,7 @@
 // Milling moves: straight lines along a digital line of cells, arcs in angle steps of half a cell,
 // and the jump without cutting.
 #include "engine/cut.h"
+#include "engine/move_clip.h"
 #include "engine/part_grid.h"
 #include "engine/tool_model.h"
 #include "engine/turning_link.h"
@@ -109,12 +110,49 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     const double e = s[1] > t[1] ? -r : r;
     double y = s[1], h = s[1];
     LineWalker walk{in, rep, st, feed};
+    // Air far from the part is passed over (move_clip.h): the steps before and after the region are
+    // not walked, and stamps above it only where the move ends.
+    const bool skipping = SkipAir(in, double(std::max(dx, dz)) + std::fabs(t[1] - s[1]) / r);
+    const StampRegion region = skipping ? ReachableRegion(in, rep) : StampRegion{};
+    auto air = [&](double height) {
+        const bool passOver = skipping && (region.empty || height > region.heightTop);
+        if (!passOver) ++in.moveSteps;
+        return passOver;
+    };
+    // Steps of the major axis to walk; jumps over the ones before the region.
+    auto enter = [&](long major, long minor, int& cMajor, int& cMinor, int eMajor, int eMinor, long& error,
+                     double u, bool majorIsX) {
+        LineSteps walkSteps{0, major - 1};
+        if (skipping) {
+            walkSteps =
+                LineStepsInRegion(region, majorIsX, major, minor, cMajor, eMajor, cMinor, eMinor, s[1], u, r);
+            if (walkSteps.first > walkSteps.last) walkSteps = {major, major - 1};
+        }
+        in.moveSteps += uint64_t(std::max(0L, walkSteps.last - walkSteps.first + 1));
+        if (const long n = walkSteps.first; n > 0) {
+            WidenOnly(in, rep, sx, sz, s[1]);
+            const long k = MinorSteps(n, major, minor);
+            cMajor += eMajor * int(n);
+            cMinor += eMinor * int(k);
+            error = 2 * minor * (n + 1) - major - 2 * major * k;
+            y = h = Accumulate(s[1], u, n);
+            st.samplePos[0] = (majorIsX ? cMajor : cMinor) * r, st.samplePos[1] = y;
+            st.samplePos[2] = (majorIsX ? cMinor : cMajor) * r;
+        }
+        return walkSteps;
+    };
+    // Past the region: the rest of the line is air up to its end.
+    auto leave = [&](long major, long n, double u) {
+        y = h = Accumulate(y, u, major - n);
+        in.lastStampValid = 0;
+    };
     // Stamps at one cell: at y, then every cell size in height towards `next`.
     auto cellStamps = [&](int cx, int cz, double next) {
         if (!walk.StampAt(cx, cz, y)) return false;
         while (std::fabs(next - h) > r) {
             h += e;
             y = h;
+            if (air(y)) continue;
             if (!walk.StampAt(cx, cz, y)) return false;
         }
         return true;
@@ -124,7 +162,14 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     if (dx >= dz && dx > 0) {
         const double u = (t[1] - s[1]) / dx;
         long error = 2L * dz - dx;
+        const LineSteps steps = enter(dx, dz, cx, cz, ex, ez, error, u, true);
+        long n = steps.first;
         while (running && cx != tx) {
+            if (n > steps.last) {
+                leave(dx, n, u);
+                break;
+            }
+            ++n;
             double next = y + u;
             if (!(running = cellStamps(cx, cz, next))) break;
             if (error >= 0) error -= 2L * dx, cz += ez;
@@ -135,7 +180,14 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     } else if (dz > dx) {
         const double u = (t[1] - s[1]) / dz;
         long error = 2L * dx - dz;
+        const LineSteps steps = enter(dz, dx, cz, cx, ez, ex, error, u, false);
+        long n = steps.first;
         while (running && cz != tz) {
+            if (n > steps.last) {
+                leave(dz, n, u);
+                break;
+            }
+            ++n;
             double next = y + u;
             if (!(running = cellStamps(cx, cz, next))) break;
             if (error >= 0) error -= 2L * dz, cx += ex;
@@ -152,6 +204,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
                 h = t[1];
             else
                 break;
+            if (h != t[1] && air(h)) continue;
             if (!walk.StampAt(tx, tz, h)) break;
         }
     }
@@ -218,7 +271,28 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
         int lastCu = 0, lastCw = 0;
         bool havePrev = false;
         const long steps = long(std::ceil(sweep / delta));
+        // Air far from the part is passed over (move_clip.h): only the ranges of steps that may
+        // stamp in the region are walked.
+        const ArcGeometry geo{plane, U(c), W(c), vu, vw, k, delta, R, A(s), axialStep};
+        const long inside = double(steps) * delta < sweep ? steps : steps - 1;
+        const bool skipping = SkipAir(in, double(inside));
+        const StepRanges ranges =
+            skipping ? ArcStepsInRegion(ReachableRegion(in, rep), geo, inside) : StepRanges{{1, inside}};
+        for (const auto& [first, last] : ranges)
+            in.moveSteps += uint64_t(last - first + 1);
+        size_t range = 0;
         for (long n = 1; n < steps + 1; ++n) {
+            if (skipping && n <= inside) {
+                while (range < ranges.size() && ranges[range].second < n)
+                    ++range;
+                const long gapEnd = range < ranges.size() ? ranges[range].first - 1 : inside;
+                if (n <= gapEnd) {
+                    SkipArcSteps(in, rep, geo, n, gapEnd, q, lastCu, lastCw);
+                    havePrev = true;
+                    n = gapEnd;
+                    continue;
+                }
+            }
             const double phi = n * delta;
             if (!(phi < sweep)) break;
             const double ca = std::cos(k * phi), sa = std::sin(k * phi);
@@ -268,41 +342,47 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
 extern "C" {
 
 void FraxionMoveSkip(SimInstance* instance, const double* position) {
-    if (!instance || !Finite3(position)) return;
-    SimInstance& in = *instance;
-    MachineToModel(in, position, in.toolPos);
-    in.lastStampValid = 0;
-    RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
-    if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
-        RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
-        in.redrawPending = 0;
-    }
+    Shield([&] {
+        if (!instance || !Finite3(position)) return;
+        SimInstance& in = *instance;
+        MachineToModel(in, position, in.toolPos);
+        in.lastStampValid = 0;
+        RecordPath(in, in.toolPos, nullptr, 0, 0, 0, 0, 1);
+        if (in.liveUpdate && (in.redrawPending || !in.stopRequested || in.speed == 0)) {
+            RequestRedraw(in, 0, in.redrawPending ? 1 : 0, in.redrawPending ? 0 : 1);
+            in.redrawPending = 0;
+        }
+    });
 }
 
 void FraxionMoveLin(SimInstance* instance, const double* target, double feed, double* envMin, double* envMax,
                     int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
                     int* collision, int stopOnCollision, int rapid) {
-    if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
-    instance->stopRequested = 0;
-    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                         removedVolume, cutSection, collision,    stopOnCollision};
-    if (instance->Turning)
-        TurningMoveLin(*instance, target, feed, rep, rapid);
-    else
-        CutLine(*instance, target, feed, rep, rapid);
+    Shield([&] {
+        if (!instance || !Finite3(target) || !std::isfinite(feed)) return;
+        instance->stopRequested = 0;
+        const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                             removedVolume, cutSection, collision,    stopOnCollision};
+        if (instance->Turning)
+            TurningMoveLin(*instance, target, feed, rep, rapid);
+        else
+            CutLine(*instance, target, feed, rep, rapid);
+    });
 }
 
 void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw, int plane,
                     double feed, double* envMin, double* envMax, int envelopeOnly, double* pathLength,
                     double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
-    if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
-    instance->stopRequested = 0;
-    const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                         removedVolume, cutSection, collision,    stopOnCollision};
-    if (instance->Turning)
-        TurningMoveArc(*instance, end, centre, ccw, feed, rep);
-    else
-        CutArc(*instance, end, centre, ccw, plane, feed, rep);
+    Shield([&] {
+        if (!instance || !Finite3(end) || !Finite3(centre) || !std::isfinite(feed)) return;
+        instance->stopRequested = 0;
+        const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                             removedVolume, cutSection, collision,    stopOnCollision};
+        if (instance->Turning)
+            TurningMoveArc(*instance, end, centre, ccw, feed, rep);
+        else
+            CutArc(*instance, end, centre, ccw, plane, feed, rep);
+    });
 }
 
 } // extern "C"

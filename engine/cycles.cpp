@@ -136,181 +136,193 @@ void FraxionMillRectPocket(SimInstance* instance, double U, double V, double K, 
                            double rapidFeed, double* envMin, double* envMax, int envelopeOnly,
                            double* pathLength, double* removedVolume, double* cutSection, int* collision,
                            int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {U, V, K, toolDiameter, bottomZ, D, H, I, feed, plungeFeed, rapidFeed};
-    if (!Ready(instance, values, 11, rep)) return;
-    Cycle c(*instance, rep);
-    if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter > U || toolDiameter > V || K < 0)
-        return;
-    if (K == 0) K = toolDiameter / 2;
-    const double hx = U / 2 - toolDiameter / 2, hy = V / 2 - toolDiameter / 2;
-    Levels lv = MakeLevels(c, bottomZ, D, H);
-    if (!lv.Sane() || std::max(hx, hy) / K > kMaxRepeats) return;
-    c.Begin();
-    double d = lv.First();
-    if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
-    for (;;) {
-        const double z = c.Zs - d;
-        double ox = std::min(hx, K), oy = std::min(hy, K);
-        for (;;) {
-            const double lap[5][2] = {{ox, oy}, {ox, -oy}, {-ox, -oy}, {-ox, oy}, {ox, oy}};
-            for (const auto& p : lap) {
-                double x, y;
-                c.Offset(p[0], p[1], I, x, y);
-                if (!c.Line(x, y, z, feed, 0)) return;
-            }
-            if (ox >= hx && oy == hy) break;
-            ox = std::min(ox + K, hx), oy = std::min(oy + K, hy);
-        }
-        double here[3];
-        ModelToMachine(*instance, instance->toolPos, here);
-        if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {U, V, K, toolDiameter, bottomZ, D, H, I, feed, plungeFeed, rapidFeed};
+        if (!Ready(instance, values, 11, rep)) return;
+        Cycle c(*instance, rep);
+        if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter > U || toolDiameter > V || K < 0)
             return;
-        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
-    }
+        if (K == 0) K = toolDiameter / 2;
+        const double hx = U / 2 - toolDiameter / 2, hy = V / 2 - toolDiameter / 2;
+        Levels lv = MakeLevels(c, bottomZ, D, H);
+        if (!lv.Sane() || std::max(hx, hy) / K > kMaxRepeats) return;
+        c.Begin();
+        double d = lv.First();
+        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        for (;;) {
+            const double z = c.Zs - d;
+            double ox = std::min(hx, K), oy = std::min(hy, K);
+            for (;;) {
+                const double lap[5][2] = {{ox, oy}, {ox, -oy}, {-ox, -oy}, {-ox, oy}, {ox, oy}};
+                for (const auto& p : lap) {
+                    double x, y;
+                    c.Offset(p[0], p[1], I, x, y);
+                    if (!c.Line(x, y, z, feed, 0)) return;
+                }
+                if (ox >= hx && oy == hy) break;
+                ox = std::min(ox + K, hx), oy = std::min(oy + K, hy);
+            }
+            double here[3];
+            ModelToMachine(*instance, instance->toolPos, here);
+            if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
+                return;
+            if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
+        }
+    });
 }
 
 void FraxionMillCircPocket(SimInstance* instance, double R, double K, double toolDiameter, double bottomZ,
                            double D, double H, double feed, double plungeFeed, double rapidFeed,
                            double* envMin, double* envMax, int envelopeOnly, double* pathLength,
                            double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {R, K, toolDiameter, bottomZ, D, H, feed, plungeFeed, rapidFeed};
-    if (!Ready(instance, values, 9, rep)) return;
-    Cycle c(*instance, rep);
-    if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter / 2 > R || K < 0) return;
-    if (K == 0) K = toolDiameter / 2;
-    const double rmax = R - toolDiameter / 2;
-    Levels lv = MakeLevels(c, bottomZ, D, H);
-    if (!lv.Sane() || rmax / K > kMaxRepeats) return;
-    c.Begin();
-    double d = lv.First();
-    if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
-    for (;;) {
-        const double z = c.Zs - d;
-        for (double rho = std::min(K, rmax);; rho = std::min(rho + K, rmax)) {
-            if (!c.Line(c.Xs + rho, c.Ys, z, feed, 0)) return;
-            if (!c.Arc(c.Xs + rho, c.Ys, z, c.Xs, c.Ys, 0, feed)) return;
-            if (rho >= rmax) break;
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {R, K, toolDiameter, bottomZ, D, H, feed, plungeFeed, rapidFeed};
+        if (!Ready(instance, values, 9, rep)) return;
+        Cycle c(*instance, rep);
+        if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter / 2 > R || K < 0) return;
+        if (K == 0) K = toolDiameter / 2;
+        const double rmax = R - toolDiameter / 2;
+        Levels lv = MakeLevels(c, bottomZ, D, H);
+        if (!lv.Sane() || rmax / K > kMaxRepeats) return;
+        c.Begin();
+        double d = lv.First();
+        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        for (;;) {
+            const double z = c.Zs - d;
+            for (double rho = std::min(K, rmax);; rho = std::min(rho + K, rmax)) {
+                if (!c.Line(c.Xs + rho, c.Ys, z, feed, 0)) return;
+                if (!c.Arc(c.Xs + rho, c.Ys, z, c.Xs, c.Ys, 0, feed)) return;
+                if (rho >= rmax) break;
+            }
+            double here[3];
+            ModelToMachine(*instance, instance->toolPos, here);
+            if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
+                return;
+            if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
         }
-        double here[3];
-        ModelToMachine(*instance, instance->toolPos, here);
-        if (!c.Line(here[0], here[1], z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1))
-            return;
-        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
-    }
+    });
 }
 
 void FraxionMillSlotPocket(SimInstance* instance, double U, double V, double toolDiameter, double bottomZ,
                            double D, double H, double I, double feed, double plungeFeed, double rapidFeed,
                            double* envMin, double* envMax, int envelopeOnly, double* pathLength,
                            double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {U, V, toolDiameter, bottomZ, D, H, I, feed, plungeFeed, rapidFeed};
-    if (!Ready(instance, values, 10, rep)) return;
-    Cycle c(*instance, rep);
-    if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter > U || toolDiameter > V) return;
-    const double h = V / 2 - toolDiameter / 2, Lc = U - 2 * h;
-    Levels lv = MakeLevels(c, bottomZ, D, H);
-    if (!lv.Sane()) return;
-    c.Begin();
-    double d = lv.First();
-    if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
-    for (;;) {
-        const double z = c.Zs - d;
-        double x1, y1, x2, y2, x3, y3, x4, y4, cx0, cy0, cx1, cy1;
-        c.Offset(0, -h, I, x1, y1);
-        c.Offset(0, h, I, x2, y2);
-        c.Offset(Lc, h, I, x3, y3);
-        c.Offset(Lc, -h, I, x4, y4);
-        c.Offset(0, 0, I, cx0, cy0);
-        c.Offset(Lc, 0, I, cx1, cy1);
-        if (!c.Line(x1, y1, z, feed, 0) || !c.Arc(x2, y2, z, cx0, cy0, 0, feed) ||
-            !c.Line(x3, y3, z, feed, 0) || !c.Arc(x4, y4, z, cx1, cy1, 0, feed) ||
-            !c.Line(x1, y1, z, feed, 0))
-            return;
-        if (!c.Line(x1, y1, z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1)) return;
-        if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
-    }
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {U, V, toolDiameter, bottomZ, D, H, I, feed, plungeFeed, rapidFeed};
+        if (!Ready(instance, values, 10, rep)) return;
+        Cycle c(*instance, rep);
+        if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter > U || toolDiameter > V) return;
+        const double h = V / 2 - toolDiameter / 2, Lc = U - 2 * h;
+        Levels lv = MakeLevels(c, bottomZ, D, H);
+        if (!lv.Sane()) return;
+        c.Begin();
+        double d = lv.First();
+        if (!c.Line(c.Xs, c.Ys, c.Zs - d, plungeFeed, 0)) return;
+        for (;;) {
+            const double z = c.Zs - d;
+            double x1, y1, x2, y2, x3, y3, x4, y4, cx0, cy0, cx1, cy1;
+            c.Offset(0, -h, I, x1, y1);
+            c.Offset(0, h, I, x2, y2);
+            c.Offset(Lc, h, I, x3, y3);
+            c.Offset(Lc, -h, I, x4, y4);
+            c.Offset(0, 0, I, cx0, cy0);
+            c.Offset(Lc, 0, I, cx1, cy1);
+            if (!c.Line(x1, y1, z, feed, 0) || !c.Arc(x2, y2, z, cx0, cy0, 0, feed) ||
+                !c.Line(x3, y3, z, feed, 0) || !c.Arc(x4, y4, z, cx1, cy1, 0, feed) ||
+                !c.Line(x1, y1, z, feed, 0))
+                return;
+            if (!c.Line(x1, y1, z + H, rapidFeed, 1) || !c.Line(c.Xs, c.Ys, z + H, rapidFeed, 1)) return;
+            if (!NextLevel(c, lv, d, rapidFeed, plungeFeed)) return;
+        }
+    });
 }
 
 void FraxionMillRectPlane(SimInstance* instance, double U, double V, double K, double toolDiameter,
                           double bottomZ, double D, double H, double I, double feed, double rapidFeed,
                           double* envMin, double* envMax, int envelopeOnly, double* pathLength,
                           double* removedVolume, double* cutSection, int* collision, int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {U, V, K, toolDiameter, bottomZ, D, H, I, feed, rapidFeed};
-    if (!Ready(instance, values, 10, rep)) return;
-    Cycle c(*instance, rep);
-    if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || !(U > 0) || toolDiameter > V || K < 0) return;
-    if (K == 0) K = toolDiameter / 2;
-    const double ex = H + toolDiameter / 2 + U / 2, ly = V / 2 - toolDiameter / 2;
-    Levels lv = MakeLevels(c, bottomZ, D, H);
-    if (!lv.Sane() || 2 * ly / K > kMaxRepeats) return;
-    c.Begin();
-    auto at = [&](double a, double b, double dz, double feedRate, int rapid) {
-        double x, y;
-        c.Offset(a, b, I, x, y);
-        return c.Line(x, y, c.Zs + dz, feedRate, rapid);
-    };
-    if (!at(-ex, -ly, 0, rapidFeed, 1)) return;
-    for (double d = lv.First();; d = lv.Next(d)) {
-        for (double y = -ly;;) {
-            if (!at(-ex, y, -d, rapidFeed, 1) || !at(ex, y, -d, feed, 0)) return;
-            if (y >= ly) break;
-            const double lift = H + lv.D - d;
-            if (!at(ex, y, lift, rapidFeed, 1)) return;
-            y = std::min(y + K, ly);
-            if (!at(-ex, y, lift, rapidFeed, 1)) return;
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {U, V, K, toolDiameter, bottomZ, D, H, I, feed, rapidFeed};
+        if (!Ready(instance, values, 10, rep)) return;
+        Cycle c(*instance, rep);
+        if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || !(U > 0) || toolDiameter > V || K < 0) return;
+        if (K == 0) K = toolDiameter / 2;
+        const double ex = H + toolDiameter / 2 + U / 2, ly = V / 2 - toolDiameter / 2;
+        Levels lv = MakeLevels(c, bottomZ, D, H);
+        if (!lv.Sane() || 2 * ly / K > kMaxRepeats) return;
+        c.Begin();
+        auto at = [&](double a, double b, double dz, double feedRate, int rapid) {
+            double x, y;
+            c.Offset(a, b, I, x, y);
+            return c.Line(x, y, c.Zs + dz, feedRate, rapid);
+        };
+        if (!at(-ex, -ly, 0, rapidFeed, 1)) return;
+        for (double d = lv.First();; d = lv.Next(d)) {
+            for (double y = -ly;;) {
+                if (!at(-ex, y, -d, rapidFeed, 1) || !at(ex, y, -d, feed, 0)) return;
+                if (y >= ly) break;
+                const double lift = H + lv.D - d;
+                if (!at(ex, y, lift, rapidFeed, 1)) return;
+                y = std::min(y + K, ly);
+                if (!at(-ex, y, lift, rapidFeed, 1)) return;
+            }
+            if (lv.Last(d)) {
+                if (at(ex, ly, 0, rapidFeed, 1)) c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
+                return;
+            }
+            if (!at(ex, ly, H - d, rapidFeed, 1) || !at(-ex, -ly, H - d, rapidFeed, 1)) return;
         }
-        if (lv.Last(d)) {
-            if (at(ex, ly, 0, rapidFeed, 1)) c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
-            return;
-        }
-        if (!at(ex, ly, H - d, rapidFeed, 1) || !at(-ex, -ly, H - d, rapidFeed, 1)) return;
-    }
+    });
 }
 
 void FraxionMillSingleBore(SimInstance* instance, double holeX, double holeY, double bottomZ, double D,
                            double H, double feed, double rapidFeed, double* envMin, double* envMax,
                            int envelopeOnly, double* pathLength, double* removedVolume, double* cutSection,
                            int* collision, int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {holeX, holeY, bottomZ, D, H, feed, rapidFeed};
-    if (!Ready(instance, values, 7, rep)) return;
-    Cycle c(*instance, rep);
-    if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0)) return;
-    const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
-    if ((total - H) / peck > kMaxRepeats) return;
-    c.Begin();
-    if (!c.Line(holeX, holeY, c.Zs, rapidFeed, 1)) return;
-    Peck(c, holeX, holeY, total, H, peck, feed, rapidFeed);
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {holeX, holeY, bottomZ, D, H, feed, rapidFeed};
+        if (!Ready(instance, values, 7, rep)) return;
+        Cycle c(*instance, rep);
+        if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0)) return;
+        const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
+        if ((total - H) / peck > kMaxRepeats) return;
+        c.Begin();
+        if (!c.Line(holeX, holeY, c.Zs, rapidFeed, 1)) return;
+        Peck(c, holeX, holeY, total, H, peck, feed, rapidFeed);
+    });
 }
 
 void FraxionMillCircBore(SimInstance* instance, double R, int J, double bottomZ, double D, double H, double I,
                          double feed, double rapidFeed, double* envMin, double* envMax, int envelopeOnly,
                          double* pathLength, double* removedVolume, double* cutSection, int* collision,
                          int stopOnCollision) {
-    MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
-                   removedVolume, cutSection, collision,    stopOnCollision};
-    const double values[] = {R, bottomZ, D, H, I, feed, rapidFeed};
-    if (!Ready(instance, values, 7, rep)) return;
-    Cycle c(*instance, rep);
-    if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0) || J < 1 || J > kMaxRepeats) return;
-    const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
-    if ((total - H) / peck > kMaxRepeats) return;
-    c.Begin();
-    for (int k = 0; k < J; ++k) {
-        double x, y;
-        c.Offset(R, 0, I + k * 360.0 / J, x, y);
-        if (!c.Line(x, y, c.Zs, rapidFeed, 1) || !Peck(c, x, y, total, H, peck, feed, rapidFeed)) return;
-    }
-    c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
+    Shield([&] {
+        MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
+                       removedVolume, cutSection, collision,    stopOnCollision};
+        const double values[] = {R, bottomZ, D, H, I, feed, rapidFeed};
+        if (!Ready(instance, values, 7, rep)) return;
+        Cycle c(*instance, rep);
+        if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0) || J < 1 || J > kMaxRepeats) return;
+        const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
+        if ((total - H) / peck > kMaxRepeats) return;
+        c.Begin();
+        for (int k = 0; k < J; ++k) {
+            double x, y;
+            c.Offset(R, 0, I + k * 360.0 / J, x, y);
+            if (!c.Line(x, y, c.Zs, rapidFeed, 1) || !Peck(c, x, y, total, H, peck, feed, rapidFeed)) return;
+        }
+        c.Line(c.Xs, c.Ys, c.Zs, rapidFeed, 1);
+    });
 }
 
 } // extern "C"

@@ -55,6 +55,10 @@ struct SimInstance {
     PathList paths; // recorded tool paths; read by the viewer under LibraryLock
     EngineClock clock = SystemClock();
     uint64_t cellVisits = 0; // tool-map elements applied to grid cells, for benchmarks
+    // Milling moves pass over stretches of air far from the part without walking them (see
+    // move_clip.h); tests turn it off to compare with the full walk.
+    bool skipAir = true;
+    uint64_t moveSteps = 0; // steps milling moves walked (skipped air not counted), for tests
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,
@@ -81,6 +85,23 @@ void RedrawDuringMove(SimInstance& in);
 // Waits until `t` simulated seconds of the current move have passed in real time / speed.
 void PaceTo(SimInstance& in, double t);
 void RequestRedraw(SimInstance& in, int force, int rebuild, int running);
+
+// Runs the body of an export. No exception crosses the C interface: a call that throws (memory
+// exhausted half-way, a failing host callback) ends as a call that did nothing more, returning
+// `failed`; the lock guards on the way out have released the lock.
+template <class F> void Shield(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+template <class R, class F> R Shield(R failed, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
 
 // True when all n values are finite; used to ignore calls with NaN or infinite numbers.
 bool AllFinite(const double* v, int n);

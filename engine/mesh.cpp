@@ -314,31 +314,33 @@ class CollectingSink : public TileSink {
 } // namespace
 
 extern "C" int FraxionGetPartMesh(SimInstance* instance, Triangle** triangles, int* count, int fromSaved) {
-    if (!instance || !instance->part || !triangles || !count) return 0;
-    CollectingSink sink;
-    {
-        LibraryGuard guard(LibraryLock());
-        const PartGrid& g = *instance->part;
-        if (instance->Turning) {
-            std::vector<Triangle> turned;
-            if (!TurningMesh(fromSaved ? g.savedProfile : g.profile, turned)) return 0;
-            sink.Append(turned);
-        } else if (!g.top.empty()) {
-            const float* top = fromSaved ? g.savedTop.data() : g.top.data();
-            const float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
-            const float* refTop = fromSaved ? nullptr : g.savedTop.data();
-            const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
-            for (int tx = 0; tx < g.tilesX; ++tx)
-                for (int tz = 0; tz < g.tilesZ; ++tz) {
-                    TriangulateTile(g, top, bottom, refTop, tx, tz, true, instance->resolution, sink);
-                    TriangulateTile(g, bottom, top, refBottom, tx, tz, false, instance->resolution, sink);
-                }
+    return Shield(0, [&]() -> int {
+        if (!instance || !instance->part || !triangles || !count) return 0;
+        CollectingSink sink;
+        {
+            LibraryGuard guard(LibraryLock());
+            const PartGrid& g = *instance->part;
+            if (instance->Turning) {
+                std::vector<Triangle> turned;
+                if (!TurningMesh(fromSaved ? g.savedProfile : g.profile, turned)) return 0;
+                sink.Append(turned);
+            } else if (!g.top.empty()) {
+                const float* top = fromSaved ? g.savedTop.data() : g.top.data();
+                const float* bottom = fromSaved ? g.savedBottom.data() : g.bottom.data();
+                const float* refTop = fromSaved ? nullptr : g.savedTop.data();
+                const float* refBottom = fromSaved ? nullptr : g.savedBottom.data();
+                for (int tx = 0; tx < g.tilesX; ++tx)
+                    for (int tz = 0; tz < g.tilesZ; ++tz) {
+                        TriangulateTile(g, top, bottom, refTop, tx, tz, true, instance->resolution, sink);
+                        TriangulateTile(g, bottom, top, refBottom, tx, tz, false, instance->resolution, sink);
+                    }
+            }
         }
-    }
-    int n = 0;
-    Triangle* out = sink.Release(n);
-    if (!out) return 0;
-    *triangles = out;
-    *count = n;
-    return 1;
+        int n = 0;
+        Triangle* out = sink.Release(n);
+        if (!out) return 0;
+        *triangles = out;
+        *count = n;
+        return 1;
+    });
 }

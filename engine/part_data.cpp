@@ -100,101 +100,112 @@ std::unique_ptr<PartGrid> ReadTurningBlock(const uint8_t* data, size_t size) {
 extern "C" {
 
 void FraxionSavePart(SimInstance* instance) {
-    if (!instance) return;
-    SimInstance& in = *instance;
-    {
-        LibraryGuard guard(LibraryLock());
-        if (in.part) {
-            if (in.Turning) {
-                in.part->savedProfile = in.part->profile;
-            } else {
-                CopyToReload(*in.part);
-                SetAllTiles(*in.part);
+    Shield([&] {
+        if (!instance) return;
+        SimInstance& in = *instance;
+        {
+            LibraryGuard guard(LibraryLock());
+            if (in.part) {
+                if (in.Turning) {
+                    in.part->savedProfile = in.part->profile;
+                } else {
+                    CopyToReload(*in.part);
+                    SetAllTiles(*in.part);
+                }
             }
         }
-    }
-    ChangeNotification(in);
+        ChangeNotification(in);
+    });
 }
 
 void FraxionReloadPart(SimInstance* instance) {
-    if (!instance) return;
-    SimInstance& in = *instance;
-    {
-        LibraryGuard guard(LibraryLock());
-        if (in.part) {
-            PartGrid& g = *in.part;
-            if (in.Turning) {
-                g.profile = g.savedProfile;
-                g.partVolume = g.profile.empty() ? 0 : TurningVolume(g.profile);
-            } else {
-                g.top = g.savedTop;
-                g.bottom = g.savedBottom;
-                SetAllTiles(g);
+    Shield([&] {
+        if (!instance) return;
+        SimInstance& in = *instance;
+        {
+            LibraryGuard guard(LibraryLock());
+            if (in.part) {
+                PartGrid& g = *in.part;
+                if (in.Turning) {
+                    g.profile = g.savedProfile;
+                    g.partVolume = g.profile.empty() ? 0 : TurningVolume(g.profile);
+                } else {
+                    g.top = g.savedTop;
+                    g.bottom = g.savedBottom;
+                    SetAllTiles(g);
+                }
             }
         }
-    }
-    ClearPaths(in);
-    ChangeNotification(in);
+        ClearPaths(in);
+        ChangeNotification(in);
+    });
 }
 
 int FraxionGetPartData(SimInstance* instance, void** data, int* size, int fromSaved) {
-    if (!instance || !instance->part || !data || !size) return 0;
-    const SimInstance& in = *instance;
-    const PartGrid& g = *in.part;
-    std::vector<uint8_t> block(kPartDataHeader);
-    PutDouble(block.data(), in.resolution);
-    EncodePartRecord(g, block.data() + 8);
-    if (in.Turning) {
-        const auto& points = fromSaved ? g.savedProfile : g.profile;
-        block.resize(kPartDataHeader + 4 + kPointSize * points.size());
-        PutInt32(block.data() + kPartDataHeader, int32_t(points.size()));
-        for (size_t i = 0; i < points.size(); ++i) {
-            uint8_t* p = block.data() + kPartDataHeader + 4 + kPointSize * i;
-            PutDouble(p, points[i].x);
-            PutDouble(p + 8, points[i].y);
+    return Shield(0, [&]() -> int {
+        if (!instance || !instance->part || !data || !size) return 0;
+        const SimInstance& in = *instance;
+        const PartGrid& g = *in.part;
+        std::vector<uint8_t> block(kPartDataHeader);
+        PutDouble(block.data(), in.resolution);
+        EncodePartRecord(g, block.data() + 8);
+        if (in.Turning) {
+            const auto& points = fromSaved ? g.savedProfile : g.profile;
+            block.resize(kPartDataHeader + 4 + kPointSize * points.size());
+            PutInt32(block.data() + kPartDataHeader, int32_t(points.size()));
+            for (size_t i = 0; i < points.size(); ++i) {
+                uint8_t* p = block.data() + kPartDataHeader + 4 + kPointSize * i;
+                PutDouble(p, points[i].x);
+                PutDouble(p + 8, points[i].y);
+            }
+        } else {
+            AppendStream(block, fromSaved ? g.savedTop : g.top);
+            AppendStream(block, fromSaved ? g.savedBottom : g.bottom);
         }
-    } else {
-        AppendStream(block, fromSaved ? g.savedTop : g.top);
-        AppendStream(block, fromSaved ? g.savedBottom : g.bottom);
-    }
-    if (block.size() > size_t(INT_MAX)) return 0; // cannot be described by the int size
-    void* out = HandOut(block);
-    if (!out) return 0;
-    *data = out;
-    *size = int(block.size());
-    return 1;
+        if (block.size() > size_t(INT_MAX)) return 0; // cannot be described by the int size
+        void* out = HandOut(block);
+        if (!out) return 0;
+        *data = out;
+        *size = int(block.size());
+        return 1;
+    });
 }
 
 void FraxionPutPartData(SimInstance* instance, const void* data, int size) {
-    if (!instance) return;
-    SimInstance& in = *instance;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    std::unique_ptr<PartGrid> part;
-    double resolution = 0;
-    if (bytes && size >= int(kPartDataHeader)) {
-        resolution = GetDouble(bytes);
-        if (std::isfinite(resolution) && resolution > 0)
-            part = in.Turning ? ReadTurningBlock(bytes, size_t(size)) : ReadMillingBlock(bytes, size_t(size));
-    }
-    {
-        LibraryGuard guard(LibraryLock());
-        MakeToolPosAbsolute(in);
-        in.part.reset(); // a bad block leaves no part clamped
-        if (part) {
-            in.resolution = resolution;
-            in.part = std::move(part);
-            if (in.tool && !in.Turning) RebuildToolMap(in);
+    Shield([&] {
+        if (!instance) return;
+        SimInstance& in = *instance;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        std::unique_ptr<PartGrid> part;
+        double resolution = 0;
+        if (bytes && size >= int(kPartDataHeader)) {
+            resolution = GetDouble(bytes);
+            if (std::isfinite(resolution) && resolution > 0)
+                part = in.Turning ? ReadTurningBlock(bytes, size_t(size))
+                                  : ReadMillingBlock(bytes, size_t(size));
         }
-        MakeToolPosRelative(in);
-        in.lastStampValid = 0;
-    }
-    ClearPaths(in);
-    ChangeNotification(in);
+        {
+            LibraryGuard guard(LibraryLock());
+            MakeToolPosAbsolute(in);
+            in.part.reset(); // a bad block leaves no part clamped
+            if (part) {
+                in.resolution = resolution;
+                in.part = std::move(part);
+                if (in.tool && !in.Turning) RebuildToolMap(in);
+            }
+            MakeToolPosRelative(in);
+            in.lastStampValid = 0;
+        }
+        ClearPaths(in);
+        ChangeNotification(in);
+    });
 }
 
 int FraxionDisposeMem(void* memory) {
-    std::free(memory);
-    return 0;
+    return Shield(0, [&]() -> int {
+        std::free(memory);
+        return 0;
+    });
 }
 
 } // extern "C"

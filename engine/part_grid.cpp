@@ -2,36 +2,16 @@
 #include "engine/part_grid.h"
 
 #include "engine/instance.h"
+#include "engine/memory_budget.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-// Bytes the machine can still give, from the kernel's estimate of available memory.
-double AvailableBytes() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    double value = 0;
-    std::string unit;
-    while (meminfo >> key >> value) {
-        std::getline(meminfo, unit);
-        if (key == "MemAvailable:") return value * 1024.0;
-    }
-    long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? double(pages) * double(size) : 0.0;
-}
-
-} // namespace
 
 bool MemoryAvailable(double bytes) {
     // Keep half of what is available for everything else, so a fine resolution or a hostile
     // model never ends in an out-of-memory kill.
-    return bytes <= AvailableBytes() * 0.5;
+    return bytes <= UsableMemoryBytes() * 0.5;
 }
 
 bool GridFitsMemory(double cells) {
@@ -66,6 +46,7 @@ void SetAllTiles(PartGrid& g) {
     g.topDirty.assign(n, 1);
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
+    g.highestTop = -1;
 }
 
 void CopyToReload(PartGrid& g) {

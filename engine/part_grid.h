@@ -28,6 +28,8 @@ struct PartGrid {
     // [tz + tx * tilesZ]: no top in the tile lies above this. Cuts only lower the tops, so a bound stays
     // true until the whole grid changes (SetAllTiles), which resets it to unknown (infinity).
     std::vector<float> tileTopBound;
+    // Highest top of the current and reload surfaces, -1 = not known yet; reset with the tile bounds.
+    double highestTop = -1;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;
@@ -44,7 +46,7 @@ bool SizeGrid(PartGrid& g, double resolution);
 // Tile size and counts from cellsX, cellsZ; flags all set.
 void SizeTiles(PartGrid& g);
 // True when `bytes` more can be allocated without endangering the process (half of what the
-// machine has available).
+// machine has available and the process's limits allow, see memory_budget.h).
 bool MemoryAvailable(double bytes);
 // True when `cells` cells of both surfaces and their reload copy fit into available memory.
 bool GridFitsMemory(double cells);

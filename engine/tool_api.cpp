@@ -21,51 +21,59 @@ bool ShapeIsFinite(const ToolShape& s, bool turning) {
 extern "C" {
 
 void FraxionClampTool(SimInstance* instance, const ToolShape* shape, int toolNumber) {
-    if (!instance || !shape || !ShapeIsFinite(*shape, instance->Turning != 0)) return;
-    SimInstance& in = *instance;
-    {
-        LibraryGuard guard(LibraryLock());
-        in.tool.reset();
-        auto tool = std::make_unique<ToolModel>();
-        std::memcpy(&tool->shape, shape, sizeof(ToolShape));
-        tool->toolNumber = toolNumber;
-        in.tool = std::move(tool);
-        if (in.Turning)
-            TurningPrepareTool(in, *in.tool);
-        else
-            RebuildToolMap(in);
-        in.lastStampValid = 0;
-    }
-    ChangeNotification(in);
+    Shield([&] {
+        if (!instance || !shape || !ShapeIsFinite(*shape, instance->Turning != 0)) return;
+        SimInstance& in = *instance;
+        {
+            LibraryGuard guard(LibraryLock());
+            in.tool.reset();
+            auto tool = std::make_unique<ToolModel>();
+            std::memcpy(&tool->shape, shape, sizeof(ToolShape));
+            tool->toolNumber = toolNumber;
+            in.tool = std::move(tool);
+            if (in.Turning)
+                TurningPrepareTool(in, *in.tool);
+            else
+                RebuildToolMap(in);
+            in.lastStampValid = 0;
+        }
+        ChangeNotification(in);
+    });
 }
 
 void FraxionReleaseTool(SimInstance* instance) {
-    if (!instance) return;
-    {
-        LibraryGuard guard(LibraryLock());
-        instance->tool.reset();
-    }
-    ChangeNotification(*instance);
+    Shield([&] {
+        if (!instance) return;
+        {
+            LibraryGuard guard(LibraryLock());
+            instance->tool.reset();
+        }
+        ChangeNotification(*instance);
+    });
 }
 
 int FraxionToolProfile(int turning, ProfilePoint** points, int* count, const ToolShape* shape) {
-    if (!points || !count || !shape || !ShapeIsFinite(*shape, turning != 0)) return 0;
-    std::vector<ProfilePoint> out;
-    bool ok = turning ? TurningOutline(*shape, out)
-                      : (shape->free ? FreeFormOutline(*shape, out) : ParametricOutline(*shape, out));
-    if (!ok || out.empty()) return 0;
-    auto* block = static_cast<ProfilePoint*>(std::malloc(out.size() * sizeof(ProfilePoint)));
-    if (!block) return 0;
-    std::memcpy(block, out.data(), out.size() * sizeof(ProfilePoint));
-    *points = block;
-    *count = int(out.size());
-    return 1;
+    return Shield(0, [&]() -> int {
+        if (!points || !count || !shape || !ShapeIsFinite(*shape, turning != 0)) return 0;
+        std::vector<ProfilePoint> out;
+        bool ok = turning ? TurningOutline(*shape, out)
+                          : (shape->free ? FreeFormOutline(*shape, out) : ParametricOutline(*shape, out));
+        if (!ok || out.empty()) return 0;
+        auto* block = static_cast<ProfilePoint*>(std::malloc(out.size() * sizeof(ProfilePoint)));
+        if (!block) return 0;
+        std::memcpy(block, out.data(), out.size() * sizeof(ProfilePoint));
+        *points = block;
+        *count = int(out.size());
+        return 1;
+    });
 }
 
 void FraxionTurnToolOffset(SimInstance* instance, double* offsetX, double* offsetZ, const ToolShape* shape) {
-    (void)instance; // the offset depends on the shape only
-    if (!offsetX || !offsetZ || !shape || !ShapeIsFinite(*shape, true)) return;
-    TurningToolOffset(*shape, offsetX, offsetZ);
+    Shield([&] {
+        (void)instance; // the offset depends on the shape only
+        if (!offsetX || !offsetZ || !shape || !ShapeIsFinite(*shape, true)) return;
+        TurningToolOffset(*shape, offsetX, offsetZ);
+    });
 }
 
 } // extern "C"

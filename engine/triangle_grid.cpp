@@ -95,6 +95,7 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
     if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
         double R[3][3];
         RotationMatrix(angles, R);
+        if (!MemoryAvailable(double(count) * sizeof(Triangle))) return nullptr;
         rotated.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
             Rotate(R, triangles[i].a, rotated[i].a);
@@ -159,10 +160,22 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
     std::vector<std::atomic<uint8_t>> done(static_cast<size_t>(columns));
     for (auto& d : done)
         d.store(0, std::memory_order_relaxed);
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(workers));
+    // The workers are joined on every way out: an exception from the progress callback (or a
+    // thread that cannot be started) must not leave a joinable thread behind, which would end the
+    // process. The remaining columns are then abandoned.
+    struct Pool {
+        std::vector<std::thread> threads;
+        std::atomic<int>& next;
+        int columns;
+        ~Pool() {
+            next.store(columns);
+            for (auto& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } pool{{}, next, columns};
+    pool.threads.reserve(size_t(workers));
     for (int w = 0; w < workers; ++w)
-        pool.emplace_back([&] {
+        pool.threads.emplace_back([&] {
             for (int ix; (ix = next.fetch_add(1)) < columns;) {
                 FillColumn(job, ix, lists[size_t(ix)]);
                 done[size_t(ix)].store(1, std::memory_order_release);
@@ -173,8 +186,6 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         progress(1, count + ix);
     }
-    for (auto& t : pool)
-        t.join();
     progress(2, 0);
     CopyToReload(*g);
     return g;
