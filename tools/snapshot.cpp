@@ -121,6 +121,8 @@ int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
     }
     FraxionResize(shown);
     FraxionSetAspect(shown, view >= 0 && view <= 5 ? view : -1); // -1 rebuilds without turning
+    // The camera turns at a redraw; zoom all must fit what the turned camera sees.
+    FraxionUpdate(shown, 0);
     FraxionZoomAll(shown);
     FraxionUpdate(shown, 0);
     XSync(d, False);

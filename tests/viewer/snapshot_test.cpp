@@ -170,3 +170,30 @@ TEST(RenderViews, RefusesWhatItCannotDraw) {
     EXPECT_EQ(rgb, std::vector<unsigned char>(16 * 16 * 3, 7)) << "refused calls leave the pixels alone";
     FraxionClose(in);
 }
+
+// The same scene with and without a display: the window's picture and the off-screen one of one
+// instance show the part over about the same share of the picture (the window keeps a strip for its
+// scroll bars, so the pixels themselves are not compared).
+TEST_F(SnapshotTest, OffScreenPictureShowsWhatTheWindowShows) {
+    kavrion::SnapshotWindow window;
+    std::string message;
+    ASSERT_EQ(window.Open(400, 300, message), 0) << message;
+    SimInstance* in = FraxionOpen(nullptr, window.Id(), nullptr, nullptr);
+    ASSERT_EQ(FraxionTerminated(in), 0);
+    Mill(in);
+    BlockWithPocket(in);
+    for (int view : {0, 4}) {
+        const std::string shown = OutPath("same-window-" + std::to_string(view) + ".png"),
+                          drawn = OutPath("same-offscreen-" + std::to_string(view) + ".png");
+        ASSERT_EQ(kavrion::TakeSnapshot(window, in, nullptr, view, shown, message), 0) << message;
+        ASSERT_EQ(kavrion::SnapshotOffscreen(in, view, 400, 300, drawn, message), 0) << message;
+        const double a = PartShare(ReadPng(shown)), b = PartShare(ReadPng(drawn));
+        EXPECT_GT(a, 0.03) << view;
+        EXPECT_NEAR(b, a, 0.25 * a) << "view " << view;
+    }
+    // The window still follows the model after the off-screen pictures took its change flags.
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in, nullptr, 4, OutPath("same-window-after.png"), message), 0);
+    EXPECT_NEAR(PartShare(ReadPng(OutPath("same-window-after.png"))),
+                PartShare(ReadPng(OutPath("same-window-4.png"))), 0.01);
+    FraxionClose(in);
+}
