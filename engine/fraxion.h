@@ -186,6 +186,14 @@ FRAXION_EXPORT void FraxionSpeed(SimInstance* instance, double speed);
 FRAXION_EXPORT void FraxionStop(SimInstance* instance);
 /* 1 when the viewer window no longer exists (always 1 without a viewer). */
 FRAXION_EXPORT int FraxionTerminated(SimInstance* instance);
+/* Draws the scene as the viewer shows it, without a window or display (EGL; software rendering
+ * where there is no GPU), once per entry of `views` (0..5 the standard views of FraxionSetAspect,
+ * -1 the viewer's initial view, 6 isometric from front, right and above), each zoomed to fit.
+ * Writes `count` pictures of width x height 8-bit RGB pixels, top row first, one after the other
+ * into `rgb` (count * width * height * 3 bytes). Sides 1..8192. Returns 1, or 0 when no off-screen
+ * drawing is available (rgb untouched). Works with or without a viewer window. */
+FRAXION_EXPORT int FraxionRenderViews(SimInstance* instance, const int* views, int count, int width, int height,
+                                      unsigned char* rgb);
 
 /* ---- Workpiece --------------------------------------------------------------------------- */
 

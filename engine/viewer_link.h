@@ -28,6 +28,11 @@ class ViewerLink {
 // is ready. Returns null when no viewer can be shown; the instance is then headless.
 std::unique_ptr<ViewerLink> ViewerOpen(void* module, unsigned long parent, SimInstance* instance);
 
+// Draws the instance's scene without a window (standard views 0..5, -1 the initial view, 6 isometric)
+// into `rgb`, count pictures of width × height × 3 bytes; false when no off-screen GL is available.
+bool ViewerRenderPictures(SimInstance& instance, const int* views, int count, int width, int height,
+                          unsigned char* rgb);
+
 // The library-wide material table of the viewer (7 entries of ambient, diffuse, specular RGB).
 struct MaterialEntry {
     float ambient[3];

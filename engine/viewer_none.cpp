@@ -4,3 +4,7 @@
 std::unique_ptr<ViewerLink> ViewerOpen(void*, unsigned long, SimInstance*) {
     return nullptr;
 }
+
+bool ViewerRenderPictures(SimInstance&, const int*, int, int, int, unsigned char*) {
+    return false;
+}

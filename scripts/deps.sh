@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           libpolyclipping-dev libpng-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xauth xdotool x11-utils locales
           qt6-base-dev qt6-svg-dev qt6-translations-l10n libegl-dev
+          libegl-mesa0 chromium
           python3-dogtail python3-pyatspi at-spi2-core dbus-x11)
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,7 @@
 #include "tools/check_host.h"
 #include "tools/dump.h"
 #include "tools/json.h"
+#include "tools/report.h"
 #include "tools/snapshot.h"
 #include "tools/text.h"
 
@@ -42,6 +43,7 @@ struct Options {
     bool stlText = false;
     std::string project;
     std::string snapshot;
+    std::string report; // --report FILE.html
     int view = -1;
     int width = 800, height = 600;
 };
@@ -51,7 +53,8 @@ int Usage(bool run) {
         std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--strict] [--set NAME=VALUE]... "
                              "[--optimise OUT --target T "
                              "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
-                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]]\n");
+                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]] "
+                             "[--report FILE.html]\n");
     else
         std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
                              "[--save-project FILE]\n");
@@ -126,6 +129,8 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
             o.sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
         } else if (run && a == "--snapshot" && hasValue) {
             o.snapshot = argv[++i];
+        } else if (run && a == "--report" && hasValue) {
+            o.report = argv[++i];
         } else if (run && a == "--view" && hasValue) {
             std::optional<double> v;
             if (!ParseNumber(argv[++i], v) || *v < 0 || *v > 5 || *v != static_cast<int>(*v)) return false;
@@ -387,6 +392,13 @@ int RunRun(int argc, char** argv) {
     if (!o.snapshot.empty()) {
         std::string message;
         if (TakeSnapshot(window, s.instance, nullptr, o.view, o.snapshot, message) != 0) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 2;
+        }
+    }
+    if (!o.report.empty()) { // last: its pictures reload the stock
+        std::string message;
+        if (WriteReport(s, o.input, o.report, message) != 0) {
             std::fprintf(stderr, "%s\n", message.c_str());
             return 2;
         }

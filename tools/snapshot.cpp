@@ -38,6 +38,23 @@ void CopyPart(SimInstance* source, SimInstance* target) {
 
 } // namespace
 
+int SnapshotOffscreen(SimInstance* instance, int view, int width, int height, const std::string& pngPath,
+                      std::string& message) {
+    CapturedImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    if (!FraxionRenderViews(instance, &view, 1, width, height, image.rgb.data())) {
+        message = "kavrion-check: no X display and no off-screen OpenGL (EGL) for the snapshot";
+        return 2;
+    }
+    if (!WritePng(pngPath, image)) {
+        message = "kavrion-check: cannot write " + pngPath;
+        return 2;
+    }
+    return 0;
+}
+
 SnapshotWindow::~SnapshotWindow() {
     auto* d = static_cast<Display*>(display_);
     if (!d) return;
@@ -50,12 +67,11 @@ int SnapshotWindow::Open(int width, int height, std::string& message) {
         message = "kavrion-check: snapshot size must be 16..8192 pixels per side";
         return 2;
     }
+    width_ = width;
+    height_ = height;
     const char* name = std::getenv("DISPLAY");
     Display* d = name && *name ? XOpenDisplay(nullptr) : nullptr;
-    if (!d) {
-        message = "kavrion-check: --snapshot needs an X display (DISPLAY is not set or not reachable)";
-        return 2;
-    }
+    if (!d) return 0; // no display: TakeSnapshot draws off screen
     display_ = d;
     XSetWindowAttributes a{};
     a.event_mask = StructureNotifyMask;
@@ -75,8 +91,6 @@ int SnapshotWindow::Open(int width, int height, std::string& message) {
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         poll(&p, 1, 20);
     }
-    width_ = width;
-    height_ = height;
     // The instance opened next shows in this window.
     unsetenv("FRAXION_HEADLESS");
     return 0;
@@ -86,6 +100,8 @@ int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
                  const std::function<void(SimInstance*)>& setUp, int view, const std::string& pngPath,
                  std::string& message) {
     auto* d = static_cast<Display*>(window.display_);
+    if (!d && instance && window.width_ > 0)
+        return SnapshotOffscreen(instance, view, window.width_, window.height_, pngPath, message);
     if (!d || !window.window_ || !instance) {
         message = "kavrion-check: no snapshot window";
         return 2;
@@ -105,6 +121,8 @@ int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
     }
     FraxionResize(shown);
     FraxionSetAspect(shown, view >= 0 && view <= 5 ? view : -1); // -1 rebuilds without turning
+    // The camera turns at a redraw; zoom all must fit what the turned camera sees.
+    FraxionUpdate(shown, 0);
     FraxionZoomAll(shown);
     FraxionUpdate(shown, 0);
     XSync(d, False);

@@ -1,7 +1,10 @@
 // kavrion-check run --snapshot: the final part shown by the library's viewer in a free-standing
 // window of a chosen size and view, written as a PNG file of what the window shows.
 //
-// kavrion-check runs headless (FRAXION_HEADLESS=1). The snapshot therefore brings its own window:
+// Without an X display the picture is drawn off screen by the library (FraxionRenderViews, EGL):
+// Open then makes no window and TakeSnapshot renders the run's instance directly.
+//
+// With a display, kavrion-check runs headless (FRAXION_HEADLESS=1). The snapshot brings its own window:
 //  1. SnapshotWindow::Open before the instance is opened: it makes a top-level X window of the
 //     requested size and clears FRAXION_HEADLESS, so that FraxionOpen(nullptr, window.Id(), ...)
 //     embeds a viewer in it. The run itself does not redraw (live update stays off).
@@ -26,10 +29,10 @@ class SnapshotWindow {
     SnapshotWindow(const SnapshotWindow&) = delete;
     SnapshotWindow& operator=(const SnapshotWindow&) = delete;
 
-    // 0 when the window is shown; 2 with a message when there is no X display or the size is
-    // unusable (16..8192 pixels per side).
+    // 0 when the window is shown, or when there is no X display (no window: the snapshot is then
+    // drawn off screen); 2 with a message when the size is unusable (16..8192 pixels per side).
     int Open(int width, int height, std::string& message);
-    // The X11 window to pass to FraxionOpen as parent; 0 before Open.
+    // The X11 window to pass to FraxionOpen as parent; 0 before Open and without a display.
     unsigned long Id() const { return window_; }
 
   private:
@@ -46,5 +49,9 @@ class SnapshotWindow {
 int TakeSnapshot(SnapshotWindow& window, SimInstance* instance,
                  const std::function<void(SimInstance*)>& setUp, int view, const std::string& pngPath,
                  std::string& message);
+
+// The same picture drawn off screen (no window, no display): 0, or 2 with a message.
+int SnapshotOffscreen(SimInstance* instance, int view, int width, int height, const std::string& pngPath,
+                      std::string& message);
 
 } // namespace kavrion

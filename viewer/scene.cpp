@@ -70,7 +70,7 @@ void CompileTile(RenderState& rs, PartGrid& g, int a, int b, bool top) {
     glEndList();
     dirty = 0;
     rs.coarseStale[a * kMaxTileSide + b] = true;
-    ++rs.viewer->tilesCompiled;
+    if (rs.viewer) ++rs.viewer->tilesCompiled; // none off screen
 }
 
 // The coarse level of the tiles whose full level changed since; caller holds no lock.
@@ -97,7 +97,7 @@ void CompileCoarseTiles(RenderState& rs) {
                 glEndList();
             }
             rs.coarseStale[k] = false;
-            ++rs.viewer->coarseTilesCompiled;
+            if (rs.viewer) ++rs.viewer->coarseTilesCompiled;
         }
 }
 

@@ -85,16 +85,29 @@ class SnapshotTest : public ::testing::Test {
 
 } // namespace
 
-TEST(SnapshotWithoutDisplay, SaysSoAndFails) {
+// With no X server the snapshot is drawn off screen: no window, the run's headless instance itself.
+TEST(SnapshotWithoutDisplay, IsDrawnOffScreen) {
     const char* old = std::getenv("DISPLAY");
     const std::string saved = old ? old : "";
     unsetenv("DISPLAY");
+    setenv("FRAXION_HEADLESS", "1", 1);
+    std::system(("mkdir -p " + OutPath("")).c_str());
     kavrion::SnapshotWindow window;
     std::string message;
-    EXPECT_EQ(window.Open(500, 500, message), 2);
-    EXPECT_NE(message.find("X display"), std::string::npos) << message;
-    EXPECT_EQ(window.Id(), 0u);
+    EXPECT_EQ(window.Open(360, 270, message), 0) << message;
+    EXPECT_EQ(window.Id(), 0u) << "no window without a display";
+    SimInstance* in = FraxionOpen(nullptr, window.Id(), nullptr, nullptr);
+    Mill(in);
+    BlockWithPocket(in);
+    const std::string path = OutPath("snapshot-offscreen.png");
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in, nullptr, 4, path, message), 0) << message;
+    FraxionClose(in);
     if (old) setenv("DISPLAY", saved.c_str(), 1);
+    const PngInfo png = ReadPng(path);
+    ASSERT_TRUE(png.valid);
+    EXPECT_EQ(png.width, 360u);
+    EXPECT_EQ(png.height, 270u);
+    EXPECT_GT(PartShare(png), 0.05) << "the part seen from above, not an empty picture";
 }
 
 TEST_F(SnapshotTest, UnusableSizesAreRefused) {
@@ -139,4 +152,48 @@ TEST_F(SnapshotTest, AHeadlessInstanceIsShownThroughASecondOne) {
     EXPECT_EQ(png.height, 300u);
     EXPECT_GT(PartShare(png), 0.05) << "the headless instance's part, shown through the second one";
     EXPECT_EQ(kavrion::TakeSnapshot(window, in = nullptr, Mill, 0, path, message), 2);
+}
+
+TEST(RenderViews, RefusesWhatItCannotDraw) {
+    SimInstance* in = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    std::vector<unsigned char> rgb(16 * 16 * 3, 7);
+    const int good = 0, low = -2, high = 7;
+    struct Case {
+        SimInstance* instance;
+        const int* view;
+        int count, width, height;
+    } cases[] = {{nullptr, &good, 1, 16, 16}, {in, nullptr, 1, 16, 16}, {in, &low, 1, 16, 16},
+                 {in, &high, 1, 16, 16},      {in, &good, 0, 16, 16},   {in, &good, 1, 0, 16},
+                 {in, &good, 1, 16, 9000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FraxionRenderViews(c.instance, c.view, c.count, c.width, c.height, rgb.data()), 0);
+    EXPECT_EQ(rgb, std::vector<unsigned char>(16 * 16 * 3, 7)) << "refused calls leave the pixels alone";
+    FraxionClose(in);
+}
+
+// The same scene with and without a display: the window's picture and the off-screen one of one
+// instance show the part over about the same share of the picture (the window keeps a strip for its
+// scroll bars, so the pixels themselves are not compared).
+TEST_F(SnapshotTest, OffScreenPictureShowsWhatTheWindowShows) {
+    kavrion::SnapshotWindow window;
+    std::string message;
+    ASSERT_EQ(window.Open(400, 300, message), 0) << message;
+    SimInstance* in = FraxionOpen(nullptr, window.Id(), nullptr, nullptr);
+    ASSERT_EQ(FraxionTerminated(in), 0);
+    Mill(in);
+    BlockWithPocket(in);
+    for (int view : {0, 4}) {
+        const std::string shown = OutPath("same-window-" + std::to_string(view) + ".png"),
+                          drawn = OutPath("same-offscreen-" + std::to_string(view) + ".png");
+        ASSERT_EQ(kavrion::TakeSnapshot(window, in, nullptr, view, shown, message), 0) << message;
+        ASSERT_EQ(kavrion::SnapshotOffscreen(in, view, 400, 300, drawn, message), 0) << message;
+        const double a = PartShare(ReadPng(shown)), b = PartShare(ReadPng(drawn));
+        EXPECT_GT(a, 0.03) << view;
+        EXPECT_NEAR(b, a, 0.25 * a) << "view " << view;
+    }
+    // The window still follows the model after the off-screen pictures took its change flags.
+    EXPECT_EQ(kavrion::TakeSnapshot(window, in, nullptr, 4, OutPath("same-window-after.png"), message), 0);
+    EXPECT_NEAR(PartShare(ReadPng(OutPath("same-window-after.png"))),
+                PartShare(ReadPng(OutPath("same-window-4.png"))), 0.01);
+    FraxionClose(in);
 }
