@@ -116,6 +116,7 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
 
     FillFromProgram();
     EnableSave();
+    edit_->setFocus();
 }
 
 EditorDialog::~EditorDialog() {

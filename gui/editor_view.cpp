@@ -455,6 +455,14 @@ bool NcTextEdit::event(QEvent* e) {
         e->accept();
         return true;
     }
+    // Tab puts a tab into the program, as in any text editor; Ctrl+Tab still leaves the view.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            InsertText(QStringLiteral("\t"), true);
+            return true;
+        }
+    }
     return QAbstractScrollArea::event(e);
 }
 

@@ -152,6 +152,9 @@ class EditorDialogTest : public QObject {
         QTest::keyClick(&e, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(e.Text(), QStringLiteral("N1 G0 X0 Zä1\nN2 G1 Y5\nN3 M30\nN2 G1 Y5"));
         QTest::keyClicks(&e, QStringLiteral("ab"));
+        QTest::keyClick(&e, Qt::Key_Tab);
+        QCOMPARE(e.LineText(3), QStringLiteral("N2 G1 Y5ab\t"));
+        QVERIFY(e.hasFocus());
         QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier); // the typed word is one step
         QCOMPARE(e.LineText(3), QStringLiteral("N2 G1 Y5"));
 
