@@ -54,7 +54,7 @@ bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
         ResetOptimisation(s);
         ResetTimes(s);
         ResetInformation(s);
-        s.host.Refresh(RefreshWhat::Editor);
+        ResetEditor(s);
         // The position display and every open dialog take the other machine type's form.
         s.host.Refresh(RefreshWhat::PositionDisplay);
         s.host.Refresh(RefreshWhat::CommandStates);

@@ -18,6 +18,15 @@ void InitEditor(Session& s) {
     s.editor = EditorState{};
 }
 
+void ResetEditor(Session& s) {
+    const unsigned resets = s.editor.resets + 1;
+    const bool running = s.editor.externalRunning;
+    InitEditor(s);
+    s.editor.resets = resets;
+    s.editor.externalRunning = running;
+    s.host.Refresh(RefreshWhat::Editor);
+}
+
 EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
     const Program& p = s.program;
     s.editor.fileName = p.record.fileName;

@@ -24,10 +24,14 @@ struct EditorState {
     bool bom = false;
     Numbering numbering;          // the numbering dialog's remembered values
     bool externalRunning = false; // an external editor is being waited for
+    unsigned resets = 0;          // ResetEditor calls so far: an editor window older than the last one goes
 };
 
 // Start-up, New and a change of machine type: numbering back to 1, 1, 0 and no file.
 void InitEditor(Session& s);
+// New and a change of machine type: the open editor window closes without a question (it sees the reset
+// in the editor refresh that follows), then the state as at start-up.
+void ResetEditor(Session& s);
 
 // The program's text for the editor: every block's line up to the terminating block. File name and type
 // come from the program; the line ending from the program file on disk (CR LF when it cannot be read).

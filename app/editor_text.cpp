@@ -137,6 +137,16 @@ EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
     t.encoding = (t.bom || IsUtf8WithHighBytes(bytes)) ? TextEncoding::Utf8 : TextEncoding::Cp1252;
     t.utf8.reserve(bytes.size() + bytes.size() / 8);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // Plain characters are copied a run at a time: a long program is mostly ASCII with '\n'.
+        std::size_t run = i;
+        while (run < bytes.size() && bytes[run] != '\r' &&
+               (t.encoding == TextEncoding::Utf8 || static_cast<unsigned char>(bytes[run]) < 0x80))
+            ++run;
+        if (run > i) {
+            t.utf8.append(bytes.substr(i, run - i));
+            i = run;
+            if (i == bytes.size()) break;
+        }
         const char c = bytes[i];
         if (c == '\r') {
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
@@ -148,6 +158,34 @@ EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
         }
     }
     return t;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out[n++] = c;
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        std::size_t len = Utf8SequenceAt(utf8, i, &cp);
+        if (!len) { // a stray byte: it came as code page 1252
+            cp = Cp1252ToUnicode(c);
+            len = 1;
+        }
+        if (cp >= 0x10000) { // two UTF-16 units from at least four bytes: still within the size
+            out[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    out.resize(n);
+    return out;
 }
 
 std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineEnding eol, bool bom,
@@ -270,6 +308,55 @@ std::size_t ReplaceAllInText(std::u16string& text, std::u16string_view what, std
         text = std::move(out);
     }
     return count;
+}
+
+namespace {
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+           (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+} // namespace
+
+std::vector<ColourRun> ColourNcLine(std::u16string_view text, int fileType) {
+    std::vector<ColourRun> runs;
+    const std::size_t n = text.size();
+    const bool heidenhain = fileType == FileHeidenhain;
+    for (std::size_t i = 0; i < n;) {
+        const char16_t c = text[i];
+        if (c == u';' || (c == u'*' && heidenhain && i == 0)) {
+            runs.push_back({i, n - i, NcColour::Comment});
+            break;
+        }
+        if (c == u'(' && !heidenhain) {
+            const std::size_t close = text.find(u')', i);
+            const std::size_t len = (close == std::u16string_view::npos ? n : close + 1) - i;
+            runs.push_back({i, len, NcColour::Comment});
+            i += len;
+            continue;
+        }
+        if (IsDigit(c) || ((c == u'+' || c == u'-' || c == u'.') && i + 1 < n &&
+                           (IsDigit(text[i + 1]) || text[i + 1] == u'.'))) {
+            std::size_t j = i + 1;
+            while (j < n && (IsDigit(text[j]) || text[j] == u'.'))
+                ++j;
+            runs.push_back({i, j - i, NcColour::Number});
+            i = j;
+            continue;
+        }
+        if (IsLetter(c)) {
+            std::size_t j = i + 1;
+            while (j < n && IsLetter(text[j]))
+                ++j;
+            runs.push_back({i, j - i, j - i == 1 ? NcColour::Address : NcColour::Word});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return runs;
 }
 
 } // namespace kavrion

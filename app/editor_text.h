@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrion {
 
@@ -31,6 +32,9 @@ EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback = LineEn
 // become '?'; `lost` (optional) counts them. Invalid UTF-8 input bytes are taken as code page 1252.
 std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineEnding eol, bool bom,
                              std::size_t* lost = nullptr);
+
+// The text as the editor view holds it (UTF-16); invalid bytes are taken as code page 1252.
+std::u16string Utf8ToUtf16(std::string_view utf8);
 
 // The first line ending in bytes, or `fallback`.
 LineEnding DetectLineEnding(std::string_view bytes, LineEnding fallback);
@@ -67,5 +71,15 @@ std::size_t FindInText(std::u16string_view text, std::u16string_view what, std::
 // Returns the number of replacements.
 std::size_t ReplaceAllInText(std::u16string& text, std::u16string_view what, std::u16string_view with,
                              const FindFlags& flags);
+
+// The colours of one NC line: addresses (a lone letter before a value), numbers, comments (';' to the
+// end, '(' to ')' outside Heidenhain, a leading '*' in Heidenhain) and words (FASTABS, TOOL CALL).
+enum class NcColour : unsigned char { Address, Number, Comment, Word };
+struct ColourRun {
+    std::size_t start;
+    std::size_t length;
+    NcColour colour;
+};
+std::vector<ColourRun> ColourNcLine(std::u16string_view line, int fileType);
 
 } // namespace kavrion

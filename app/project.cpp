@@ -4,6 +4,7 @@
 #include <new>
 #include <sstream>
 
+#include "app/editor.h"
 #include "app/session.h"
 #include "app/stream_bytes.h"
 #include "engine/fraxion.h"
@@ -113,6 +114,7 @@ void NewProject(Session& s) {
     s.host.Refresh(RefreshWhat::MainWindow);
     for (int i : kResetOrder)
         kModules[i].reset(s);
+    ResetEditor(s);
 }
 
 void OpenProjectCommand(Session& s) {

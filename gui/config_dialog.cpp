@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -118,12 +119,33 @@ void ConfigDialog::Store() {
     s_.registry.RegWriteInt("ExtEditor", useExternal_->isChecked() ? 1 : 0);
 }
 
+QString ConfigDialog::AskProgram() {
+    if (chooseProgram_) return chooseProgram_();
+    // The table's filter names programs by the extension ".exe"; here a program is a file with the
+    // executable bit, so the dialog lists every executable file under the table's label.
+    QFileDialog dialog(this, Str(IDS_EDITOR_EXE_TITLE), Str(s_.registry.RegReadText("ExeDir", "")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // a desktop's own dialog ignores the filter below
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(Str(IDS_EDITOR_EXE_FILTER).section(u'(', 0, 0).trimmed() + QStringLiteral(" (*)"));
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString chosen = dialog.selectedFiles().first();
+    s_.registry.RegWriteText("ExeDir", QFileInfo(chosen).absolutePath().toStdString());
+    return chosen;
+}
+
 void ConfigDialog::BrowseCommand() {
-    std::string path;
-    if (!s_.host.AskFileName(IDS_EDITOR_EXE_FILTER, IDS_EDITOR_EXE_TITLE, false, "", "ExeDir", path, nullptr))
+    const QString path = AskProgram();
+    if (path.isEmpty()) return;
+    const QFileInfo chosen(path);
+    if (!chosen.isFile() || !chosen.isExecutable()) {
+        s_.host.MessageBox(IDS_NC_EDITOR,
+                           "Die Datei \"" + path.toStdString() + "\" ist kein ausführbares Programm.",
+                           MsgIcon::Warning, MsgButtons::Ok);
         return;
+    }
     // The chosen program opens the NC program: its path as one word, then the placeholder.
-    command_->setText(CommandWord(Str(path)) + QStringLiteral(" *"));
+    command_->setText(CommandWord(path) + QStringLiteral(" *"));
 }
 
 void ConfigDialog::BrowseDirectory() {

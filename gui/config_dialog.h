@@ -3,6 +3,7 @@
 // directory, kept in the registry store ("ExtEditor", "EditorCmd", "EditorDir").
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -24,11 +25,14 @@ class ConfigDialog : public QDialog {
     QCheckBox* UseExternal() const { return useExternal_; }
     QLineEdit* Command() const { return command_; }
     QLineEdit* Directory() const { return directory_; }
+    // The chooser behind the command's "..." (a file dialog unless set); returns "" when cancelled.
+    void SetProgramChooser(std::function<QString()> choose) { chooseProgram_ = std::move(choose); }
 
   private:
     void UpdateEnabled();
     void BrowseCommand();
     void BrowseDirectory();
+    QString AskProgram();
 
     Session& s_;
     QCheckBox* useExternal_;
@@ -38,6 +42,7 @@ class ConfigDialog : public QDialog {
     QLabel* directoryLabel_;
     QPushButton* commandBrowse_;
     QPushButton* directoryBrowse_;
+    std::function<QString()> chooseProgram_;
 };
 
 } // namespace kavrion::gui

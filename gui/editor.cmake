@@ -1,6 +1,6 @@
 # The NC editor, its small dialogs, the configuration, the manual's window and the about box.
 target_sources(kavrion_gui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/editor_highlighter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/find_replace_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/numbering_dialog.cpp

@@ -25,10 +25,10 @@ void RegisterEditorCommands(Shell& shell) {
         }
         shell.OpenSingleDialog<gui::EditorDialog>([&shell] {
             auto* d = new gui::EditorDialog(shell.GetSession(), shell.Frame());
-            // Parts that change the program ask the open editor to show it again.
+            // A program change shows the program again; New and a change of machine close the window.
             QPointer<gui::EditorDialog> p(d);
             shell.OnRefresh(RefreshWhat::Editor, d, [p] {
-                if (p) p->FillFromProgram();
+                if (p) p->Refresh();
             });
             return d;
         });

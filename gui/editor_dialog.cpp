@@ -1,18 +1,13 @@
 #include "gui/editor_dialog.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "app/editor.h"
 #include "app/session.h"
-#include "gui/editor_highlighter.h"
 #include "gui/find_replace_dialog.h"
 #include "gui/numbering_dialog.h"
 #include "resources/commands.h"
@@ -28,18 +23,6 @@ QString Str(std::string_view s) {
 std::string Utf8(const QString& s) {
     return s.toUtf8().toStdString();
 }
-
-class Margin : public QWidget {
-  public:
-    explicit Margin(NcTextEdit* e) : QWidget(e), edit_(e) {}
-    QSize sizeHint() const override { return {edit_->MarginWidth(), 0}; }
-
-  protected:
-    void paintEvent(QPaintEvent* e) override { edit_->PaintMargin(e); }
-
-  private:
-    NcTextEdit* edit_;
-};
 
 // Menu 105 and accelerator table 174.
 struct EditorCommand {
@@ -70,67 +53,13 @@ constexpr EditorCommand kEditCommands[] = {
 
 } // namespace
 
-NcTextEdit::NcTextEdit(QWidget* parent) : QPlainTextEdit(parent), margin_(new Margin(this)) {
-    setLineWrapMode(NoWrap);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    setFont(font);
-    setAccessibleName(QStringLiteral("Programmtext"));
-    connect(this, &QPlainTextEdit::blockCountChanged, this,
-            [this] { setViewportMargins(MarginWidth(), 0, 0, 0); });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& r, int dy) {
-        if (dy)
-            margin_->scroll(0, dy);
-        else
-            margin_->update(0, r.y(), margin_->width(), r.height());
-    });
-    setViewportMargins(MarginWidth(), 0, 0, 0);
-}
-
-int NcTextEdit::MarginWidth() const {
-    int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
-        ++digits;
-    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 3);
-}
-
-void NcTextEdit::resizeEvent(QResizeEvent* e) {
-    QPlainTextEdit::resizeEvent(e);
-    const QRect cr = contentsRect();
-    margin_->setGeometry(QRect(cr.left(), cr.top(), MarginWidth(), cr.height()));
-}
-
-void NcTextEdit::PaintMargin(QPaintEvent* e) {
-    QPainter p(margin_);
-    p.fillRect(e->rect(), palette().color(QPalette::AlternateBase).darker(104));
-    p.setPen(palette().color(QPalette::PlaceholderText));
-    p.setFont(font());
-    QTextBlock block = firstVisibleBlock();
-    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
-    const int h = fontMetrics().height();
-    while (block.isValid() && top <= e->rect().bottom()) {
-        if (block.isVisible() && top + h >= e->rect().top())
-            p.drawText(0, top, margin_->width() - 4, h, Qt::AlignRight,
-                       QString::number(block.blockNumber() + 1));
-        top += qRound(blockBoundingRect(block).height());
-        block = block.next();
-    }
-}
-
-EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
+EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s), resets_(s.editor.resets) {
     setWindowTitle(Str(LoadString(IDS_EDITOR)));
     setObjectName(QStringLiteral("EditorDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 560);
 
     edit_ = new NcTextEdit(this);
-    highlighter_ = new NcHighlighter(edit_->document());
-    highlighter_->SetWanted([this](int block) {
-        if (edit_->document()->blockCount() < 5000) return true;
-        const int first = edit_->FirstVisibleLine();
-        return block >= first - 20 && block <= first + 200;
-    });
-    connect(edit_, &QPlainTextEdit::updateRequest, this, [this] { ColourVisible(); });
 
     auto* bar = new QMenuBar(this);
     auto addMenu = [&](const QString& title, std::span<const EditorCommand> cmds) {
@@ -144,7 +73,7 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
             if (c.id == 0) {
                 a = m->addAction(QStringLiteral("&Wiederherstellen"));
                 a->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
-                connect(a, &QAction::triggered, edit_, &QPlainTextEdit::redo);
+                connect(a, &QAction::triggered, edit_, &NcTextEdit::Redo);
             } else {
                 const std::string_view full = FindCommand(c.id)->menuText;
                 a = m->addAction(Str(full.substr(0, full.find('\t'))));
@@ -187,12 +116,10 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
 
     FillFromProgram();
     EnableSave();
+    edit_->setFocus();
 }
 
 EditorDialog::~EditorDialog() {
-    // The edit outlives this object's own part while QObject tears the children down.
-    highlighter_->setDocument(nullptr);
-    disconnect(edit_, nullptr, this, nullptr);
     if (find_) find_->close();
 }
 
@@ -210,67 +137,34 @@ NumberingDialog* EditorDialog::NumberDialog() const {
 }
 
 bool EditorDialog::Modified() const {
-    return edit_->document()->isModified();
+    return edit_->Modified();
 }
 
 QString EditorDialog::Text() const {
-    // toPlainText would turn no-break spaces into blanks; the raw text keeps every character.
-    QString t = edit_->document()->toRawText();
-    t.replace(QChar::ParagraphSeparator, u'\n');
-    return t;
+    return edit_->Text();
 }
 
-void EditorDialog::WithoutHighlighting(const std::function<void()>& change) {
-    // The highlighter would colour every block of the new text at once (seconds for a million lines);
-    // it is unhooked for the change and colours the visible blocks afterwards, the rest as they appear.
-    QTextDocument* doc = edit_->document();
-    QObject::disconnect(doc, SIGNAL(contentsChange(int, int, int)), highlighter_,
-                        SLOT(_q_reformatBlocks(int, int, int)));
-    change();
-    QObject::connect(doc, SIGNAL(contentsChange(int, int, int)), highlighter_,
-                     SLOT(_q_reformatBlocks(int, int, int)));
-    ColourVisible();
-}
-
-void EditorDialog::SetText(const QString& text) {
-    WithoutHighlighting([&] { edit_->setPlainText(text); });
-    edit_->document()->setModified(false);
-    highlighter_->SetFileType(s_.editor.fileType);
-    ColourVisible(true);
-}
-
-void EditorDialog::ReplaceWholeText(const QString& text) {
-    // One undoable step that keeps the caret's line where it can.
-    const int line = edit_->textCursor().blockNumber();
-    WithoutHighlighting([&] {
-        QTextCursor c(edit_->document());
-        c.beginEditBlock();
-        c.select(QTextCursor::Document);
-        c.insertText(text);
-        c.endEditBlock();
-    });
-    QTextCursor caret(
-        edit_->document()->findBlockByNumber(std::min(line, edit_->document()->blockCount() - 1)));
-    edit_->setTextCursor(caret);
-    edit_->ensureCursorVisible();
-}
-
-void EditorDialog::ColourVisible(bool force) {
-    const int first = std::max(0, edit_->FirstVisibleLine());
-    highlighter_->ColourRange(
-        first, first + edit_->viewport()->height() / std::max(1, edit_->fontMetrics().height()) + 2, force);
+void EditorDialog::SetText(const std::string& utf8) {
+    edit_->SetText(Utf8ToUtf16(utf8));
+    edit_->SetFileType(s_.editor.fileType);
 }
 
 void EditorDialog::FillFromProgram() {
     std::size_t caret = 0;
     const EditorText t = EditorTextFromProgram(s_, &caret);
-    SetText(QString::fromUtf8(t.utf8.data(), qsizetype(t.utf8.size())));
-    const QTextBlock b = edit_->document()->findBlockByNumber(int(caret));
-    if (b.isValid()) {
-        edit_->setTextCursor(QTextCursor(b));
-        edit_->centerCursor();
-    }
+    SetText(t.utf8);
+    edit_->GoToLine(caret);
     EnableSave();
+}
+
+void EditorDialog::Refresh() {
+    if (s_.editor.resets == resets_) {
+        FillFromProgram();
+        return;
+    }
+    if (find_) find_->close();
+    hide();
+    deleteLater();
 }
 
 void EditorDialog::EnableSave() {
@@ -288,13 +182,13 @@ bool EditorDialog::LoadFile(const std::string& path) {
     s_.editor.encoding = t->encoding;
     s_.editor.eol = t->eol;
     s_.editor.bom = t->bom;
-    SetText(QString::fromUtf8(t->utf8.data(), qsizetype(t->utf8.size())));
+    SetText(t->utf8);
     return true;
 }
 
 bool EditorDialog::SaveFile(const std::string& path) {
     if (!WriteEditorFile(s_.editor, path, Utf8(Text()))) return false;
-    edit_->document()->setModified(false);
+    edit_->SetModified(false);
     return true;
 }
 
@@ -334,7 +228,7 @@ void EditorDialog::RunCommand(int command) {
         }
         e.fileName = path;
         if (type >= 1 && type <= 3) e.fileType = type;
-        highlighter_->SetFileType(e.fileType);
+        edit_->SetFileType(e.fileType);
         EnableSave();
         break;
     }
@@ -361,19 +255,19 @@ void EditorDialog::RunCommand(int command) {
         break;
     }
     case CMD_EDITOR_UNDO:
-        edit_->undo();
+        edit_->Undo();
         break;
     case CMD_EDITOR_CUT:
-        edit_->cut();
+        edit_->Cut();
         break;
     case CMD_EDITOR_COPY:
-        edit_->copy();
+        edit_->Copy();
         break;
     case CMD_EDITOR_PASTE:
-        edit_->paste();
+        edit_->Paste();
         break;
     case CMD_EDITOR_DELETE:
-        edit_->textCursor().removeSelectedText();
+        edit_->DeleteSelection();
         break;
     case CMD_EDITOR_FIND:
         OpenFind(false);
@@ -407,9 +301,8 @@ void EditorDialog::OpenFind(bool replaceMode) {
     replaceMode_ = replaceMode;
     found_ = false;
     find_ = new FindReplaceDialog(replaceMode, this);
-    const QString selected = edit_->textCursor().selectedText();
-    find_->SetFindText(selected.isEmpty() || selected.contains(QChar::ParagraphSeparator) ? findText_
-                                                                                          : selected);
+    const QString selected = edit_->SelectedText();
+    find_->SetFindText(selected.isEmpty() || selected.contains(u'\n') ? findText_ : selected);
     auto take = [this] {
         findText_ = find_->FindText();
         replaceText_ = find_->ReplaceText();
@@ -432,9 +325,8 @@ void EditorDialog::OpenFind(bool replaceMode) {
 }
 
 bool EditorDialog::Search() {
-    const QTextCursor cur = edit_->textCursor();
     // One character past the start of the selection, so the match just found is not found again.
-    const std::size_t from = std::size_t(cur.hasSelection() ? cur.selectionStart() + 1 : cur.position());
+    const std::size_t from = edit_->SelectionStartOffset() + (edit_->HasSelection() ? 1 : 0);
     const QString text = Text();
     const std::size_t at = FindInText(text.toStdU16String(), findText_.toStdU16String(), from, findFlags_);
     if (at == std::u16string::npos) {
@@ -448,11 +340,7 @@ bool EditorDialog::Search() {
         return false;
     }
     if (!replaceMode_ && find_) find_->close();
-    QTextCursor sel(edit_->document());
-    sel.setPosition(int(at));
-    sel.setPosition(int(at + std::size_t(findText_.size())), QTextCursor::KeepAnchor);
-    edit_->setTextCursor(sel);
-    edit_->ensureCursorVisible();
+    edit_->Select(at, at + std::size_t(findText_.size()));
     edit_->setFocus();
     found_ = true;
     return true;
@@ -460,7 +348,7 @@ bool EditorDialog::Search() {
 
 void EditorDialog::OnReplaceOne() {
     if (!found_ && !Search()) return;
-    edit_->textCursor().insertText(replaceText_);
+    edit_->InsertText(replaceText_);
     Search();
 }
 
@@ -471,7 +359,7 @@ void EditorDialog::OnReplaceAll() {
                            MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
-    ReplaceWholeText(QString::fromStdU16String(text));
+    edit_->ReplaceAll(QString::fromStdU16String(text));
     if (find_) find_->close();
     edit_->setFocus();
 }
@@ -479,7 +367,7 @@ void EditorDialog::OnReplaceAll() {
 void EditorDialog::OnNumber(const Numbering& n) {
     s_.editor.numbering = n;
     const std::string numbered = NumberLines(Utf8(Text()), s_.editor.fileType, n);
-    ReplaceWholeText(QString::fromUtf8(numbered.data(), qsizetype(numbered.size())));
+    edit_->ReplaceAll(QString::fromUtf8(numbered.data(), qsizetype(numbered.size())));
 }
 
 } // namespace kavrion::gui

@@ -1,15 +1,13 @@
 #pragma once
 // Dialog 188 "Editor": the built-in NC editor. A modeless window around a plain-text edit with line
-// numbers and NC colouring, its menu 105 with accelerators 174, find/replace, numbering and
-// "Übernehmen", which hands the text to the program loader.
+// numbers and NC colouring (gui/editor_view.h), its menu 105 with accelerators 174, find/replace, numbering
+// and "Übernehmen", which hands the text to the program loader.
 
 #include <QDialog>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
-#include <functional>
 
 #include "app/editor_text.h"
+#include "gui/editor_view.h"
 
 class QAction;
 
@@ -20,24 +18,7 @@ struct Session;
 namespace kavrion::gui {
 
 class FindReplaceDialog;
-class NcHighlighter;
 class NumberingDialog;
-
-// The edit control: a margin with line numbers left of the text.
-class NcTextEdit : public QPlainTextEdit {
-    Q_OBJECT
-  public:
-    explicit NcTextEdit(QWidget* parent);
-    int MarginWidth() const;
-    int FirstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
-    void PaintMargin(QPaintEvent* e);
-
-  protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-  private:
-    QWidget* margin_;
-};
 
 class EditorDialog : public QDialog {
     Q_OBJECT
@@ -47,6 +28,9 @@ class EditorDialog : public QDialog {
 
     // Fills the editor from the session's program with the caret on the current block's line.
     void FillFromProgram();
+    // The editor refresh: fills again from the program, or, after ResetEditor, closes this window at once
+    // (no discard question).
+    void Refresh();
     // The text as the user sees it, lines separated by '\n' (no character replaced).
     QString Text() const;
     NcTextEdit* Edit() const { return edit_; }
@@ -70,26 +54,23 @@ class EditorDialog : public QDialog {
 
   private:
     bool AskDiscard();
-    void SetText(const QString& text);
-    void WithoutHighlighting(const std::function<void()>& change);
-    void ReplaceWholeText(const QString& text);
+    void SetText(const std::string& utf8);
     void OpenFind(bool replaceMode);
     bool Search();
     void OnReplaceOne();
     void OnReplaceAll();
     void OnNumber(const Numbering& n);
     void EnableSave();
-    void ColourVisible(bool force = false);
 
     Session& s_;
     NcTextEdit* edit_;
-    NcHighlighter* highlighter_;
     QPointer<FindReplaceDialog> find_;
     QPointer<NumberingDialog> numbering_;
     QString findText_, replaceText_;
     FindFlags findFlags_;
     bool replaceMode_ = false;
     bool found_ = false;
+    unsigned resets_; // the session's reset count when this window was made
 };
 
 } // namespace kavrion::gui

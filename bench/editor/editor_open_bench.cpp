@@ -1,5 +1,5 @@
 // Opening the NC editor on a program of 1,000,000 lines: the text from the block list, into the edit
-// control, coloured where visible, shown and painted once. Target: under 2 s.
+// view, coloured where visible, shown and painted once. Target: under 2 s.
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ void BM_OpenEditorOneMillionLines(benchmark::State& state) {
         auto* d = new gui::EditorDialog(f.session, nullptr);
         d->show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(d->Edit()->document()->blockCount());
+        benchmark::DoNotOptimize(d->Edit()->LineCount());
         state.PauseTiming();
         delete d;
         QApplication::processEvents();

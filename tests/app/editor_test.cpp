@@ -3,11 +3,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
+#include "app/dialog_apply.h"
 #include "app/editor.h"
+#include "app/editor_buffer.h"
 #include "app/external_editor.h"
+#include "app/project.h"
 #include "nc/program_ops.h"
 #include "platform/registry.h"
 #include "resources/strings.h"
@@ -52,6 +57,13 @@ TEST(EditorText, FilesRoundTripByteForByte) {
         EXPECT_NE(t.utf8.find(c.shows), std::string::npos) << t.utf8;
         EXPECT_EQ(EncodeEditorText(t.utf8, t.encoding, t.eol, t.bom), c.bytes);
     }
+}
+
+TEST(EditorText, Utf8ToTheViewsUtf16) {
+    EXPECT_EQ(Utf8ToUtf16("N1 (Fr\xC3\xA4ser \xE2\x82\xAC \xF0\x9F\x98\x80)\n"),
+              U(u"N1 (Fräser € \U0001F600)\n"));
+    EXPECT_EQ(Utf8ToUtf16("X\xE4\x80"), U(u"Xä€")); // stray bytes are code page 1252
+    EXPECT_EQ(Utf8ToUtf16(""), U(u""));
 }
 
 TEST(EditorText, CharactersOutsideTheCodePageBecomeQuestionMarks) {
@@ -133,6 +145,141 @@ TEST(EditorFind, ReplaceAllEndsWhenTheReplacementHoldsTheSearchText) {
     EXPECT_EQ(text, U(u"G1 G1 1\nG1 G1 2 3\n"));
 }
 
+TEST(EditorBuffer, LinesAndOffsetsMatchTheText) {
+    for (const std::u16string text : {u"", u"N1", u"N1\n", u"\n\n", u"N1 G0\nN2 X1\n\nN4 ;Ende", u"\t\n\t"}) {
+        EditorBuffer b;
+        b.SetText(text);
+        EXPECT_EQ(b.Text(), text);
+        EXPECT_EQ(b.Length(), text.size());
+        EXPECT_EQ(b.LineCount(), 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
+        for (std::size_t o = 0; o <= text.size(); ++o) {
+            const TextPos p = b.PosAt(o);
+            EXPECT_EQ(b.Offset(p), o);
+            EXPECT_EQ(b.TextBetween({0, 0}, p), text.substr(0, o));
+        }
+        EXPECT_FALSE(b.Modified());
+    }
+}
+
+// Random edits, undos and redos against a plain string, with enough churn that the store is compacted.
+TEST(EditorBuffer, EditsUndoAndRedoMatchAPlainString) {
+    std::mt19937 rng(12);
+    std::u16string model;
+    for (int i = 0; i < 200; ++i)
+        model += u"N" + std::u16string(1, char16_t(u'0' + i % 10)) + u" G1 X" + std::u16string(i % 7, u'5') +
+                 u"\n";
+    EditorBuffer b;
+    b.SetText(model);
+    std::vector<std::u16string> history{model}; // text after each step still undoable
+    std::size_t at = 0;                         // position in history
+    const std::u16string pieces[] = {u"", u"X", u"\n", u"G0 Z5\nN", u"äöü€\n\n", u"(Kommentar)"};
+    for (int step = 0; step < 6000; ++step) {
+        const int what = int(rng() % 10);
+        if (what == 0 && at > 0) {
+            ASSERT_TRUE(b.Undo(nullptr, nullptr));
+            model = history[--at];
+        } else if (what == 1 && at + 1 < history.size()) {
+            ASSERT_TRUE(b.Redo(nullptr, nullptr));
+            model = history[++at];
+        } else {
+            const std::size_t x = rng() % (model.size() + 1), y = std::min(model.size(), x + rng() % 8);
+            const std::u16string& with = pieces[rng() % std::size(pieces)];
+            if (x == y && with.empty()) continue;
+            const TextPos end = b.Replace(b.PosAt(y), b.PosAt(x), with); // reversed ends are put in order
+            model.replace(x, y - x, with);
+            EXPECT_EQ(b.Offset(end), x + with.size());
+            history.resize(++at);
+            history.push_back(model);
+        }
+        ASSERT_EQ(b.Length(), model.size()) << "step " << step;
+        if (step % 97 == 0) {
+            ASSERT_EQ(b.Text(), model) << "step " << step;
+        }
+    }
+    EXPECT_EQ(b.Text(), model);
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < b.LineCount(); ++i)
+        longest = std::max(longest, b.Line(i).size());
+    EXPECT_GE(b.LongestLine(), longest);
+}
+
+TEST(EditorBuffer, TypingIsOneUndoStepAndUndoBackToTheSavedTextIsUnmodified) {
+    EditorBuffer b;
+    b.SetText(u"N1 X0");
+    TextPos caret{0, 5};
+    for (char16_t c : std::u16string(u" Y12"))
+        caret = b.Replace(caret, caret, std::u16string(1, c), true);
+    caret = b.Replace(caret, caret, u"\n", true); // a new line ends the typed word
+    EXPECT_EQ(b.Text(), u"N1 X0 Y12\n");
+    EXPECT_TRUE(b.Modified());
+    ASSERT_TRUE(b.Undo(nullptr, nullptr));
+    TextPos from, to;
+    ASSERT_TRUE(b.Undo(&from, &to));
+    EXPECT_EQ(b.Text(), u"N1 X0");
+    EXPECT_EQ(from, (TextPos{0, 5}));
+    EXPECT_EQ(to, (TextPos{0, 5}));
+    EXPECT_FALSE(b.Modified());
+    EXPECT_FALSE(b.CanUndo());
+    ASSERT_TRUE(b.Redo(nullptr, nullptr));
+    EXPECT_TRUE(b.Modified());
+
+    // Saved in the middle of typing: the next character is a step of its own, and undoing it is clean.
+    b.SetModified(false);
+    b.Replace({0, 9}, {0, 9}, u"3", true);
+    ASSERT_TRUE(b.Undo(nullptr, nullptr));
+    EXPECT_EQ(b.Text(), u"N1 X0 Y12");
+    EXPECT_FALSE(b.Modified());
+    // The saved text undone away and a new edit made: no undo leads back to it.
+    ASSERT_TRUE(b.Undo(nullptr, nullptr));
+    b.Replace({0, 0}, {0, 0}, u";");
+    ASSERT_TRUE(b.Undo(nullptr, nullptr));
+    EXPECT_TRUE(b.Modified());
+    b.SetModified(true);
+    EXPECT_TRUE(b.Modified());
+}
+
+TEST(EditorColours, AddressesNumbersCommentsAndWords) {
+    struct Case {
+        std::u16string line;
+        int fileType;
+        std::vector<std::tuple<std::size_t, std::size_t, NcColour>> runs;
+    } cases[] = {
+        {u"N10 G1 X-5.5 (Fräser)",
+         FileDin,
+         {{0, 1, NcColour::Address},
+          {1, 2, NcColour::Number},
+          {4, 1, NcColour::Address},
+          {5, 1, NcColour::Number},
+          {7, 1, NcColour::Address},
+          {8, 4, NcColour::Number},
+          {13, 8, NcColour::Comment}}},
+        {u"G0 (offen",
+         FileDin,
+         {{0, 1, NcColour::Address}, {1, 1, NcColour::Number}, {3, 6, NcColour::Comment}}},
+        {u"FASTABS Z5 ; Ende",
+         FileIsel,
+         {{0, 7, NcColour::Word},
+          {8, 1, NcColour::Address},
+          {9, 1, NcColour::Number},
+          {11, 6, NcColour::Comment}}},
+        {u"* Kontur", FileHeidenhain, {{0, 8, NcColour::Comment}}},
+        {u"5 L X+10 (A)",
+         FileHeidenhain,
+         {{0, 1, NcColour::Number},
+          {2, 1, NcColour::Address},
+          {4, 1, NcColour::Address},
+          {5, 3, NcColour::Number},
+          {10, 1, NcColour::Address}}},
+        {u"", FileDin, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::tuple<std::size_t, std::size_t, NcColour>> got;
+        for (const ColourRun& r : ColourNcLine(c.line, c.fileType))
+            got.emplace_back(r.start, r.length, r.colour);
+        EXPECT_EQ(got, c.runs) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
 TEST(ExternalEditorCommand, SplitsLikeAShellWithoutRunningOne) {
     const std::string path = "/home/a b/it's \"x\" $HOME; rm -rf *\nz.nc";
     struct Case {
@@ -186,6 +333,36 @@ class EditorSessionTest : public AppTest {
     std::string oldTmp;
     bool hadTmp = false;
 };
+
+// New and a change of machine type reset the editor (its window closes on the count); other settings
+// changes keep it.
+TEST_F(EditorSessionTest, NewAndAChangeOfMachineTypeResetTheEditor) {
+    const Numbering remembered{10, 10, 4};
+    struct Case {
+        const char* name;
+        void (*change)(Session&);
+        bool resets;
+    } cases[] = {
+        {"new", [](Session& s) { NewProject(s); }, true},
+        {"machine type",
+         [](Session& s) {
+             SettingsRecord edited = s.settings;
+             edited.Turning = !edited.Turning;
+             ApplyMachineDialog(s, edited);
+         },
+         true},
+        {"same machine type", [](Session& s) { ApplyMachineDialog(s, s.settings); }, false},
+    };
+    for (const Case& c : cases) {
+        session->editor.numbering = remembered;
+        session->editor.fileName = "/nc/teil.nc";
+        const unsigned before = session->editor.resets;
+        c.change(*session);
+        EXPECT_EQ(session->editor.resets, before + (c.resets ? 1u : 0u)) << c.name;
+        EXPECT_EQ(session->editor.numbering.start, c.resets ? 1u : 10u) << c.name;
+        EXPECT_EQ(session->editor.fileName.empty(), c.resets) << c.name;
+    }
+}
 
 TEST_F(EditorSessionTest, FillsFromTheProgramWithCaretOnTheCurrentBlock) {
     std::string text;

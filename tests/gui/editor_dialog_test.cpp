@@ -1,12 +1,13 @@
 // The NC editor's windows as a user works them, on the offscreen platform: file round trips in both
 // encodings, find and replace, numbering, the discard question, "Übernehmen", configuration, help, about.
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <deque>
 #include <fstream>
@@ -108,12 +109,117 @@ class EditorDialogTest : public QObject {
         EditorDialog d(*s_, nullptr);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.Edit()->textCursor().blockNumber(), 4);
-        QCOMPARE(d.Edit()->document()->findBlockByNumber(4).text(), QStringLiteral("N4 G1 X4 (Schlichten)"));
+        QCOMPARE(d.Edit()->CaretLine(), 4);
+        QCOMPARE(d.Edit()->LineText(4), QStringLiteral("N4 G1 X4 (Schlichten)"));
         QVERIFY(!d.Modified());
-        const auto formats = d.Edit()->document()->findBlockByNumber(0).layout()->formats();
-        QVERIFY(formats.size() >= 4); // address, number, address, comment at least
+        const auto runs = d.Edit()->LineColours(0);
+        QVERIFY(runs.size() >= 4); // address, number, address, comment at least
         QVERIFY(d.Action(CMD_EDITOR_SAVE)->isEnabled());
+    }
+
+    void textViewEditsWithKeysMouseAndClipboard() {
+        NcTextEdit e(nullptr);
+        e.resize(420, 300);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.setFocus();
+        e.SetText(u"N1 G0 X0\nN2 G1 Y5\nN3 M30");
+        QTest::keyClick(&e, Qt::Key_End);
+        QTest::keyClicks(&e, QStringLiteral(" Z"));
+        QTest::sendKeyEvent(QTest::Click, &e, Qt::Key_Adiaeresis, QStringLiteral("ä"), Qt::NoModifier);
+        QTest::keyClicks(&e, QStringLiteral("1"));
+        QCOMPARE(e.LineText(0), QStringLiteral("N1 G0 X0 Zä1"));
+        QTest::keyClick(&e, Qt::Key_Down);
+        QTest::keyClick(&e, Qt::Key_Home);
+        QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(e.SelectedText(), QStringLiteral("N2 G1 Y5"));
+        QTest::keyClick(&e, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_Return);
+        QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e.Text(), QStringLiteral("N1 G0 X0 Zä1\nN2 G1 Y5\nN3 M30\nN2 G1 Y5"));
+        // Backspace at a line's start and Delete at its end join lines.
+        QTest::keyClick(&e, Qt::Key_Home);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_End);
+        QTest::keyClick(&e, Qt::Key_Delete);
+        QCOMPARE(e.Text(), QStringLiteral("N1 G0 X0 Zä1N2 G1 Y5\nN3 M30N2 G1 Y5"));
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(e.Text(), QStringLiteral("N1 G0 X0 Zä1\nN2 G1 Y5\nN3 M30\n"));
+        QTest::keyClick(&e, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(e.Text(), QStringLiteral("N1 G0 X0 Zä1\nN2 G1 Y5\nN3 M30\nN2 G1 Y5"));
+        QTest::keyClicks(&e, QStringLiteral("ab"));
+        QTest::keyClick(&e, Qt::Key_Tab);
+        QCOMPARE(e.LineText(3), QStringLiteral("N2 G1 Y5ab\t"));
+        QVERIFY(e.hasFocus());
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier); // the typed word is one step
+        QCOMPARE(e.LineText(3), QStringLiteral("N2 G1 Y5"));
+
+        // The mouse: a click puts the caret on the character, a drag selects, Delete removes it.
+        const QPoint from = e.CharRect({1, 3}).center() - QPoint(2, 0);
+        const QPoint to = e.CharRect({2, 2}).center() - QPoint(2, 0);
+        QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, from);
+        QCOMPARE(e.Caret(), (TextPos{1, 3}));
+        QTest::mousePress(e.viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, e.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(e.viewport(), &move);
+        QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(e.SelectedText(), QStringLiteral("G1 Y5\nN3"));
+        QTest::keyClick(&e, Qt::Key_Delete);
+        QCOMPARE(e.LineText(1), QStringLiteral("N2  M30"));
+        QTest::mouseDClick(e.viewport(), Qt::LeftButton, {}, e.CharRect({0, 7}).center());
+        QCOMPARE(e.SelectedText(), QStringLiteral("X0"));
+
+        // Through the accessibility interface, as assistive tools and the end-to-end test read and write.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&e);
+        QVERIFY(a && a->textInterface() && a->editableTextInterface());
+        QCOMPARE(a->role(), QAccessible::EditableText);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Programmtext"));
+        QCOMPARE(a->textInterface()->text(0, a->textInterface()->characterCount()), e.Text());
+        a->editableTextInterface()->replaceText(0, 2, QStringLiteral("N10"));
+        QCOMPARE(e.LineText(0), QStringLiteral("N10 G0 X0 Zä1"));
+        QCOMPARE(a->textInterface()->text(4, 6), QStringLiteral("G0"));
+        QVERIFY(e.Modified());
+    }
+
+    void textViewScrollsAMillionLinesByPageAndWheel() {
+        NcTextEdit e(nullptr);
+        e.resize(420, 300);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.setFocus();
+        std::u16string text;
+        for (int i = 0; i < 1'000'000; ++i)
+            text += u"N" + QString::number(i).toStdU16String() + u" G1 X1\n";
+        e.SetText(std::move(text));
+        QCOMPARE(e.LineCount(), 1'000'001);
+        const int page = e.VisibleLines();
+        QVERIFY(page > 3);
+        QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(e.CaretLine(), 1'000'000);
+        QVERIFY(e.FirstVisibleLine() <= 1'000'000 && e.FirstVisibleLine() + page > 1'000'000);
+        QTest::keyClick(&e, Qt::Key_PageUp);
+        QTest::keyClick(&e, Qt::Key_PageUp, Qt::ShiftModifier);
+        QCOMPARE(e.CaretLine(), 1'000'000 - 2 * page);
+        QVERIFY(e.SelectedText().count(u'\n') == page);
+        QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(e.FirstVisibleLine(), 0);
+        QTest::keyClick(&e, Qt::Key_PageDown);
+        QCOMPARE(e.CaretLine(), page);
+        const QPoint at = e.viewport()->rect().center();
+        QWheelEvent wheel(at, e.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        const int top = e.FirstVisibleLine();
+        QCoreApplication::sendEvent(e.viewport(), &wheel);
+        QVERIFY(e.FirstVisibleLine() > top);
+        e.GoToLine(500'000);
+        QCOMPARE(e.CaretLine(), 500'000);
+        QVERIFY(e.FirstVisibleLine() < 500'000 && e.FirstVisibleLine() + page > 500'000);
+        QCOMPARE(e.LineText(500'000), QStringLiteral("N500000 G1 X1"));
     }
 
     void filesRoundTripInBothEncodings_data() {
@@ -139,7 +245,8 @@ class EditorDialogTest : public QObject {
     void failedSaveKeepsTheText() {
         LoadProgramText("p.nc", "N1 G0 X0\n");
         EditorDialog d(*s_, nullptr);
-        d.Edit()->appendPlainText(QStringLiteral("N2 G1 X5"));
+        d.Edit()->SetCaret({1, 0});
+        d.Edit()->InsertText(QStringLiteral("N2 G1 X5"));
         s_->editor.fileName = Path("missing/dir/p.nc").toStdString();
         d.RunCommand(CMD_EDITOR_SAVE);
         QCOMPARE(host_.messages.size(), size_t(1));
@@ -162,7 +269,7 @@ class EditorDialogTest : public QObject {
         Button(f, QStringLiteral("Alle ersetzen"))->click();
         QCOMPARE(d.Text(), QStringLiteral("G1 XX1\nG1 XX2\n"));
         QVERIFY(!d.FindDialog() || !d.FindDialog()->isVisible());
-        d.Edit()->undo();
+        d.Edit()->Undo();
         QCOMPARE(d.Text(), QStringLiteral("G1 X1\nG1 X2\n"));
     }
 
@@ -173,7 +280,7 @@ class EditorDialogTest : public QObject {
         d.RunCommand(CMD_EDITOR_FIND);
         d.FindDialog()->findChild<QLineEdit*>()->setText(QStringLiteral("Y2"));
         Button(d.FindDialog(), QStringLiteral("Weitersuchen"))->click();
-        QCOMPARE(d.Edit()->textCursor().selectedText(), QStringLiteral("Y2"));
+        QCOMPARE(d.Edit()->SelectedText(), QStringLiteral("Y2"));
         QVERIFY(host_.messages.empty());
         d.RunCommand(CMD_EDITOR_FIND_NEXT); // F3: nothing after it
         QCOMPARE(host_.messages.back(),
@@ -211,7 +318,7 @@ class EditorDialogTest : public QObject {
         LoadProgramText("c.nc", "N1 G0 X0\n");
         auto* d = new EditorDialog(*s_, nullptr);
         d->show();
-        d->Edit()->insertPlainText(QStringLiteral("G4 "));
+        d->Edit()->InsertText(QStringLiteral("G4 "));
         host_.answers = {MsgAnswer::No, MsgAnswer::Yes};
         QPointer<EditorDialog> alive(d);
         Button(d, QStringLiteral("Abbrechen"))->click();
@@ -223,12 +330,29 @@ class EditorDialogTest : public QObject {
         QTRY_VERIFY(!alive); // deleted on close
     }
 
+    void resetClosesTheEditorWithoutAsking() {
+        LoadProgramText("r.nc", "N1 G0 X0\n");
+        auto* d = new EditorDialog(*s_, nullptr);
+        d->show();
+        QPointer<EditorDialog> alive(d);
+        d->Edit()->InsertText(QStringLiteral("G4 "));
+        s_->program.current = 1;
+        d->Refresh(); // a program change: shown again, the window stays
+        QVERIFY(alive && d->isVisible() && !d->Modified());
+        d->Edit()->InsertText(QStringLiteral("G4 "));
+        ResetEditor(*s_);
+        d->Refresh();
+        QVERIFY(!d->isVisible());
+        QVERIFY(host_.messages.empty());
+        QTRY_VERIFY(!alive);
+    }
+
     void applyLoadsTheEditedProgramButWritesNoFile() {
         LoadProgramText("a.nc", "N1 G0 X0\r\n");
         EditorDialog d(*s_, nullptr);
         d.show();
-        QTextCursor c(d.Edit()->document()->lastBlock());
-        c.insertText(QStringLiteral("N2 G1 X5 F200 (Fräsen)"));
+        d.Edit()->SetCaret({d.Edit()->Buffer().LineCount() - 1, 0});
+        d.Edit()->InsertText(QStringLiteral("N2 G1 X5 F200 (Fräsen)"));
         Button(&d, QStringLiteral("Übernehmen"))->click();
         QCOMPARE(s_->program.blocks.size(), size_t(3));
         QCOMPARE(std::string(s_->program.Text(s_->program.blocks[1])),
@@ -246,14 +370,29 @@ class EditorDialogTest : public QObject {
         QVERIFY(!d.Command()->isEnabled());
         d.UseExternal()->click();
         QVERIFY(d.Command()->isEnabled() && d.Directory()->isEnabled());
-        host_.files = {"/opt/My Editor/ed"};
+        // The chooser offers programs by their executable bit; a plain file is refused.
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("My Editor")));
+        const QString program = Path(QStringLiteral("My Editor/ed")),
+                      notes = Path(QStringLiteral("notes.txt"));
+        WriteBytes(program, "#!/bin/sh\n");
+        WriteBytes(notes, "text\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QPushButton* browse = nullptr;
         for (QPushButton* b : d.findChildren<QPushButton*>())
-            if (b->accessibleName() == QStringLiteral("NC-Editor auswählen")) b->click();
-        QCOMPARE(d.Command()->text(), QStringLiteral("'/opt/My Editor/ed' *"));
+            if (b->accessibleName() == QStringLiteral("NC-Editor auswählen")) browse = b;
+        QVERIFY(browse);
+        d.SetProgramChooser([&] { return notes; });
+        browse->click();
+        QCOMPARE(d.Command()->text(), QStringLiteral("kate *"));
+        QCOMPARE(host_.messages.size(), size_t(1));
+        QCOMPARE(host_.messages[0].first, int(IDS_NC_EDITOR));
+        d.SetProgramChooser([&] { return program; });
+        browse->click();
+        QCOMPARE(d.Command()->text(), "'" + program + "' *");
         d.Directory()->setText(QStringLiteral("/tmp/nc"));
         Button(&d, QStringLiteral("Übernehmen"))->click();
         QCOMPARE(registry_->RegReadInt("ExtEditor", 0), 1);
-        QCOMPARE(registry_->RegReadText("EditorCmd", ""), std::string("'/opt/My Editor/ed' *"));
+        QCOMPARE(registry_->RegReadText("EditorCmd", ""), ("'" + program + "' *").toStdString());
         QCOMPARE(registry_->RegReadText("EditorDir", ""), std::string("/tmp/nc"));
     }
 

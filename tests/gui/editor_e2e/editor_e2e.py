@@ -157,6 +157,15 @@ check("N40 G0 X-10 Y-10 Z5" in original, "editor shows the program")
 time.sleep(0.5)
 shot("02-editor", "^Editor$")
 
+# The keyboard: a line typed at the top, then taken back with two undos (the typed word, the line break).
+key("ctrl+Home", "^Editor$")
+subprocess.run(["xdotool", "type", "--delay", "40", "(geprueft)"], check=False)
+key("Return", "^Editor$")
+typed = wait_for(lambda: text_of(edit).startswith("(geprueft)\n%\n") and text_of(edit), 10) if edit else None
+check(bool(typed), "a line typed into the editor")
+key("ctrl+z ctrl+z", "^Editor$")
+check(bool(edit) and wait_for(lambda: text_of(edit) == original, 10), "two undos restore the program text")
+
 # Correct a line, number, apply.
 if edit:
     set_text(edit, original.replace("N50 G1 Z-4 F300", "N50 G1 Z-3 F250"))
@@ -244,6 +253,17 @@ time.sleep(1)
 boxes = [w for w in find_all(app, "Info", [pyatspi.ROLE_DIALOG]) if showing(w)]
 check(len(boxes) >= 2, "Info twice shows two about boxes (%d)" % len(boxes))
 shot("07-info")
+
+# New closes the open editor without a question (and forgets its state).
+menu(app, "Bearbeiten", "Editor")
+ed = window(app, "Editor")
+check(ed is not None, "editor open before New")
+frame = next((w for w in app if w is not None and w.getRole() == pyatspi.ROLE_FRAME), None)
+if frame is not None:
+    menu(frame, "Datei", "Neu")
+check(wait_for(lambda: not any(showing(w) for w in find_all(app, "Editor", [pyatspi.ROLE_DIALOG])), 10),
+      "New closed the editor")
+shot("08-neu")
 
 proc.terminate()
 try:
