@@ -179,6 +179,9 @@ FRAXION_EXPORT int FraxionZoomAll(SimInstance* instance);
 FRAXION_EXPORT void FraxionSetUpdate(SimInstance* instance, int liveUpdate);
 /* Synchronous redraw; `running` tells the viewer that a simulation is in progress. */
 FRAXION_EXPORT void FraxionUpdate(SimInstance* instance, int running);
+/* The same redraw without waiting for it: the viewer thread draws it after what it has queued.
+ * For the end of a fast run, where the window should answer while the last picture is drawn. */
+FRAXION_EXPORT void FraxionUpdateLater(SimInstance* instance, int running);
 /* Ratio of simulated to real time (1, 10, 100); 0 or less: moves do not wait. May be called
  * from inside idleCallback. */
 FRAXION_EXPORT void FraxionSpeed(SimInstance* instance, double speed);

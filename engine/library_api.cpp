@@ -197,6 +197,13 @@ void FraxionUpdate(SimInstance* instance, int running) {
     });
 }
 
+void FraxionUpdateLater(SimInstance* instance, int running) {
+    if (!instance) return;
+    if (instance->viewer && !instance->viewer->Terminated())
+        instance->viewer->PostRedraw(instance->redrawPending, running);
+    instance->redrawPending = 0;
+}
+
 void FraxionSpeed(SimInstance* instance, double speed) {
     Shield([&] {
         if (!instance || !std::isfinite(speed)) return;

@@ -14,6 +14,9 @@ class ViewerLink {
     // synchronous; a plain request may be throttled. After every request that was not skipped the
     // viewer calls the instance's idleCallback.
     virtual void RequestRedraw(int force, int rebuild, int running) = 0;
+    // A refresh (with the rebuild, when asked) that the caller does not wait for; no idle callback.
+    // A viewer without a thread of its own draws at once.
+    virtual void PostRedraw(int rebuild, int running) { RequestRedraw(1, rebuild, running); }
     virtual void ZoomAll() = 0;
     virtual void Resize() = 0;
     virtual void SetAspect(int view) = 0;

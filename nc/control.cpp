@@ -112,26 +112,33 @@ void StopRun(Session& s) {
     s.analysis.runMode = 0;
 }
 
-void FullRefresh(Session& s, bool running) {
+void FullRefresh(Session& s, bool running, bool waitForPicture) {
     s.host.Refresh(RefreshWhat::Listing);
     s.host.Refresh(RefreshWhat::PositionDisplay);
     ClampToolForBlock(s, false);
     PlaceToolBeforeCurrent(s, false);
     RefreshSimulationCommands(s);
-    if (s.instance) FraxionUpdate(s.instance, running ? 1 : 0);
+    if (s.instance) {
+        if (waitForPicture)
+            FraxionUpdate(s.instance, running ? 1 : 0);
+        else
+            FraxionUpdateLater(s.instance, running ? 1 : 0);
+    }
     s.host.Refresh(RefreshWhat::MainWindow);
 }
 
 void RunToEnd(Session& s) {
     if (IsRunning(s)) return;
     FastRunTo(s, s.program.blocks.size());
-    FullRefresh(s, false);
+    // After a fast run the whole part is recompiled for the view, which on a large part takes as long
+    // as the run itself; the window answers meanwhile and the picture follows.
+    FullRefresh(s, false, false);
 }
 
 void RunToCurrent(Session& s) {
     if (IsRunning(s)) return;
     FastRunTo(s, s.program.current);
-    if (s.instance) FraxionUpdate(s.instance, 0);
+    if (s.instance) FraxionUpdateLater(s.instance, 0);
 }
 
 void RunToNextBreakpoint(Session& s) {
@@ -145,7 +152,7 @@ void RunToNextBreakpoint(Session& s) {
         }
     }
     FastRunTo(s, target);
-    FullRefresh(s, false);
+    FullRefresh(s, false, false);
 }
 
 void GoToStart(Session& s) {

@@ -39,7 +39,8 @@ void ClearBreakpoint(Session& s);
 // The enabled state of every simulation command; also handed to the host.
 std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s);
 
-// After a jump of the current block: views, tool and position follow.
-void FullRefresh(Session& s, bool running);
+// After a jump of the current block: views, tool and position follow. Without waitForPicture the
+// view's redraw is queued to the viewer thread and not waited for.
+void FullRefresh(Session& s, bool running, bool waitForPicture = true);
 
 } // namespace kavrion

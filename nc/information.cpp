@@ -156,9 +156,13 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     const Program& p = s.program;
     const bool turning = s.settings.Turning != 0;
     std::vector<std::pair<int, std::string>> v;
-    const bool show = p.current + 1 < p.blocks.size();
-    const NcBlock* b = show ? &p.blocks[p.current] : nullptr;
-    const NcBlock* prev = show && p.current > 0 ? &p.blocks[p.current - 1] : nullptr;
+    // At the terminating block (after "Ende") the last block of the program stays on show: the
+    // machinist wants to see where the run ended, not an empty pane.
+    std::size_t shown = p.current;
+    if (shown + 1 >= p.blocks.size() && p.blocks.size() >= 2) shown = p.blocks.size() - 2;
+    const bool show = shown + 1 < p.blocks.size();
+    const NcBlock* b = show ? &p.blocks[shown] : nullptr;
+    const NcBlock* prev = show && shown > 0 ? &p.blocks[shown - 1] : nullptr;
     auto put = [&](int control, const std::string& text) {
         v.emplace_back(control, show ? text : std::string());
     };

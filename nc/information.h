@@ -34,8 +34,8 @@ std::string FormatHms(double minutes);
 // Minutes as the position display shows them: "M:SS.sss".
 std::string FormatMinSec(double minutes);
 
-// The position display of the current block: (control number, text) pairs; empty texts when there
-// is no current block or it is the terminating block.
+// The position display of the current block: (control number, text) pairs. At the terminating block
+// the last block before it is shown; empty texts only when the program has no block.
 std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s);
 
 constexpr std::size_t kInformationModuleSize = 4356;

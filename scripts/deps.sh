@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev qt6-svg-dev qt6-translations-l10n libegl-dev
           libegl-mesa0 chromium
           python3-dogtail python3-pyatspi at-spi2-core dbus-x11)
+# The desktop's MIME database and gio, for the tests that open a project as a double click does.
+packages+=(shared-mime-info desktop-file-utils libglib2.0-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <pwd.h>
 #include <random>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -225,6 +227,30 @@ bool WriteEntry(const fs::path& file, const std::string& text) {
     return WriteFileAtomic(file.string(), text);
 }
 
+// Runs one of the desktop's cache tools on folder and waits for it; nothing when the tool is not
+// installed. Only the system's own folders are searched (not $PATH), and no shell is involved.
+void RunCacheTool(const char* tool, const std::string& folder) {
+    for (const char* dir : {"/usr/bin", "/bin"}) {
+        const std::string path = std::string(dir) + "/" + tool;
+        if (::access(path.c_str(), X_OK) != 0) continue;
+        posix_spawn_file_actions_t actions;
+        if (posix_spawn_file_actions_init(&actions) != 0) return;
+        // Warnings about other programs' entries are not the installer's business.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string arg0 = tool, arg1 = folder;
+        char* argv[] = {arg0.data(), arg1.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) == 0) {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return;
+    }
+}
+
 } // namespace
 
 Destination ClassifyEntry(std::string_view name, std::string_view head, bool isDirectory) {
@@ -245,7 +271,7 @@ Destination ClassifyEntry(std::string_view name, std::string_view head, bool isD
     return Destination::Examples;
 }
 
-SetupPlaces DefaultPlaces(std::string iconSvg) {
+SetupPlaces DefaultPlaces(std::string iconSvg, std::string mimeXml) {
     SetupPlaces p;
     p.registryDir = RegistryStore::DefaultDirectory();
     std::string share;
@@ -260,6 +286,8 @@ SetupPlaces DefaultPlaces(std::string iconSvg) {
     p.applicationsDir = share + "/applications";
     p.iconsDir = share + "/icons/hicolor/scalable/apps";
     p.iconSvg = std::move(iconSvg);
+    p.mimeDir = share + "/mime";
+    p.mimeXml = std::move(mimeXml);
     return p;
 }
 
@@ -402,6 +430,11 @@ bool WriteMenuEntries(const std::string& target, const SetupPlaces& places) {
     }
     if (!places.iconSvg.empty())
         ok = WriteEntry(fs::path(places.iconsDir) / "kavrion.svg", places.iconSvg) && ok;
+    if (!places.mimeDir.empty() && !places.mimeXml.empty()) {
+        ok = WriteEntry(fs::path(places.mimeDir) / "packages" / "kavrion.xml", places.mimeXml) && ok;
+        RunCacheTool("update-mime-database", places.mimeDir);
+    }
+    RunCacheTool("update-desktop-database", places.applicationsDir);
     return ok;
 }
 

@@ -52,11 +52,13 @@ struct SetupPlaces {
     std::string applicationsDir; // where the menu entries go
     std::string iconsDir;        // hicolor "scalable/apps" folder for the program icon
     std::string iconSvg;         // the icon itself
+    std::string mimeDir;         // the shared MIME database ("<share>/mime"); empty: no MIME type
+    std::string mimeXml;         // the project files' MIME type, written to <mimeDir>/packages
 };
 
 // The places for the user running the installer: $XDG_DATA_HOME when set, else ~/.local/share/...
 // for a user and /usr/local/share/... for root; the settings store of the desktop program.
-SetupPlaces DefaultPlaces(std::string iconSvg);
+SetupPlaces DefaultPlaces(std::string iconSvg, std::string mimeXml = {});
 
 // ~/.local/opt/Kavrion, or /opt/Kavrion when run as root; empty when there is no home folder.
 std::string DefaultTarget();
@@ -85,9 +87,10 @@ std::optional<std::string> ReadAgreement(const std::string& sourceDir);
 // The installation itself; false after a message when it stopped.
 bool Install(SetupUi& ui, const SetupRequest& request, const SetupPlaces& places);
 
-// The two menu entries ("Kavrion", "Kavrion Handbuch") and the icon; the manual's entry only when
-// the manual is installed. False when a file could not be written or the target cannot be named in
-// an entry (control characters).
+// The two menu entries ("Kavrion", "Kavrion Handbuch"), the icon and the MIME type of project files
+// (so that a double-clicked .sim file opens in the program); the manual's entry only when the manual
+// is installed. The desktop's caches are then rebuilt where their tools are installed. False when a
+// file could not be written or the target cannot be named in an entry (control characters).
 bool WriteMenuEntries(const std::string& target, const SetupPlaces& places);
 
 // One argument of a desktop entry's Exec key, quoted so that spaces, quotes, '$', '%' and '\' in it

@@ -79,7 +79,9 @@ void SetupDialog::Ok() {
     request.startProgram = ui_->startProgram->isChecked();
     QFile icon(QStringLiteral(":/setup/kavrion.svg"));
     icon.open(QIODevice::ReadOnly);
-    const SetupPlaces places = DefaultPlaces(icon.readAll().toStdString());
+    QFile mime(QStringLiteral(":/setup/kavrion-mime.xml"));
+    mime.open(QIODevice::ReadOnly);
+    const SetupPlaces places = DefaultPlaces(icon.readAll().toStdString(), mime.readAll().toStdString());
 
     ui_->ok->setEnabled(false);
     ui_->cancel->setEnabled(false);

@@ -70,6 +70,10 @@ void Viewer::RequestRedraw(int force, int rebuild, int running) {
     CallIdle();
 }
 
+void Viewer::PostRedraw(int rebuild, int running) {
+    if (window != 0) queue.Post({ViewerMessageKind::Refresh, rebuild, running});
+}
+
 void Viewer::ZoomAll() {
     if (window != 0) queue.Send({ViewerMessageKind::ZoomAll});
 }

@@ -28,6 +28,7 @@ class Viewer final : public ViewerLink {
     bool Start();
 
     void RequestRedraw(int force, int rebuild, int running) override;
+    void PostRedraw(int rebuild, int running) override;
     void ZoomAll() override;
     void Resize() override;
     void SetAspect(int view) override;

@@ -139,6 +139,13 @@ TEST_F(InstanceTest, UpdateRebuildsOnlyAfterAChange) {
     FraxionUpdate(in, 0);
     EXPECT_EQ(requests.back(), (Request{1, 1, 0}));
     EXPECT_EQ(in->redrawPending, 0);
+    // The redraw nobody waits for carries the pending rebuild just the same, and only once.
+    FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+    FraxionUpdateLater(in, 0);
+    EXPECT_EQ(requests.back(), (Request{1, 1, 0}));
+    EXPECT_EQ(in->redrawPending, 0);
+    FraxionUpdateLater(in, 0);
+    EXPECT_EQ(requests.back(), (Request{1, 0, 0}));
     in->liveUpdate = 1;
     requests.clear();
     FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);

@@ -15,6 +15,7 @@
 
 #include "app/listing.h"
 #include "app/session.h"
+#include "app/settings.h"
 #include "gui/gui_host.h"
 #include "gui/listing_pane.h"
 #include "gui/main_window.h"
@@ -276,9 +277,18 @@ TEST_F(FrameTest, PositionDisplayShowsTheFieldsOfEachMachineType) {
     EXPECT_EQ(p->FieldText(1022), QStringLiteral("0"));
     EXPECT_EQ(p->FieldText(1029), QStringLiteral("40"));
     EXPECT_FALSE(p->FieldText(1017).isEmpty()); // Y: milling only
-    w->Dispatch(CMD_LIST_END);                  // the terminating block: every field empty
-    EXPECT_TRUE(p->FieldText(1016).isEmpty());
-    EXPECT_TRUE(p->FieldText(1022).isEmpty());
+    // At the terminating block the last block (N260 M30) stays on show, with the final position.
+    w->Dispatch(CMD_LIST_END);
+    EXPECT_EQ(s.program.current + 1, s.program.blocks.size());
+    EXPECT_EQ(p->FieldText(1029), QStringLiteral("260"));
+    EXPECT_EQ(p->FieldText(1018).toStdString(),
+              WriteNumberText(s.program.blocks[s.program.current - 1].end[2]));
+    EXPECT_FALSE(p->FieldText(1016).isEmpty());
+    // Without a program there is nothing to show.
+    auto none = Open(nullptr);
+    none->RefreshPositionDisplay();
+    EXPECT_TRUE(none->Position()->FieldText(1016).isEmpty());
+    EXPECT_TRUE(none->Position()->FieldText(1029).isEmpty());
 
     auto lathe = Open(&kLathe);
     EXPECT_TRUE(lathe->Position()->Turning());

@@ -70,6 +70,13 @@ class InstallerTest : public ::testing::Test {
         places.applicationsDir = (root / "share" / "applications").string();
         places.iconsDir = (root / "share" / "icons").string();
         places.iconSvg = "<svg/>";
+        places.mimeDir = (root / "share" / "mime").string();
+        places.mimeXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                         "  <mime-type type=\"application/x-kavrion-project\">\n"
+                         "    <comment>Kavrion simulation project</comment>\n"
+                         "    <glob pattern=\"*.sim\"/>\n"
+                         "  </mime-type>\n</mime-info>\n";
         request.sourceDir = source.string();
         request.target = target.string();
         request.menuEntries = false;
@@ -333,6 +340,17 @@ TEST_F(InstallerTest, MenuEntriesNameProgramAndManual) {
     EXPECT_NE(manual.find("\nName=Kavrion Handbuch\n"), std::string::npos) << manual;
     EXPECT_NE(manual.find("/manual/index.html\"\n"), std::string::npos) << manual;
     EXPECT_EQ(Read(fs::path(places.iconsDir) / "kavrion.svg"), "<svg/>");
+    EXPECT_NE(program.find("\nMimeType=application/x-kavrion-project;\n"), std::string::npos) << program;
+    const fs::path mime(places.mimeDir);
+    EXPECT_EQ(Read(mime / "packages" / "kavrion.xml"), places.mimeXml);
+    // Where the desktop's tools are installed, the caches know the type and the program that opens it.
+    if (::access("/usr/bin/update-mime-database", X_OK) == 0) {
+        EXPECT_TRUE(fs::exists(mime / "application" / "x-kavrion-project.xml"));
+        EXPECT_NE(Read(mime / "globs2").find("application/x-kavrion-project:*.sim"), std::string::npos);
+    }
+    if (::access("/usr/bin/update-desktop-database", X_OK) == 0)
+        EXPECT_NE(Read(apps / "mimeinfo.cache").find("application/x-kavrion-project=kavrion.desktop"),
+                  std::string::npos);
 
     // Installed again without a manual: its entry goes with the old group.
     fs::remove_all(source / "manual");

@@ -16,44 +16,24 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui", "e2e"))
+import atspi_helpers as h  # noqa: E402
+from atspi_helpers import check, text_of  # noqa: E402
+
 STAGE, SHOTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 os.makedirs(SHOTS, exist_ok=True)
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
 
 
 def wait_for(condition, what, timeout=90.0):  # generous: the suite may run beside builds
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            value = condition()
-        except Exception:  # the tree changes under us while windows come and go
-            value = None
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError("timed out waiting for " + what)
+    return h.wait_or_fail(condition, what, timeout)
 
 
 def find(node, role, name=None):
-    """The first descendant with this role (and name), depth first."""
-    def match(acc):
-        return acc is not None and acc.getRole() == role and (name is None or acc.name == name)
-    return pyatspi.findDescendant(node, match)
+    return h.find(node, name, [role])
 
 
 def app_node():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == "kavrion-setup":
-            return child
-    return None
+    return h.find_app("kavrion-setup")
 
 
 def message_box(text):
@@ -77,22 +57,17 @@ def press(node, role, name):
     button.queryAction().doAction(0)
 
 
-def text_of(acc):
-    t = acc.queryText()
-    return t.getText(0, t.characterCount)
-
-
 def states(acc):
     return acc.getState()
 
 
 def shot(name):
     time.sleep(0.6)  # let the window paint
-    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
+    h.shot(SHOTS, name)
 
 
 def key(keysym):  # to the window with the focus
-    subprocess.run(["xdotool", "key", keysym], check=False)
+    h.key(keysym)
 
 
 def program_window(timeout=90.0):
@@ -160,8 +135,8 @@ def main():
         run(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    if failures:
-        print("%d check(s) failed" % len(failures))
+    if h.failures:
+        print("%d check(s) failed" % len(h.failures))
         sys.exit(1)
 
 
@@ -233,6 +208,22 @@ def run(scratch):
         check(f.read().split(b"\0")[1:2] == [project.encode()], "the project handed over as one argument")
     shot("7-project-double-click")
     end_program(pid)
+    # The user's MIME database knows project files, and the desktop opens one with the program.
+    check(os.path.isfile(os.path.join(scratch, "share", "mime", "packages", "kavrion.xml")),
+          "MIME type of project files registered for the user")
+    kind = subprocess.run(["gio", "info", "-a", "standard::content-type", project], env=inst.env,
+                          capture_output=True, text=True).stdout
+    check("application/x-kavrion-project" in kind, "the desktop knows the type of a .sim file")
+    # Which program opens it comes from the desktop's cache of menu entries, which needs its tool.
+    if os.access("/usr/bin/update-desktop-database", os.X_OK):
+        subprocess.run(["gio", "open", project], env=inst.env, check=False)
+        pid = program_window()
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            args = f.read().split(b"\0")
+        check(os.path.realpath(args[0].decode()) == os.path.realpath(os.path.join(target, "kavrion"))
+              and args[1:2] == [project.encode()], "opening the project starts the installed program with it")
+        shot("8-project-opened-by-the-desktop")
+        end_program(pid)
 
     # 2. Installing again asks first; "Nein" keeps the dialog; "Abbrechen" ends. The program's
     # presence marks an installation.

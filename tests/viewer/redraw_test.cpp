@@ -106,8 +106,24 @@ TEST_F(RedrawTest, ForcedAndRebuildingRequestsWaitUntilHandled) {
     EXPECT_EQ(idleCalls, 2);
 }
 
+TEST_F(RedrawTest, APostedRebuildIsQueuedUnthrottledAndNotWaitedFor) {
+    // No viewer thread runs here: a request that waited would never return.
+    viewer.PostRedraw(1, 0);
+    viewer.PostRedraw(0, 0); // no time passed: still queued, the picture must follow the last state
+    EXPECT_EQ(idleCalls, 0) << "the caller is not pumped from inside a posted request";
+    ViewerMessage first;
+    ASSERT_TRUE(viewer.queue.Take(first));
+    EXPECT_EQ(first.kind, ViewerMessageKind::Refresh);
+    EXPECT_EQ(first.rebuild, 1);
+    EXPECT_EQ(first.running, 0);
+    EXPECT_EQ(first.ticket, 0u);
+    EXPECT_EQ(Queued(), 1);
+    EXPECT_EQ(last.rebuild, 0);
+}
+
 TEST_F(RedrawTest, NothingHappensOnceTheWindowIsGone) {
     viewer.window = 0;
+    viewer.PostRedraw(1, 0);
     viewer.RequestRedraw(1, 1, 0);
     viewer.RequestRedraw(0, 0, 1);
     EXPECT_EQ(idleCalls, 0);

@@ -4,7 +4,6 @@ error list and jump to an entry, search a line, optimise, save the project, open
 then switch to a lathe and open every dialog again. Screenshots of each dialog in both machine types
 go to the shots folder; someone looks at them."""
 
-import atexit
 import os
 import subprocess
 import shutil
@@ -13,89 +12,23 @@ import time
 
 import pyatspi
 
+import atspi_helpers as h
+from atspi_helpers import BUTTON, TEXT, check, click, field, find, find_app, key, running, wait_for
+
 KAVRION, SHOTS, PROGRAM = sys.argv[1], sys.argv[2], sys.argv[3]
 WORK = os.path.join(SHOTS, "files")
 # Files of an earlier run would turn the save into an overwrite question.
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def wait_for(fn, timeout=30.0, step=0.2):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            v = fn()
-            if v:
-                return v
-        except Exception:  # the tree changes under us while the program works
-            pass
-        time.sleep(step)
-    return None
 
 
 def shot(name, window_title=None):
-    target = "root"
-    if window_title:
-        wins = subprocess.run(["xdotool", "search", "--name", "^%s$" % window_title], capture_output=True,
-                              text=True).stdout.split()
-        if wins:
-            target = wins[-1]
-    subprocess.run(["import", "-window", target, os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def find_app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name and a.name.lower() == "kavrion":
-            return a
-    return None
-
-
-def find(root, name, roles=None, limit=40000, showing=False):
-    todo = [root]
-    seen = 0
-    while todo and seen < limit:
-        acc = todo.pop(0)
-        seen += 1
-        try:
-            if acc.name == name and (roles is None or acc.getRole() in roles) and (
-                    not showing or acc.getState().contains(pyatspi.STATE_SHOWING)):
-                return acc
-            todo.extend(c for c in acc if c is not None)
-        except Exception:
-            continue
-    return None
-
-
-BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON]
-TEXT = [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY]
-running = []
-
-
-@atexit.register
-def _kill_left_over():
-    for p in running:
-        if p.poll() is None:
-            p.kill()
+    h.shot(SHOTS, name, "^%s$" % window_title if window_title else None)
 
 
 def dialog(app, title):
     return wait_for(lambda: find(app, title, [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW],
                                  showing=True), 15)
-
-
-def click(acc):
-    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
-                   check=False)
-    time.sleep(0.3)
 
 
 def press(root, name):
@@ -112,15 +45,6 @@ def set_field(root, name, text):
         return
     f.queryEditableText().setTextContents(text)
     time.sleep(0.1)
-
-
-def field(root, name):
-    f = find(root, name, TEXT)
-    return f.queryText().getText(0, -1) if f is not None else None
-
-
-def key(keys):
-    subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
 
 
 def type_text(text):
@@ -227,7 +151,8 @@ check(wait_for(lambda: dialog_gone(app, "Werkstück"), 10) is not None, "OK clos
 
 # Simulate to the end.
 press(app, "Ende")
-check(wait_for(lambda: field(FRAME, "N") == "", 240) is not None, "Ende runs the program to the end")
+check(wait_for(lambda: not h.enabled(find(FRAME, "Einzelschritt", BUTTON)), 240) is not None,
+      "Ende runs the program to the end: single step disabled")
 time.sleep(1)
 shot("mill-simulated")
 
@@ -323,5 +248,4 @@ ours = [line for line in err.splitlines() if ("ERROR: AddressSanitizer" in line 
 check(not ours, "no sanitizer report")
 if ours or "Sanitizer" in err:
     print(err[-4000:])
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(h.finish_script())

@@ -3,7 +3,6 @@ start on the example setup, single step, next line with Ctrl+N, run and stop, ru
 the start, drag a divider, close with Alt+F4 in the middle of a run, start again in the same place.
 Screenshots go to the shots folder; someone looks at them."""
 
-import atexit
 import os
 import subprocess
 import sys
@@ -11,92 +10,31 @@ import time
 
 import pyatspi
 
+from atspi_helpers import BUTTON, check, enabled, find, find_app, finish_script, running, wait_for
+import atspi_helpers as h
+
 KAVRION, SHOTS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(SETUP)))
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def wait_for(fn, timeout=30.0, step=0.2):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            v = fn()
-            if v:
-                return v
-        except Exception:  # the tree changes under us while the program works
-            pass
-        time.sleep(step)
-    return None
 
 
 def shot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for a in desktop:
-        if a is not None and a.name and a.name.lower() == "kavrion":
-            return a
-    return None
-
-
-def find(root, name, roles=None, limit=20000):
-    todo = [root]
-    seen = 0
-    while todo and seen < limit:
-        acc = todo.pop(0)
-        seen += 1
-        try:
-            if acc.name == name and (roles is None or acc.getRole() in roles):
-                return acc
-            todo.extend(c for c in acc if c is not None)
-        except Exception:
-            continue
-    return None
-
-
-BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX]
-running = []
-
-
-@atexit.register
-def _kill_left_over():
-    for p in running:
-        if p.poll() is None:
-            p.kill()
+    h.shot(SHOTS, name)
 
 
 def button(app, name):
     return wait_for(lambda: find(app, name, BUTTON), 10)
 
 
-def enabled(acc):
-    return acc.getState().contains(pyatspi.STATE_SENSITIVE)
-
-
 def press(app, name):
-    # A click with the mouse, as the user does: a run started by it outlasts any bus call.
     b = button(app, name)
     check(b is not None, "toolbar button '%s' found" % name)
     if b is not None:
-        e = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
-                       check=False)
+        h.click(b, 0)
     return b
 
 
 def field(app, name):
-    acc = find(app, name, [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY])
-    if acc is None:
-        return None
-    return acc.queryText().getText(0, -1)
+    return h.field(app, name)
 
 
 def current_line(app):
@@ -105,17 +43,11 @@ def current_line(app):
 
 
 def extents(app, name, roles=None):
-    acc = find(app, name, roles)
-    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (e.x, e.y, e.width, e.height)
+    return h.extents(find(app, name, roles))
 
 
 def key(proc, keys):
-    wins = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name", "^Kavrion$"],
-                          capture_output=True, text=True).stdout.split()
-    if wins:
-        subprocess.run(["xdotool", "windowfocus", "--sync", wins[0]], check=False)
-    subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
+    h.key(keys, "^Kavrion$", proc.pid)
 
 
 def start():
@@ -181,9 +113,10 @@ check(current_line(app) != before, "the run went on before Stop")
 
 # To the end and back to the start.
 press(app, "Ende")
-check(wait_for(lambda: field(app, "N") == "", 180) is not None, "Ende runs to the terminating block")
-check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 10) is not None,
-      "at the end: single step disabled")
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None,
+      "Ende runs to the terminating block: single step disabled")
+check(field(app, "N") == "260", "the position display shows the last block N260 (%r)" % field(app, "N"))
+time.sleep(1.0)  # the view's last picture is drawn after the command has returned
 shot("04-end")
 press(app, "Anfang")
 check(wait_for(lambda: current_line(app) == "%", 30) is not None, "Anfang goes back to the first line")
@@ -214,5 +147,4 @@ shot("05-restarted")
 key(proc, "alt+F4")
 finish(proc, "Alt+F4 while stopped")
 
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(finish_script())

@@ -12,70 +12,17 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import atspi_helpers as h  # noqa: E402
+from atspi_helpers import check, find, find_all, find_app, text_of, wait_for  # noqa: E402
+from atspi_helpers import is_showing as showing  # noqa: E402
+
 KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
 WORK = os.environ["E2E_WORK"]
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def wait_for(fn, timeout=30.0, step=0.2):
-    end = time.time() + timeout
-    while time.time() < end:
-        try:
-            v = fn()
-            if v:
-                return v
-        except Exception:  # the tree changes while the program works
-            pass
-        time.sleep(step)
-    return None
 
 
 def shot(name, window=None):
-    target = "root"
-    if window:
-        ids = subprocess.run(["xdotool", "search", "--name", window], capture_output=True, text=True).stdout.split()
-        if ids:
-            target = ids[-1]
-    subprocess.run(["import", "-window", target, os.path.join(SHOTS, name + ".png")], check=False)
-
-
-def find_app():
-    for a in pyatspi.Registry.getDesktop(0):
-        if a is not None and a.name and a.name.lower() == "kavrion":
-            return a
-    return None
-
-
-def find_all(root, name, roles=None, limit=30000):
-    out, todo, seen = [], [root], 0
-    while todo and seen < limit:
-        acc = todo.pop(0)
-        seen += 1
-        try:
-            if acc.name == name and (roles is None or acc.getRole() in roles):
-                out.append(acc)
-            todo.extend(c for c in acc if c is not None)
-        except Exception:
-            continue
-    return out
-
-
-def find(root, name, roles=None):
-    found = find_all(root, name, roles)
-    return found[0] if found else None
-
-
-def showing(acc):
-    try:
-        return acc.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return False
+    h.shot(SHOTS, name, window)
 
 
 BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON]
@@ -107,11 +54,6 @@ def menu(app, title, item):
 def window(app, title):
     return wait_for(lambda: next((w for w in find_all(app, title, [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME,
                                                                  pyatspi.ROLE_WINDOW]) if showing(w)), None), 20)
-
-
-def text_of(acc):
-    t = acc.queryText()
-    return t.getText(0, t.characterCount)
 
 
 def set_text(acc, value):
@@ -274,5 +216,4 @@ err = proc.stderr.read()
 check("Sanitizer" not in err and "runtime error" not in err, "no sanitizer report")
 if "Sanitizer" in err or "runtime error" in err:
     print(err[-4000:])
-print("%d failure(s)" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(h.finish_script())

@@ -1,0 +1,154 @@
+"""What the end-to-end scripts share: checks that collect failures, waiting, walking the accessibility
+tree by name and role, clicks and keys through xdotool, and screenshots."""
+
+import atexit
+import os
+import subprocess
+import time
+
+import pyatspi
+
+BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON]
+TEXT = [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PARAGRAPH]
+WINDOWS = [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW]
+
+failures = []
+running = []  # processes to kill should the script end early
+
+
+@atexit.register
+def _kill_left_over():
+    for p in running:
+        if p.poll() is None:
+            p.kill()
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def finish_script():
+    """Prints the count of failures; the exit status for sys.exit."""
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+def wait_for(fn, timeout=30.0, step=0.2):
+    """The first true value of fn() within timeout seconds, else None."""
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            v = fn()
+            if v:
+                return v
+        except Exception:  # the tree changes under us while the program works
+            pass
+        time.sleep(step)
+    return None
+
+
+def wait_or_fail(fn, what, timeout=90.0):
+    """As wait_for, but a time-out is an AssertionError naming what was awaited."""
+    v = wait_for(fn, timeout)
+    if not v:
+        raise AssertionError("timed out waiting for " + what)
+    return v
+
+
+def is_showing(acc):
+    try:
+        return acc.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def enabled(acc):
+    return acc.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def find_all(root, name=None, roles=None, limit=40000, showing=False):
+    """Every descendant of root (root included) with this name (None: any) and role, breadth first."""
+    out, todo, seen = [], [root], 0
+    while todo and seen < limit:
+        acc = todo.pop(0)
+        seen += 1
+        try:
+            if ((name is None or acc.name == name) and (roles is None or acc.getRole() in roles)
+                    and (not showing or is_showing(acc))):
+                out.append(acc)
+            todo.extend(c for c in acc if c is not None)
+        except Exception:
+            continue
+    return out
+
+
+def find(root, name=None, roles=None, limit=40000, showing=False):
+    """The first such descendant, breadth first, or None."""
+    todo, seen = [root], 0
+    while todo and seen < limit:
+        acc = todo.pop(0)
+        seen += 1
+        try:
+            if ((name is None or acc.name == name) and (roles is None or acc.getRole() in roles)
+                    and (not showing or is_showing(acc))):
+                return acc
+            todo.extend(c for c in acc if c is not None)
+        except Exception:
+            continue
+    return None
+
+
+def find_app(name="kavrion"):
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.name and a.name.lower() == name.lower():
+            return a
+    return None
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def field(root, name):
+    """The text of the first text field of this name, or None."""
+    f = find(root, name, TEXT)
+    return text_of(f) if f is not None else None
+
+
+def click(acc, pause=0.3):
+    """A click with the mouse in the middle of acc, as a user gives it: a run started by it outlasts
+    any call on the bus."""
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
+                   check=False)
+    time.sleep(pause)
+
+
+def extents(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def key(keys, window_name=None, pid=None):
+    """Keys to the window of this name (and process), focused first; else to the focused window."""
+    if window_name is not None:
+        cmd = ["xdotool", "search"] + (["--pid", str(pid)] if pid is not None else []) + ["--name", window_name]
+        wins = subprocess.run(cmd, capture_output=True, text=True).stdout.split()
+        if wins:
+            subprocess.run(["xdotool", "windowfocus", "--sync", wins[0]], check=False)
+    subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
+
+
+def shot(folder, name, window_name=None):
+    """A PNG of the screen (or of the last window whose name matches) in folder."""
+    target = "root"
+    if window_name:
+        wins = subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
+                              text=True).stdout.split()
+        if wins:
+            target = wins[-1]
+    subprocess.run(["import", "-window", target, os.path.join(folder, name + ".png")], check=False)

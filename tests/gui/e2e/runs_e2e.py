@@ -1,0 +1,162 @@
+"""Runs that stop, on the real kavrion, driven like a user through the accessibility bus and the keyboard:
+a breakpoint set on a listing line stops the run there ("Haltepunkt erreicht."), Strg+H runs to it;
+a program whose tool dives deeper than its cutting length stops with "Kollision aufgetreten.", once;
+the lathe example runs to the end. Screenshots go to the shots folder; someone looks at them."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+import atspi_helpers as h
+from atspi_helpers import BUTTON, check, enabled, find, find_app, running, wait_for
+
+KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
+PROJECT = os.path.dirname(os.path.abspath(EXAMPLES))
+WORK = os.environ["E2E_WORK"]
+CONFIG = os.environ["KAVRION_CONFIG_DIR"]
+
+
+def shot(name):
+    h.shot(SHOTS, name)
+
+
+def button(app, name):
+    return wait_for(lambda: find(app, name, BUTTON), 10)
+
+
+def press(app, name):
+    b = button(app, name)
+    check(b is not None, "toolbar button '%s' found" % name)
+    if b is not None:
+        h.click(b, 0)
+    return b
+
+
+def current_line(app):
+    pane = find(app, "Programmliste")
+    return pane.description if pane is not None else None
+
+
+def key(proc, keys):
+    h.key(keys, "^Kavrion$", proc.pid)
+
+
+def message(app, text, timeout=60):
+    """The label of a showing message box with this text."""
+    return wait_for(lambda: find(app, text, [pyatspi.ROLE_LABEL], showing=True), timeout)
+
+
+def answer(app, name):
+    """Clicks a button of the message box that is showing."""
+    b = wait_for(lambda: find(app, name, BUTTON, showing=True), 10)
+    if check(b is not None, "message box button '%s' found" % name):
+        h.click(b)
+
+
+def start(setup, registry=None):
+    """kavrion on this setup file with a fresh store (holding the given registry lines)."""
+    shutil.rmtree(CONFIG)
+    os.makedirs(CONFIG)
+    if registry:
+        with open(os.path.join(CONFIG, "registry"), "w") as f:
+            f.write("KavrionRegistry 1\n" + "".join(line + "\n" for line in registry))
+    env = dict(os.environ)
+    env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(__file__), "..", "lsan.supp")
+    proc = subprocess.Popen([KAVRION, setup], cwd=PROJECT, env=env, stderr=subprocess.PIPE, text=True)
+    running.append(proc)
+    app = wait_for(find_app, 60)
+    if not check(app is not None, "kavrion appears on the accessibility bus"):
+        proc.kill()
+        sys.exit(1)
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30)
+    wait_for(lambda: current_line(app), 30)
+    time.sleep(3.5)  # the splash closes on its second tick
+    return proc, app
+
+
+def finish(proc, what):
+    key(proc, "alt+F4")
+    try:
+        proc.wait(60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        check(False, what + ": the program ends")
+        return
+    err = proc.stderr.read()
+    check(proc.returncode == 0, "%s: exit status 0 (got %s)" % (what, proc.returncode))
+    clean = "Sanitizer" not in err and "runtime error" not in err
+    check(clean, what + ": no sanitizer report")
+    if proc.returncode != 0 or not clean:
+        print(err[-4000:])
+
+
+# --- Breakpoint on a listing line -------------------------------------------------------------------
+proc, app = start("examples/mill.ini")
+key(proc, " ".join(["shift+Down"] * 8))  # the listing moves the current line without simulating
+target = wait_for(lambda: (lambda t: t if t and t != "%" else None)(current_line(app)), 10)
+check(target is not None and target.startswith("N"), "the listing moved to a later line (%r)" % target)
+press(app, "Haltepunkt setzen")
+check(wait_for(lambda: not enabled(button(app, "Haltepunkt setzen")), 10) is not None,
+      "the line carries a breakpoint: 'Haltepunkt setzen' disabled, 'Haltepunkt löschen' enabled")
+check(enabled(button(app, "Haltepunkt löschen")), "'Haltepunkt löschen' enabled on the marked line")
+press(app, "Anfang")
+check(wait_for(lambda: current_line(app) == "%", 20) is not None, "Anfang goes back to the first line")
+press(app, "Start (sehr schnell)")
+label = message(app, "Haltepunkt erreicht.")
+check(label is not None, "the run stops with 'Haltepunkt erreicht.'")
+shot("01-breakpoint-reached")
+check(current_line(app) == target, "stopped on the marked line, before it runs (%r)" % current_line(app))
+answer(app, "Abbrechen")  # the run ends here
+stop = button(app, "Stop")
+check(wait_for(lambda: not enabled(stop), 20) is not None, "Abbrechen ends the run")
+check(current_line(app) == target, "the run ended on the marked line")
+press(app, "Anfang")
+wait_for(lambda: current_line(app) == "%", 20)
+key(proc, "ctrl+h")  # nächster Haltepunkt: a fast run, no question
+check(wait_for(lambda: current_line(app) == target, 60) is not None, "Strg+H runs to the breakpoint")
+check(message(app, "Haltepunkt erreicht.", 2) is None, "the fast run asks nothing")
+shot("02-next-breakpoint")
+finish(proc, "breakpoint")
+
+# --- Collision -----------------------------------------------------------------------------------------
+# A cutter with 5 mm of cutting length plunges 10 mm into the block and then feeds sideways.
+with open(os.path.join(WORK, "collide.nc"), "w") as f:
+    f.write("%\nN10 T1 M6\nN20 S3000 M3 M8\nN30 G0 X10 Y10 Z5\nN40 G1 Z-10 F200\nN50 X40 F300\n"
+            "N60 X40 Y30\nN70 G0 Z20\nN80 M30\n")
+with open(os.path.join(WORK, "collide.ini"), "w") as f:
+    f.write("[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
+            "[Tool1]\nName=Kurzer Fraeser D10\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nAngle=0\n"
+            "TotalLength=60\nFreeLength=40\nFluteLength=8\nCuttingLength=5\n"
+            "[Part]\nType=0\nRes=0.5\nSizeX=60\nSizeY=40\nSizeZ=20\n"
+            "[Program]\nName=%s\nTool=1\nZero=2\n" % os.path.join(WORK, "collide.nc"))
+proc, app = start(os.path.join(WORK, "collide.ini"),
+                  ["dword SimCheckCollisions 1", "dword SimStopAtCollisions 1"])
+shot("03-collision-setup")
+press(app, "Start (sehr schnell)")
+check(message(app, "Kollision aufgetreten.") is not None, "the run stops with 'Kollision aufgetreten.'")
+time.sleep(0.5)
+shot("04-collision")
+line = current_line(app)
+check(line is not None and line.startswith("N50"), "the question comes on the colliding line N50 (%r)" % line)
+answer(app, "OK")  # the block is finished and the run goes on
+check(wait_for(lambda: not enabled(button(app, "Stop")), 60) is not None, "OK lets the run go on to its end")
+check(message(app, "Kollision aufgetreten.", 2) is None, "a collision running on into N60 asks no more")
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 10) is not None, "the run reached the end")
+shot("05-collision-end")
+finish(proc, "collision")
+
+# --- The lathe -----------------------------------------------------------------------------------------
+proc, app = start("examples/lathe.ini")
+check(find(app, "Drehzahl (U/min)", h.TEXT) is not None, "the position display is the lathe's")
+press(app, "Ende")
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None, "Ende on the lathe")
+check(h.field(app, "N") == "160", "the position display shows the last block N160 (%r)" % h.field(app, "N"))
+time.sleep(1.0)
+shot("06-lathe-end")
+finish(proc, "lathe")
+
+sys.exit(h.finish_script())
