@@ -14,6 +14,7 @@
 
 struct PartGrid;
 struct ToolModel;
+struct StampCells;
 
 // Millisecond tick source and sleep used by pacing; tests replace both.
 struct EngineClock {
@@ -55,6 +56,9 @@ struct SimInstance {
     PathList paths; // recorded tool paths; read by the viewer under LibraryLock
     EngineClock clock = SystemClock();
     uint64_t cellVisits = 0; // tool-map elements applied to grid cells, for benchmarks
+    // When set, does the cell work of every stamp instead of the library (benchmarks and tests compare
+    // the library against a plain per-cell stamp through it).
+    void (*stampCellsOverride)(StampCells& job) = nullptr;
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,

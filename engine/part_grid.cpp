@@ -66,6 +66,7 @@ void SetAllTiles(PartGrid& g) {
     g.topDirty.assign(n, 1);
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
+    ++g.generation;
 }
 
 void CopyToReload(PartGrid& g) {

@@ -28,6 +28,8 @@ struct PartGrid {
     // [tz + tx * tilesZ]: no top in the tile lies above this. Cuts only lower the tops, so a bound stays
     // true until the whole grid changes (SetAllTiles), which resets it to unknown (infinity).
     std::vector<float> tileTopBound;
+    // Counts the changes of the whole grid (SetAllTiles): a stamp's memory of what it cut is void then.
+    uint64_t generation = 0;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;
