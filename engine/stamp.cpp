@@ -90,7 +90,7 @@ inline void ScalarCell(RunJob& j, float* T, float* B, const float* vc, const flo
     CutCell(j, T, B, P);
 }
 
-void RunScalar(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
+inline void RunScalar(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
     for (int k = 0; k < n; ++k)
         ScalarCell(j, T + k, B + k, vc + k, vn ? vn + k : nullptr);
 }
@@ -100,12 +100,15 @@ void RunScalar(RunJob& j, float* T, float* B, const float* vc, const float* vn, 
 void RunSse2(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
     const __m128 tip = _mm_set1_ps(j.tip), zero = _mm_setzero_ps();
     const __m128 cutting = _mm_set1_ps(j.cutting), touch = _mm_set1_ps(kTouch);
+    __m128d sum = _mm_setzero_pd();
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m128 Q = _mm_loadu_ps(T + k), Bv = _mm_loadu_ps(B + k);
         const __m128 P = _mm_add_ps(tip, _mm_loadu_ps(vc + k));
+        const __m128 below = _mm_cmple_ps(P, Bv);
+        const __m128 lower = _mm_andnot_ps(below, _mm_cmplt_ps(P, Q)); // the top comes down to P
         const __m128 empty = _mm_and_ps(_mm_cmpeq_ps(Q, zero), _mm_cmpeq_ps(Bv, zero));
-        const __m128 cand = _mm_or_ps(_mm_cmplt_ps(P, Q), _mm_andnot_ps(empty, _mm_cmple_ps(P, Bv)));
+        const __m128 through = _mm_andnot_ps(empty, below); // the column is cut through
         if (j.collisions && !j.collision) {
             const __m128 material = _mm_cmpneq_ps(Q, zero);
             __m128 hit = _mm_cmpgt_ps(_mm_sub_ps(Q, P), cutting);
@@ -114,11 +117,22 @@ void RunSse2(RunJob& j, float* T, float* B, const float* vc, const float* vn, in
                     _mm_or_ps(hit, _mm_cmpgt_ps(_mm_sub_ps(Q, _mm_add_ps(tip, _mm_loadu_ps(vn + k))), touch));
             if (_mm_movemask_ps(_mm_and_ps(material, hit))) j.collision = 1;
         }
-        for (unsigned m = unsigned(_mm_movemask_ps(cand)); m; m &= m - 1) {
-            const int l = k + __builtin_ctz(m);
-            CutCell(j, T + l, B + l, j.tip + vc[l]);
+        if (_mm_movemask_ps(through)) {
+            for (unsigned m = unsigned(_mm_movemask_ps(_mm_or_ps(lower, through))); m; m &= m - 1) {
+                const int l = k + __builtin_ctz(m);
+                CutCell(j, T + l, B + l, j.tip + vc[l]);
+            }
+        } else if (_mm_movemask_ps(lower)) {
+            _mm_storeu_ps(T + k, _mm_or_ps(_mm_and_ps(lower, P), _mm_andnot_ps(lower, Q)));
+            const __m128 removed = _mm_and_ps(lower, _mm_sub_ps(Q, P));
+            sum = _mm_add_pd(sum, _mm_cvtps_pd(removed));
+            sum = _mm_add_pd(sum, _mm_cvtps_pd(_mm_movehl_ps(removed, removed)));
+            j.changedTop = true;
         }
     }
+    double lanes[2];
+    _mm_storeu_pd(lanes, sum);
+    j.raw += lanes[0] + lanes[1];
     RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
 }
 
@@ -127,14 +141,16 @@ __attribute__((target("avx2"))) void RunAvx2(RunJob& j, float* T, float* B, cons
                                              int n) {
     const __m256 tip = _mm256_set1_ps(j.tip), zero = _mm256_setzero_ps();
     const __m256 cutting = _mm256_set1_ps(j.cutting), touch = _mm256_set1_ps(kTouch);
+    __m256d sum = _mm256_setzero_pd();
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m256 Q = _mm256_loadu_ps(T + k), Bv = _mm256_loadu_ps(B + k);
         const __m256 P = _mm256_add_ps(tip, _mm256_loadu_ps(vc + k));
+        const __m256 below = _mm256_cmp_ps(P, Bv, _CMP_LE_OQ);
+        const __m256 lower = _mm256_andnot_ps(below, _mm256_cmp_ps(P, Q, _CMP_LT_OQ));
         const __m256 empty =
             _mm256_and_ps(_mm256_cmp_ps(Q, zero, _CMP_EQ_OQ), _mm256_cmp_ps(Bv, zero, _CMP_EQ_OQ));
-        const __m256 cand = _mm256_or_ps(_mm256_cmp_ps(P, Q, _CMP_LT_OQ),
-                                         _mm256_andnot_ps(empty, _mm256_cmp_ps(P, Bv, _CMP_LE_OQ)));
+        const __m256 through = _mm256_andnot_ps(empty, below);
         if (j.collisions && !j.collision) {
             const __m256 material = _mm256_cmp_ps(Q, zero, _CMP_NEQ_UQ);
             __m256 hit = _mm256_cmp_ps(_mm256_sub_ps(Q, P), cutting, _CMP_GT_OQ);
@@ -144,12 +160,23 @@ __attribute__((target("avx2"))) void RunAvx2(RunJob& j, float* T, float* B, cons
                                        _CMP_GT_OQ));
             if (_mm256_movemask_ps(_mm256_and_ps(material, hit))) j.collision = 1;
         }
-        for (unsigned m = unsigned(_mm256_movemask_ps(cand)); m; m &= m - 1) {
-            const int l = k + __builtin_ctz(m);
-            CutCell(j, T + l, B + l, j.tip + vc[l]);
+        if (_mm256_movemask_ps(through)) {
+            for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_or_ps(lower, through))); m; m &= m - 1) {
+                const int l = k + __builtin_ctz(m);
+                CutCell(j, T + l, B + l, j.tip + vc[l]);
+            }
+        } else if (_mm256_movemask_ps(lower)) {
+            _mm256_storeu_ps(T + k, _mm256_blendv_ps(Q, P, lower));
+            const __m256 removed = _mm256_and_ps(lower, _mm256_sub_ps(Q, P));
+            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_castps256_ps128(removed)));
+            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_extractf128_ps(removed, 1)));
+            j.changedTop = true;
         }
     }
-    RunSse2(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
+    double lanes[4];
+    _mm256_storeu_pd(lanes, sum);
+    j.raw += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
 }
 
 using RunFn = void (*)(RunJob&, float*, float*, const float*, const float*, int);
@@ -185,8 +212,12 @@ void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void
         float* T = c.top + size_t(cx) * size_t(c.cellsZ);
         float* B = c.bottom + size_t(cx) * size_t(c.cellsZ);
         const int at = z1 - c.iz + centre;
-        run(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
-            split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
+        if (z2 - z1 < 8) // a few cells, as a step of a flat tool adds them: no kernel call
+            RunScalar(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
+                      split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
+        else
+            run(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
+                split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
         visits += uint64_t(z2 - z1 + 1);
     };
     for (int side = 0; side < 2; ++side) {
