@@ -14,6 +14,7 @@
 
 struct PartGrid;
 struct ToolModel;
+struct StampCells;
 
 // Millisecond tick source and sleep used by pacing; tests replace both.
 struct EngineClock {
@@ -59,6 +60,9 @@ struct SimInstance {
     // move_clip.h); tests turn it off to compare with the full walk.
     bool skipAir = true;
     uint64_t moveSteps = 0; // steps milling moves walked (skipped air not counted), for tests
+    // When set, does the cell work of every stamp instead of the library (benchmarks and tests compare
+    // the library against a plain per-cell stamp through it).
+    void (*stampCellsOverride)(StampCells& job) = nullptr;
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,

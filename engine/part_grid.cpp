@@ -47,6 +47,7 @@ void SetAllTiles(PartGrid& g) {
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
     g.highestTop = -1;
+    ++g.generation;
 }
 
 void CopyToReload(PartGrid& g) {

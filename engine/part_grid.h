@@ -30,6 +30,8 @@ struct PartGrid {
     std::vector<float> tileTopBound;
     // Highest top of the current and reload surfaces, -1 = not known yet; reset with the tile bounds.
     double highestTop = -1;
+    // Counts the changes of the whole grid (SetAllTiles): a stamp's memory of what it cut is void then.
+    uint64_t generation = 0;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;

@@ -1,86 +1,264 @@
 // One tool placement: the tool's height map pressed into the grid in the chosen quadrants.
 #include "engine/cut.h"
 #include "engine/part_grid.h"
+#include "engine/stamp_cells.h"
 #include "engine/tool_model.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <immintrin.h>
+#include <limits>
+#include <memory>
 
 namespace {
+constexpr float kTouch = kStampTouch;
+} // namespace
 
-// mm: a non-cutting part resting on material (rounding of the heights) does not collide yet.
-constexpr float kTouch = 1e-3f;
-
-struct StampContext {
-    float* top;
-    float* bottom;
-    const float* map;
-    const uint8_t* nonCutting; // with collisions: the map's elements that do not cut
-    int N, cellsX, cellsZ, ix, iz;
-    float tip, effectiveCutting;
-    bool inner, collisions;
+// Cutting one run of cells: T, B the grid cells, vc the cutting and vn (may be null) the non-cutting tool
+// elements over them.
+struct RunJob {
+    float tip, cutting;
+    bool collisions;
     double raw = 0;
-    uint64_t visits = 0;
     int collision = 0;
     bool changedTop = false, changedBottom = false;
 };
 
-// Cuts one quadrant (sx, sz = +-1). Checked: the footprint reaches outside the grid.
-template <bool Checked, bool Collisions> void StampQuadrant(StampContext& c, int sx, int sz) {
-    for (int i = 0; i < c.N; ++i) {
-        const int cx = c.ix + sx * i;
-        if (Checked && (cx < 0 || cx >= c.cellsX)) continue;
-        float* T = c.top + size_t(cx) * size_t(c.cellsZ);
-        float* B = c.bottom + size_t(cx) * size_t(c.cellsZ);
-        const float* row = c.map + size_t(i) * size_t(c.N);
-        int j = 0;
-        for (; j < c.N; ++j) {
-            const float v = row[j];
-            if (v < 0) {
-                if (c.inner) continue;
-                break; // beyond the first gap a row has nothing more
-            }
-            const int cz = c.iz + sz * j;
-            if (Checked && (cz < 0 || cz >= c.cellsZ)) {
-                if ((sz > 0) == (cz >= c.cellsZ)) break; // past the grid's far edge: only further out
-                continue;                                // not yet reached the grid
-            }
-            const float P = c.tip + v;
-            const float Q = T[cz];
-            if (Collisions && c.nonCutting && c.nonCutting[size_t(i) * size_t(c.N) + size_t(j)]) {
-                // Shank, cone or bore ceiling: material above its underside is a collision and stays.
-                if (Q != 0 && Q - P > kTouch) c.collision = 1;
-                continue;
-            }
-            // Only material can collide: an empty column (Q == 0) beside the part is free space.
-            if (Collisions && Q != 0 && Q - P > c.effectiveCutting) c.collision = 1;
-            const float Bv = B[cz];
-            if (P <= Bv) {
-                if (Q != 0 || Bv != 0) {
-                    c.raw += double(Q - Bv);
-                    T[cz] = 0;
-                    B[cz] = 0;
-                    c.changedTop = c.changedBottom = true;
-                }
-            } else if (P < Q) {
-                c.raw += double(Q - P);
-                T[cz] = P;
-                c.changedTop = true;
-            }
+// The height map as full rows across the tool axis, so one stamp row is one run of adjacent grid
+// cells: row i holds the elements (i, |k|) for k = -(N - 1) ... N - 1 at [k + N - 1 + i * stride].
+// Elements that take no part are NaN: every comparison with them is false, so a kernel may run over
+// them like over any other element and they never cut nor collide.
+struct StampRows {
+    int N = 0;
+    int stride = 0;
+    std::vector<float> all;        // every element as cutting (without collision checks)
+    std::vector<float> cutting;    // with collision checks: the cutting elements only
+    std::vector<float> nonCutting; // with collision checks: the non-cutting ones; empty when none
+    std::vector<int> extent;       // row i: the largest |k| of any element, -1 for an empty row
+    // Flat underside: every element cuts at one height and each row is one run without gaps. Then a
+    // stamp at a neighbouring cell, not lower, cuts only where its footprint leaves the previous one.
+    bool flat = false;
+    // stepClosed[dx + 1][dz + 1]: after a step by (dx, dz) at the same or a greater height, the
+    // quadrants the stamp passes over lie inside the previous footprint.
+    bool stepClosed[3][3] = {};
+    // The run kernel for this machine (AVX2 when the processor has it, else SSE2).
+    void (*run)(RunJob&, float*, float*, const float*, const float*, int) = nullptr;
+
+    // What the last stamp left: every cell of its footprint holds no material above tip + the flat
+    // height (or is empty), in grid `grid` as of `generation`.
+    struct Trace {
+        bool valid = false;
+        const void* grid = nullptr;
+        uint64_t generation = 0;
+        int ix = 0, iz = 0;
+        float tip = 0;
+        bool collisions = false;
+    } trace;
+
+    const float* Row(const std::vector<float>& a, int i) const {
+        return a.data() + size_t(i) * size_t(stride);
+    }
+};
+
+namespace {
+
+inline void CutCell(RunJob& j, float* T, float* B, float P) {
+    const float Q = *T, Bv = *B;
+    if (P <= Bv) {
+        if (Q != 0 || Bv != 0) {
+            j.raw += double(Q - Bv);
+            *T = 0;
+            *B = 0;
+            j.changedTop = j.changedBottom = true;
         }
-        c.visits += uint64_t(j);
+    } else if (P < Q) {
+        j.raw += double(Q - P);
+        *T = P;
+        j.changedTop = true;
     }
 }
 
-template <bool Checked> void StampQuadrants(StampContext& c, const bool quadrant[4]) {
-    static const int signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (int q = 0; q < 4; ++q) {
-        if (!quadrant[q]) continue;
-        if (c.collisions)
-            StampQuadrant<Checked, true>(c, signs[q][0], signs[q][1]);
-        else
-            StampQuadrant<Checked, false>(c, signs[q][0], signs[q][1]);
+inline void ScalarCell(RunJob& j, float* T, float* B, const float* vc, const float* vn) {
+    const float Q = *T;
+    if (vn) {
+        const float Pn = j.tip + *vn;
+        if (Q != 0 && Q - Pn > kTouch) j.collision = 1;
     }
+    const float P = j.tip + *vc;
+    if (j.collisions && Q != 0 && Q - P > j.cutting) j.collision = 1;
+    CutCell(j, T, B, P);
+}
+
+inline void RunScalar(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
+    for (int k = 0; k < n; ++k)
+        ScalarCell(j, T + k, B + k, vc + k, vn ? vn + k : nullptr);
+}
+
+// SSE2: four cells at a time. A group where no cell can change and none can collide is passed over
+// with a few comparisons; the others are cut cell by cell in order.
+void RunSse2(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
+    const __m128 tip = _mm_set1_ps(j.tip), zero = _mm_setzero_ps();
+    const __m128 cutting = _mm_set1_ps(j.cutting), touch = _mm_set1_ps(kTouch);
+    __m128d sum = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 Q = _mm_loadu_ps(T + k), Bv = _mm_loadu_ps(B + k);
+        const __m128 P = _mm_add_ps(tip, _mm_loadu_ps(vc + k));
+        const __m128 below = _mm_cmple_ps(P, Bv);
+        const __m128 lower = _mm_andnot_ps(below, _mm_cmplt_ps(P, Q)); // the top comes down to P
+        const __m128 empty = _mm_and_ps(_mm_cmpeq_ps(Q, zero), _mm_cmpeq_ps(Bv, zero));
+        const __m128 through = _mm_andnot_ps(empty, below); // the column is cut through
+        if (j.collisions && !j.collision) {
+            const __m128 material = _mm_cmpneq_ps(Q, zero);
+            __m128 hit = _mm_cmpgt_ps(_mm_sub_ps(Q, P), cutting);
+            if (vn)
+                hit =
+                    _mm_or_ps(hit, _mm_cmpgt_ps(_mm_sub_ps(Q, _mm_add_ps(tip, _mm_loadu_ps(vn + k))), touch));
+            if (_mm_movemask_ps(_mm_and_ps(material, hit))) j.collision = 1;
+        }
+        if (_mm_movemask_ps(through)) {
+            for (unsigned m = unsigned(_mm_movemask_ps(_mm_or_ps(lower, through))); m; m &= m - 1) {
+                const int l = k + __builtin_ctz(m);
+                CutCell(j, T + l, B + l, j.tip + vc[l]);
+            }
+        } else if (_mm_movemask_ps(lower)) {
+            _mm_storeu_ps(T + k, _mm_or_ps(_mm_and_ps(lower, P), _mm_andnot_ps(lower, Q)));
+            const __m128 removed = _mm_and_ps(lower, _mm_sub_ps(Q, P));
+            sum = _mm_add_pd(sum, _mm_cvtps_pd(removed));
+            sum = _mm_add_pd(sum, _mm_cvtps_pd(_mm_movehl_ps(removed, removed)));
+            j.changedTop = true;
+        }
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, sum);
+    j.raw += lanes[0] + lanes[1];
+    RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
+}
+
+// AVX2 machines: the same with eight cells at a time.
+__attribute__((target("avx2"))) void RunAvx2(RunJob& j, float* T, float* B, const float* vc, const float* vn,
+                                             int n) {
+    const __m256 tip = _mm256_set1_ps(j.tip), zero = _mm256_setzero_ps();
+    const __m256 cutting = _mm256_set1_ps(j.cutting), touch = _mm256_set1_ps(kTouch);
+    __m256d sum = _mm256_setzero_pd();
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 Q = _mm256_loadu_ps(T + k), Bv = _mm256_loadu_ps(B + k);
+        const __m256 P = _mm256_add_ps(tip, _mm256_loadu_ps(vc + k));
+        const __m256 below = _mm256_cmp_ps(P, Bv, _CMP_LE_OQ);
+        const __m256 lower = _mm256_andnot_ps(below, _mm256_cmp_ps(P, Q, _CMP_LT_OQ));
+        const __m256 empty =
+            _mm256_and_ps(_mm256_cmp_ps(Q, zero, _CMP_EQ_OQ), _mm256_cmp_ps(Bv, zero, _CMP_EQ_OQ));
+        const __m256 through = _mm256_andnot_ps(empty, below);
+        if (j.collisions && !j.collision) {
+            const __m256 material = _mm256_cmp_ps(Q, zero, _CMP_NEQ_UQ);
+            __m256 hit = _mm256_cmp_ps(_mm256_sub_ps(Q, P), cutting, _CMP_GT_OQ);
+            if (vn)
+                hit = _mm256_or_ps(
+                    hit, _mm256_cmp_ps(_mm256_sub_ps(Q, _mm256_add_ps(tip, _mm256_loadu_ps(vn + k))), touch,
+                                       _CMP_GT_OQ));
+            if (_mm256_movemask_ps(_mm256_and_ps(material, hit))) j.collision = 1;
+        }
+        if (_mm256_movemask_ps(through)) {
+            for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_or_ps(lower, through))); m; m &= m - 1) {
+                const int l = k + __builtin_ctz(m);
+                CutCell(j, T + l, B + l, j.tip + vc[l]);
+            }
+        } else if (_mm256_movemask_ps(lower)) {
+            _mm256_storeu_ps(T + k, _mm256_blendv_ps(Q, P, lower));
+            const __m256 removed = _mm256_and_ps(lower, _mm256_sub_ps(Q, P));
+            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_castps256_ps128(removed)));
+            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_extractf128_ps(removed, 1)));
+            j.changedTop = true;
+        }
+    }
+    double lanes[4];
+    _mm256_storeu_pd(lanes, sum);
+    j.raw += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
+}
+
+using RunFn = void (*)(RunJob&, float*, float*, const float*, const float*, int);
+
+// FRAXION_STAMP_SSE2=1 keeps to the baseline kernel (to compare both on one machine).
+bool Avx2Available() {
+    const char* baseline = std::getenv("FRAXION_STAMP_SSE2");
+    if (baseline && baseline[0] == '1') return false;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// The library's own cell work: each chosen side of the tool (+X, -X) row by row, each row one run of
+// cells over the chosen halves (+Z, -Z); the row through the axis once for both sides. With a flat
+// underside and a trace of the previous stamp, a row runs only over the cells outside the previous
+// footprint.
+void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void* grid, RunFn run) {
+    const int N = c.N, centre = N - 1;
+    const bool split = c.collisions && !rows.nonCutting.empty();
+    const std::vector<float>& cutArray = split ? rows.cutting : rows.all;
+    StampRows::Trace& tr = rows.trace;
+    const int dx = c.ix - tr.ix, dz = c.iz - tr.iz;
+    const bool traced = tr.valid && tr.grid == grid && tr.generation == generation &&
+                        tr.collisions == c.collisions && std::abs(dx) <= 1 && std::abs(dz) <= 1 &&
+                        !(c.tip < tr.tip);
+    // Skipping cells the previous stamp left below this one's underside needs a cut that cannot
+    // collide there: material at or below the underside is no collision with a cutting length >= 0.
+    const bool incremental = traced && rows.flat && !split && (!c.collisions || c.effectiveCutting >= 0);
+    RunJob job{c.tip, c.effectiveCutting, c.collisions};
+    uint64_t visits = 0;
+    auto runCells = [&](int cx, int z1, int z2, int i) {
+        if (z1 > z2) return;
+        float* T = c.top + size_t(cx) * size_t(c.cellsZ);
+        float* B = c.bottom + size_t(cx) * size_t(c.cellsZ);
+        const int at = z1 - c.iz + centre;
+        if (z2 - z1 < 8) // a few cells, as a step of a flat tool adds them: no kernel call
+            RunScalar(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
+                      split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
+        else
+            run(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
+                split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
+        visits += uint64_t(z2 - z1 + 1);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const int sx = side == 0 ? 1 : -1;
+        const bool plus = c.quadrant[side * 2], minus = c.quadrant[side * 2 + 1];
+        if (!plus && !minus) continue;
+        // The axis row belongs to both sides: the first side that takes it takes both sides' halves.
+        const bool otherPlus = c.quadrant[(1 - side) * 2], otherMinus = c.quadrant[(1 - side) * 2 + 1];
+        for (int i = side == 0 || !(c.quadrant[0] || c.quadrant[1]) ? 0 : 1; i < N; ++i) {
+            const int e = rows.extent[size_t(i)];
+            if (e < 0) continue;
+            const int cx = c.ix + sx * i;
+            if (cx < 0 || cx >= c.cellsX) continue;
+            bool p = plus, m = minus;
+            if (i == 0) p = p || otherPlus, m = m || otherMinus;
+            int z1 = std::max(m ? c.iz - e : c.iz, 0), z2 = std::min(p ? c.iz + e : c.iz, c.cellsZ - 1);
+            if (z1 > z2) continue;
+            if (incremental) {
+                const int i0 = std::abs(cx - tr.ix);
+                const int e0 = i0 < N ? rows.extent[size_t(i0)] : -1;
+                if (e0 >= 0) {
+                    // Cells of the previous footprint in this row: [tr.iz - e0, tr.iz + e0].
+                    const int o1 = tr.iz - e0, o2 = tr.iz + e0;
+                    runCells(cx, z1, std::min(z2, o1 - 1), i);
+                    runCells(cx, std::max(z1, o2 + 1), z2, i);
+                    continue;
+                }
+            }
+            runCells(cx, z1, z2, i);
+        }
+    }
+    // The trace holds when every cell of this footprint is now at most at this underside: the chosen
+    // quadrants were cut, and the others lie inside a traced footprint no higher than this one.
+    const bool allQuadrants = c.quadrant[0] && c.quadrant[1] && c.quadrant[2] && c.quadrant[3];
+    const bool keeps = allQuadrants || (traced && rows.stepClosed[dx + 1][dz + 1]);
+    tr = StampRows::Trace{rows.flat && !split && keeps, grid, generation, c.ix, c.iz, c.tip, c.collisions};
+    c.raw += job.raw;
+    c.visits += visits;
+    if (job.collision) c.collision = 1;
+    c.changedTop = c.changedTop || job.changedTop;
+    c.changedBottom = c.changedBottom || job.changedBottom;
 }
 
 // The spindle nose sits at the reference point: a disc of the spindle's diameter at height y, the
@@ -136,26 +314,29 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
         quadrant[2] = ix < lx || lz < iz || down; // (-X, +Z)
         quadrant[3] = ix < lx || iz < lz || down; // (-X, -Z)
     }
-    StampContext c{g.top.data(),
-                   g.bottom.data(),
-                   t.heightMap.data(),
-                   t.nonCutting.empty() ? nullptr : t.nonCutting.data(),
-                   t.mapSize,
-                   g.cellsX,
-                   g.cellsZ,
-                   ix,
-                   iz,
-                   float(y - t.referenceOffset),
-                   float(t.effectiveCutting),
-                   t.effectiveInner > 0,
-                   in.CheckCollisions != 0};
     const int N = t.mapSize;
-    const bool inside =
-        ix - (N - 1) >= 0 && ix + (N - 1) < g.cellsX && iz - (N - 1) >= 0 && iz + (N - 1) < g.cellsZ;
-    if (inside)
-        StampQuadrants<false>(c, quadrant);
-    else
-        StampQuadrants<true>(c, quadrant);
+    StampCells c{g.top.data(),
+                 g.bottom.data(),
+                 g.cellsX,
+                 g.cellsZ,
+                 t.heightMap.data(),
+                 t.nonCutting.empty() ? nullptr : t.nonCutting.data(),
+                 N,
+                 ix,
+                 iz,
+                 float(y - t.referenceOffset),
+                 float(t.effectiveCutting),
+                 t.effectiveInner > 0,
+                 in.CheckCollisions != 0,
+                 {quadrant[0], quadrant[1], quadrant[2], quadrant[3]}};
+    if (!t.stampRows || t.stampRows->N != N) BuildStampRows(const_cast<ToolModel&>(t));
+    StampRows& rows = *t.stampRows;
+    if (in.stampCellsOverride) {
+        in.stampCellsOverride(c);
+        rows.trace.valid = false; // the cells were cut elsewhere
+    } else {
+        StampRowsOf(c, rows, g.generation, &g, rows.run);
+    }
     rawVolume += c.raw;
     in.cellVisits += c.visits;
     if (c.collision) collision = 1;
@@ -201,4 +382,62 @@ void Stamp(SimInstance& in, int ix, int iz, double y, const MoveReport& rep, dou
     in.toolPos[1] = y;
     in.toolPos[2] = iz * in.resolution;
     if (rep.envMin || rep.envMax) WidenEnvelope(in, rep);
+}
+
+void BuildStampRows(ToolModel& t) {
+    auto rows = std::make_shared<StampRows>();
+    const int N = std::max(t.mapSize, 0);
+    const size_t stride = N > 0 ? size_t(2 * N - 1) : 0;
+    rows->N = N;
+    rows->stride = int(stride);
+    rows->run = Avx2Available() ? RunAvx2 : RunSse2;
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    rows->all.assign(stride * size_t(N), none);
+    rows->cutting.assign(stride * size_t(N), none);
+    std::vector<float> nonCutting(stride * size_t(N), none);
+    rows->extent.assign(size_t(N), -1);
+    const bool haveNc = t.nonCutting.size() == size_t(N) * size_t(N);
+    bool anyNc = false, flat = N > 0, holes = false, first = true;
+    float flatValue = 0;
+    for (int i = 0; i < N; ++i) {
+        int run = -1; // the row's elements from the axis outwards without a gap
+        for (int j = 0; j < N; ++j) {
+            const float v = t.heightMap[size_t(j) + size_t(i) * size_t(N)];
+            if (!(v >= 0)) continue; // none, or no number: neither cuts nor collides
+            const bool nc = haveNc && t.nonCutting[size_t(j) + size_t(i) * size_t(N)] != 0;
+            anyNc = anyNc || nc;
+            for (const int k : {N - 1 - j, N - 1 + j}) {
+                const size_t at = size_t(k) + size_t(i) * stride;
+                rows->all[at] = v;
+                (nc ? nonCutting : rows->cutting)[at] = v;
+            }
+            rows->extent[size_t(i)] = j;
+            if (run == j - 1) run = j;
+            if (first) flatValue = v, first = false;
+            if (v != flatValue) flat = false;
+        }
+        if (run != rows->extent[size_t(i)]) holes = true;
+    }
+    if (anyNc) rows->nonCutting = std::move(nonCutting);
+    rows->flat = flat && !first && !holes;
+    // Step closure: the cells a step's quadrant choice passes over must be inside the previous
+    // footprint (rows without gaps, so a row is the run [-extent, extent]).
+    auto inside = [&](int a, int b) {
+        const int i = std::abs(a);
+        return i < N && rows->extent[size_t(i)] >= 0 && std::abs(b) <= rows->extent[size_t(i)];
+    };
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const bool q[4] = {dx > 0 || dz > 0, dx > 0 || dz < 0, dx < 0 || dz > 0, dx < 0 || dz < 0};
+            bool closed = rows->flat;
+            for (int a = -(N - 1); closed && a <= N - 1; ++a)
+                for (int b = -(N - 1); closed && b <= N - 1; ++b) {
+                    if (!inside(a, b)) continue;
+                    const bool visited = (a >= 0 && b >= 0 && q[0]) || (a >= 0 && b <= 0 && q[1]) ||
+                                         (a <= 0 && b >= 0 && q[2]) || (a <= 0 && b <= 0 && q[3]);
+                    if (!visited && !inside(a + dx, b + dz)) closed = false;
+                }
+            rows->stepClosed[dx + 1][dz + 1] = closed;
+        }
+    t.stampRows = std::move(rows);
 }

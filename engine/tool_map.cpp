@@ -46,6 +46,7 @@ template <class F, class G> void FillMap(ToolModel& t, double r, bool c, F value
             if (c && v >= 0) t.nonCutting[size_t(j) + size_t(i) * N] = nonCuttingAt(rho, v) ? 1 : 0;
         }
     t.underSideRises = UnderSideRises(t.heightMap, N);
+    BuildStampRows(t);
 }
 
 } // namespace

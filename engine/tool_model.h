@@ -5,7 +5,10 @@
 #include "engine/fraxion.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct StampRows;
 
 struct ToolModel {
     ToolShape shape{};
@@ -24,6 +27,8 @@ struct ToolModel {
     // The underside rises from the axis outwards: a stamp may skip the side it stamped one cell before.
     // Not so for a tool with a central bore or a hollow free-form face.
     bool underSideRises = true;
+    // The map laid out for the stamp's row kernels (stamp.cpp); rebuilt with the map.
+    std::shared_ptr<StampRows> stampRows;
 };
 
 // Outlines; false when the dimensions are inconsistent (nothing is appended then).
@@ -33,6 +38,8 @@ bool FreeFormOutline(const ToolShape& s, std::vector<ProfilePoint>& out);
 // Height maps for resolution r and the collision setting c.
 void ParametricHeightMap(ToolModel& t, double r, bool c);
 void FreeFormHeightMap(ToolModel& t, double r, bool c);
+// Lays the height map out for the stamp (after every change of heightMap or nonCutting).
+void BuildStampRows(ToolModel& t);
 // Rebuilds the derived data of the clamped milling tool (height map) for the current settings.
 struct SimInstance;
 void RebuildToolMap(SimInstance& in);
