@@ -22,8 +22,9 @@ void ReadIselCoordinates(NcBlock& block, const NcBlock* prev, ParseState& state,
 
 struct NcLine;
 // Every M word of the line in order: stops, spindle, coolant, and with toolChangeByM6 the tool change.
-// Codes it does not know go to `notes` when given.
-void ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6,
+// Codes it does not know go to `notes` when given. True when the line has a DIN/ISO subroutine call
+// or return (M98, M99).
+bool ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6,
                 Program* notes = nullptr);
 
 // Clears the per-line flags and applies what the previous line left pending (M0/M1, M5, M9).
