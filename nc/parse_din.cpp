@@ -153,7 +153,7 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
         st.lengthFactor = 1.0;
         st.speedFactor = 1.0;
         break;
-    case 73: // high-speed peck drilling: a peck bore like G83
+    case 73:                            // high-speed peck drilling: a peck bore like G83
         if (st.turning && fx.pqWords) { // a lathe pattern-repeating cycle (G73 P Q U W)
             fx.unknown = true;
             break;
@@ -293,12 +293,29 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
 
 } // namespace
 
+void HoldStandingSpindle(NcBlock& b, ParseState& st) {
+    if ((b.spindle == 3 || b.spindle == 4) && st.speedWritten && !(b.speed > 0)) {
+        st.spindleHeld = b.spindle;
+        b.spindle = 5;
+    }
+}
+
+void NoteRefusedFeed(const NcBlock& b, const ParseState& st, Program& program) {
+    if (!b.hasMove || b.motion <= 0 || !st.feedWritten || b.feed > 0) return;
+    program.AddNote(b, NoteKind::Feed,
+                    b.feed < 0 ? "Vorschubbewegung mit negativem Vorschub F" +
+                                     ExprNumberText(b.feed / st.lengthFactor)
+                               : std::string("Vorschubbewegung mit Vorschub F0"));
+}
+
 void BeginLine(NcBlock& b, ParseState& st) {
     b.hasMove = 0;
     b.compChanged = 0;
     b.breakpoint = 0;
     b.programmedStop = 0;
     b.toolChange = 0;
+    if (st.spindleHeld) b.spindle = st.spindleHeld;
+    st.spindleHeld = 0;
     if (st.pendingStop) b.breakpoint = b.programmedStop = 1;
     if (st.pendingSpindleOff) b.spindle = 5;
     if (st.pendingCoolantOff) b.coolant = 9;
@@ -631,7 +648,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             if (numbered && n == st.contourTo) st.contourCycle = 0;
         }
     }
-    if (ReadOWordLine(raw, b, program)) return;
+    if (ReadOWordLine(raw, b, program)) return HoldStandingSpindle(b, st);
     if (expand) {
         // Comments are cut only now: "/" and "*" are operators inside expressions.
         line = NcLine(raw);
@@ -654,8 +671,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     }
 
     GEffects fx;
-    fx.pqWords = ((mask & Bit('P')) && (mask & Bit('Q'))) ||
-                 (st.turning && (mask & (Bit('U') | Bit('W') | Bit('R'))));
+    fx.pqWords =
+        ((mask & Bit('P')) && (mask & Bit('Q'))) || (st.turning && (mask & (Bit('U') | Bit('W') | Bit('R'))));
     fx.toolWord = (mask & Bit('T')) != 0;
     if (mask & Bit('G')) {
         WordValue gw;
@@ -685,11 +702,12 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     bool centreWord = false, endWord = false;
     if (fx.unknown) {
         b.cycle = 0;
-        const int code = fx.unknownText.size() > 1 ? LeadingInt(std::string_view(fx.unknownText).substr(1)) : -1;
-        const char* cycle = (st.turning || (fx.pqWords && code <= 73)) &&
-                                    fx.unknownText.find('.') == std::string::npos
-                                ? LatheCycleName(code)
-                                : nullptr;
+        const int code =
+            fx.unknownText.size() > 1 ? LeadingInt(std::string_view(fx.unknownText).substr(1)) : -1;
+        const char* cycle =
+            (st.turning || (fx.pqWords && code <= 73)) && fx.unknownText.find('.') == std::string::npos
+                ? LatheCycleName(code)
+                : nullptr;
         if (cycle) {
             std::string text = "Zyklus G" + std::to_string(code) + " (" + cycle + ") nicht ausgeführt";
             std::int32_t from = 0, to = 0;
@@ -811,8 +829,14 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if (fx.speedClamp && (mask & Bit('S')) && ReadReal(line, "S", v))
         program.AddNote(b, NoteKind::Approximation,
                         "G50: Drehzahlbegrenzung S" + ExprNumberText(v) + " nicht ausgewertet");
-    if ((mask & Bit('S')) && ReadReal(line, "S", v)) b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
-    if ((mask & Bit('F')) && ReadReal(line, "F", v)) b.feed = b.optimisedFeed = v * lf;
+    if ((mask & Bit('S')) && ReadReal(line, "S", v)) {
+        b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
+        st.speedWritten = true;
+    }
+    if ((mask & Bit('F')) && ReadReal(line, "F", v)) {
+        b.feed = b.optimisedFeed = v * lf;
+        st.feedWritten = true;
+    }
     std::int32_t t;
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
     if ((mask & Bit('M')) && ReadMWords(line, b, st, true, &program))
@@ -842,6 +866,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         const std::string words = UnreadWords(line, fx, b.radiusComp != 40);
         if (!words.empty()) program.AddNote(b, NoteKind::Word, "Wort nicht ausgewertet: " + words);
     }
+    NoteRefusedFeed(b, st, program);
+    HoldStandingSpindle(b, st);
 }
 
 bool ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, Program* notes) {

@@ -54,7 +54,10 @@ void ReadKeyword(NcLine& line, NcBlock& b, const NcBlock* prev, ParseState& st, 
         if (!ReadInt(line, "CALL", tool)) return;
         b.tool = tool;
         double s;
-        if (ReadReal(line, "S", s)) b.speed = s;
+        if (ReadReal(line, "S", s)) {
+            b.speed = s;
+            st.speedWritten = true;
+        }
         WordValue axis;
         if (FindWord(line, {}, &axis, true))
             if (int plane = PlaneOfAxis(axis.view())) b.plane = plane;
@@ -137,7 +140,8 @@ bool ReadParameterLine(NcLine& line, NcBlock& b, ParseState& st, Program& progra
         const std::int32_t fn = LeadingInt(t.substr(2));
         if (fn >= 9 && fn <= 12) {
             program.AddNote(b, NoteKind::Code,
-                            "FN " + std::to_string(fn) + ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
+                            "FN " + std::to_string(fn) +
+                                ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
             return true;
         }
         if (fn < 0 || fn > 4) {
@@ -352,6 +356,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         st.rapid = true;
     } else if (ReadReal(line, "F", f)) {
         b.feed = b.optimisedFeed = f * lf;
+        st.feedWritten = true;
         st.rapid = false;
     }
     if (b.motion == 0 && !st.rapid)
@@ -360,6 +365,8 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         b.motion = 0;
 
     ReadMWords(line, b, st, false, &program); // TOOL CALL changes the tool, M6 does not
+    NoteRefusedFeed(b, st, program);
+    HoldStandingSpindle(b, st);
 }
 
 } // namespace kavrion

@@ -27,6 +27,13 @@ struct NcLine;
 bool ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6,
                 Program* notes = nullptr);
 
+// A spindle switched on at a written speed of 0 or below does not turn: the block shows it off (5)
+// until a speed is given. Called at the end of a line; the next line's BeginLine switches it back.
+void HoldStandingSpindle(NcBlock& block, ParseState& state);
+
+// A feed move at a written feed of 0 or below is one a control refuses: a note on the line.
+void NoteRefusedFeed(const NcBlock& block, const ParseState& state, Program& program);
+
 // Clears the per-line flags and applies what the previous line left pending (M0/M1, M5, M9).
 void BeginLine(NcBlock& block, ParseState& state);
 

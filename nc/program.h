@@ -121,7 +121,10 @@ struct ParseState {
     std::int32_t contourTo = 0;
     std::int32_t contourCycleLine = 0; // file line of the cycle
     bool inContour = false;
-    ParamTable params;             // #n, #<name>, Q parameters
+    bool speedWritten = false;    // an S word has been read
+    bool feedWritten = false;     // an F word has been read
+    std::int32_t spindleHeld = 0; // M3/M4 in force while the written speed is 0 or below
+    ParamTable params;            // #n, #<name>, Q parameters
     // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
     const Session* session = nullptr;
 };
