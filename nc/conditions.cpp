@@ -14,21 +14,49 @@
 
 namespace kavrion {
 
+namespace {} // namespace
+
+PathPoints BlockExtremePoints(const Session& s, const NcBlock& b, bool withComp) {
+    const Program& p = s.program;
+    const Vec3 end = withComp ? Add(b.end, b.compOffset) : b.end;
+    if (b.firstMove || b.index <= 0 || static_cast<std::size_t>(b.index) >= p.blocks.size()) {
+        PathPoints only;
+        only.p[only.n++] = end;
+        return only;
+    }
+    const NcBlock& prev = p.blocks[static_cast<std::size_t>(b.index - 1)];
+    if (prev.machineCoords != b.machineCoords || prev.zeroOffset != b.zeroOffset) {
+        PathPoints only;
+        only.p[only.n++] = end;
+        return only;
+    }
+    return PathExtremes(b, withComp ? Add(prev.end, prev.compOffset) : prev.end, end,
+                        s.settings.Turning != 0);
+}
+
 namespace {
 
 bool OutsideLimits(const Session& s, const NcBlock& b) {
     const SettingsRecord& set = s.settings;
-    const Vec3 m = ProgramToMachine(s, Add(b.end, b.compOffset), b.machineCoords, b.zeroOffset, b.tool);
     auto out = [](double v, double lo, double hi) { return v < lo || v > hi; };
-    if (out(m[0], set.MinPosX, set.MaxPosX) || out(m[2], set.MinPosZ, set.MaxPosZ)) return true;
-    return !set.Turning && out(m[1], set.MinPosY, set.MaxPosY);
+    const PathPoints pts = BlockExtremePoints(s, b, true);
+    for (int i = 0; i < pts.n; ++i) {
+        const Vec3 m = ProgramToMachine(s, pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
+        if (out(m[0], set.MinPosX, set.MaxPosX) || out(m[2], set.MinPosZ, set.MaxPosZ)) return true;
+        if (!set.Turning && out(m[1], set.MinPosY, set.MaxPosY)) return true;
+    }
+    return false;
 }
 
 bool BelowTable(const Session& s, const NcBlock& b) {
     if (s.settings.Turning) return false;
-    const int axis = s.settings.Orientation == 1 ? 1 : 2;
-    const Vec3 m = ProgramToMachine(s, b.end, b.machineCoords, b.zeroOffset, b.tool);
-    return m[static_cast<std::size_t>(axis)] < ToolLength(s, b.tool);
+    const std::size_t axis = s.settings.Orientation == 1 ? 1 : 2;
+    const PathPoints pts = BlockExtremePoints(s, b, false);
+    for (int i = 0; i < pts.n; ++i) {
+        const Vec3 m = ProgramToMachine(s, pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
+        if (m[axis] < ToolLength(s, b.tool)) return true;
+    }
+    return false;
 }
 
 std::string Upper(std::string_view t) {

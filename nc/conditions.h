@@ -9,6 +9,7 @@
 
 #include "nc/analysis_state.h"
 #include "nc/program.h"
+#include "nc/quantities.h"
 
 namespace kavrion {
 
@@ -26,6 +27,11 @@ enum Condition : int {
 };
 
 bool BlockHasCondition(const Session& s, const NcBlock& b, int condition);
+// The points of a block's path where a coordinate can reach its extreme: the end, and an arc's quadrant
+// points within its sweep (its start is the end of the block before in the program, when that is in the
+// same frame). `withComp` takes the compensated path.
+PathPoints BlockExtremePoints(const Session& s, const NcBlock& b, bool withComp);
+
 // The first condition 0..7 the block shows, or -1.
 int FirstCondition(const Session& s, const NcBlock& b);
 std::string ConditionText(int condition);

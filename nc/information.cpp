@@ -17,9 +17,9 @@ namespace kavrion {
 
 namespace {
 
-// A machine-coordinate end point taken back to program coordinates.
-Vec3 ProgramPoint(const Session& s, const NcBlock& b) {
-    Vec3 p = b.end;
+// A point of a machine-coordinate block taken back to program coordinates.
+Vec3 ProgramPoint(const Session& s, const NcBlock& b, const Vec3& point) {
+    Vec3 p = point;
     if (!b.machineCoords) return p;
     const ProgramRecord& rec = s.program.record;
     if (rec.zeroReference == 1 || rec.zeroReference == 2) {
@@ -72,10 +72,14 @@ void RefreshInformation(Session& s) {
         const NcBlock* prev = i > 0 ? &p.blocks[i - 1] : nullptr;
         if (b.hasMove && b.motion > 0) {
             anyMove = true;
-            const Vec3 e = ProgramPoint(s, b);
-            for (std::size_t k = 0; k < 3; ++k) {
-                r.min[k] = std::min(r.min[k], e[k]);
-                r.max[k] = std::max(r.max[k], e[k]);
+            // An arc reaches its extremes between its end points.
+            const PathPoints pts = BlockExtremePoints(s, b, false);
+            for (int k = 0; k < pts.n; ++k) {
+                const Vec3 e = ProgramPoint(s, b, pts.p[k]);
+                for (std::size_t a = 0; a < 3; ++a) {
+                    r.min[a] = std::min(r.min[a], e[a]);
+                    r.max[a] = std::max(r.max[a], e[a]);
+                }
             }
             if (const auto f = BlockFeed(s, b, prev, false); f && *f > 0) {
                 r.feed[0] = std::min(r.feed[0], *f);

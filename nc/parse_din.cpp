@@ -30,7 +30,7 @@ struct GEffects {
     int lengthCode = 0;
     bool speedClamp = false; // G50 S: a limit, not a speed
     bool cycleWords = false; // a code whose R, P, Q, L words belong to it
-    bool pqWords = false;    // the line has P and Q words (lathe contour cycles)
+    bool pqWords = false;    // the line has a lathe contour cycle's words (P and Q; on a lathe also U, W, R)
     bool toolWord = false;   // the line has a T word: a D beside it is the tool's offset number
     std::string unknownText;
 };
@@ -76,6 +76,14 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
     case 10: // data setting (G10 L2 ...)
         fx.noCoords = true;
         fx.g10 = true;
+        break;
+    case 7:
+    case 8: // lathe diameter (G7) or radius (G8) programming of X
+        if (!st.turning) {
+            fx.unknown = true;
+            break;
+        }
+        st.radiusX = g == 8;
         break;
     case 20:
         st.lengthFactor = 25.4;
@@ -145,7 +153,11 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
         st.lengthFactor = 1.0;
         st.speedFactor = 1.0;
         break;
-    case 73: // high-speed peck drilling: a peck bore like G83
+    case 73:                            // high-speed peck drilling: a peck bore like G83
+        if (st.turning && fx.pqWords) { // a lathe pattern-repeating cycle (G73 P Q U W)
+            fx.unknown = true;
+            break;
+        }
         b.motion = 83;
         b.cycleKind = 6;
         fx.cycleWords = true;
@@ -281,12 +293,29 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
 
 } // namespace
 
+void HoldStandingSpindle(NcBlock& b, ParseState& st) {
+    if ((b.spindle == 3 || b.spindle == 4) && st.speedWritten && !(b.speed > 0)) {
+        st.spindleHeld = b.spindle;
+        b.spindle = 5;
+    }
+}
+
+void NoteRefusedFeed(const NcBlock& b, const ParseState& st, Program& program) {
+    if (!b.hasMove || b.motion <= 0 || !st.feedWritten || b.feed > 0) return;
+    program.AddNote(b, NoteKind::Feed,
+                    b.feed < 0 ? "Vorschubbewegung mit negativem Vorschub F" +
+                                     ExprNumberText(b.feed / st.lengthFactor)
+                               : std::string("Vorschubbewegung mit Vorschub F0"));
+}
+
 void BeginLine(NcBlock& b, ParseState& st) {
     b.hasMove = 0;
     b.compChanged = 0;
     b.breakpoint = 0;
     b.programmedStop = 0;
     b.toolChange = 0;
+    if (st.spindleHeld) b.spindle = st.spindleHeld;
+    st.spindleHeld = 0;
     if (st.pendingStop) b.breakpoint = b.programmedStop = 1;
     if (st.pendingSpindleOff) b.spindle = 5;
     if (st.pendingCoolantOff) b.coolant = 9;
@@ -469,6 +498,91 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     b.centre[v] = mv + side * h * nv;
 }
 
+// Control structures of o-words ("o100 sub", "o101 while [...]", "o100 call [1] [2]"). The reader runs
+// no subroutine or loop: each line reads in file order, and the line that would branch says so. True
+// when the line is one (it then holds nothing else the reader uses).
+bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t'))
+            ++i;
+    };
+    blanks();
+    if (i < raw.size() && upper(raw[i]) == 'N') {
+        ++i;
+        while (i < raw.size() && raw[i] >= '0' && raw[i] <= '9')
+            ++i;
+        blanks();
+    }
+    if (i >= raw.size() || upper(raw[i]) != 'O') return false;
+    const std::size_t nameStart = i;
+    ++i;
+    if (i < raw.size() && raw[i] == '<') {
+        const std::size_t close = raw.find('>', i);
+        if (close == std::string_view::npos) return false;
+        i = close + 1;
+    } else {
+        const std::size_t digits = i;
+        while (i < raw.size() && raw[i] >= '0' && raw[i] <= '9')
+            ++i;
+        if (i == digits) return false;
+    }
+    std::string name;
+    for (std::size_t k = nameStart; k < i && name.size() < 40; ++k)
+        name += upper(raw[k]);
+    blanks();
+    std::string word;
+    while (i < raw.size() && word.size() < 12 && upper(raw[i]) >= 'A' && upper(raw[i]) <= 'Z')
+        word += upper(raw[i++]);
+    struct Form {
+        const char* word;
+        const char* text; // empty: the line closes a structure and needs no note
+    };
+    static constexpr Form kForms[] = {
+        {"SUB", "Unterprogramm nicht beim Aufruf ausgeführt: seine Zeilen an ihrer Stelle simuliert"},
+        {"ENDSUB", ""},
+        {"RETURN", "Rücksprung aus dem Unterprogramm nicht ausgeführt"},
+        {"CALL", "Unterprogrammaufruf nicht ausgeführt"},
+        {"WHILE", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert"},
+        {"ENDWHILE", ""},
+        {"DO", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert"},
+        {"REPEAT", "Wiederholung nicht ausgeführt: ihre Zeilen einmal simuliert"},
+        {"ENDREPEAT", ""},
+        {"BREAK", "Schleifenabbruch nicht ausgeführt"},
+        {"CONTINUE", "Schleifensprung nicht ausgeführt"},
+        {"IF", "Bedingung nicht ausgewertet: alle Zweige simuliert"},
+        {"ELSEIF", "Bedingung nicht ausgewertet: alle Zweige simuliert"},
+        {"ELSE", ""},
+        {"ENDIF", ""},
+    };
+    for (const Form& f : kForms) {
+        if (word != f.word) continue;
+        if (*f.text) program.AddNote(b, NoteKind::Code, name + " " + word + ": " + f.text);
+        return true;
+    }
+    return false;
+}
+
+// Lathe cycles the reader does not run, by G code; null for any other code.
+const char* LatheCycleName(int g) {
+    switch (g) {
+    case 70:
+        return "Schlichtzyklus";
+    case 71:
+    case 72:
+    case 73:
+        return "Schruppzyklus";
+    case 74:
+    case 75:
+        return "Stech- und Bohrzyklus";
+    case 76:
+        return "Gewindezyklus";
+    default:
+        return nullptr;
+    }
+}
+
 // The words the line still holds after everything known was read, as "X1 Q2"; empty when none. A
 // program number (O1001) alone is no such word.
 std::string UnreadWords(const NcLine& line, const GEffects& fx, bool comp) {
@@ -525,6 +639,16 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         b.lineNumber = n;
     else
         ++b.lineNumber;
+    if (st.contourCycle) {
+        if (!st.inContour && numbered && n == st.contourFrom) st.inContour = true;
+        if (st.inContour) {
+            program.AddNote(b, NoteKind::Approximation,
+                            "Kontur des Zyklus G" + std::to_string(st.contourCycle) + " (Zeile " +
+                                std::to_string(st.contourCycleLine) + "): als einzelner Weg simuliert");
+            if (numbered && n == st.contourTo) st.contourCycle = 0;
+        }
+    }
+    if (ReadOWordLine(raw, b, program)) return HoldStandingSpindle(b, st);
     if (expand) {
         // Comments are cut only now: "/" and "*" are operators inside expressions.
         line = NcLine(raw);
@@ -547,7 +671,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     }
 
     GEffects fx;
-    fx.pqWords = (mask & Bit('P')) && (mask & Bit('Q'));
+    fx.pqWords =
+        ((mask & Bit('P')) && (mask & Bit('Q'))) || (st.turning && (mask & (Bit('U') | Bit('W') | Bit('R'))));
     fx.toolWord = (mask & Bit('T')) != 0;
     if (mask & Bit('G')) {
         WordValue gw;
@@ -577,8 +702,35 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     bool centreWord = false, endWord = false;
     if (fx.unknown) {
         b.cycle = 0;
-        program.AddNote(b, NoteKind::Code,
-                        "Unbekannter G-Code " + fx.unknownText + ": Koordinaten der Zeile nicht gelesen");
+        const int code =
+            fx.unknownText.size() > 1 ? LeadingInt(std::string_view(fx.unknownText).substr(1)) : -1;
+        const char* cycle =
+            (st.turning || (fx.pqWords && code <= 73)) && fx.unknownText.find('.') == std::string::npos
+                ? LatheCycleName(code)
+                : nullptr;
+        if (cycle) {
+            std::string text = "Zyklus G" + std::to_string(code) + " (" + cycle + ") nicht ausgeführt";
+            std::int32_t from = 0, to = 0;
+            if (code <= 73 && (mask & Bit('P')) && (mask & Bit('Q')) && ReadInt(line, "P", from) &&
+                ReadInt(line, "Q", to)) {
+                text += ": Kontur N" + std::to_string(from) + " bis N" + std::to_string(to);
+                // The contour lines follow a roughing cycle; they are read as one finishing path. The
+                // finishing cycle (G70) names a contour read before.
+                if (code != 70) {
+                    st.contourCycle = code;
+                    st.contourFrom = from;
+                    st.contourTo = to;
+                    st.contourCycleLine = b.index + 1;
+                    st.inContour = false;
+                }
+            } else {
+                text += ": Koordinaten der Zeile nicht gelesen";
+            }
+            program.AddNote(b, NoteKind::Code, std::move(text));
+        } else {
+            program.AddNote(b, NoteKind::Code,
+                            "Unbekannter G-Code " + fx.unknownText + ": Koordinaten der Zeile nicht gelesen");
+        }
     } else if (fx.noCoords) {
         b.cycle = 0;
     } else {
@@ -599,6 +751,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             double v;
             if (!ReadReal(line, key, v)) continue;
             v *= lf;
+            if (axis == 0 && st.turning && st.radiusX) v *= 2; // X is kept as a diameter
             named[axis] = true;
             if (fx.g92) {
                 st.originShift[axis] = v;
@@ -651,6 +804,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             if (!ReadReal(line, key, v)) continue;
             v *= lf;
             centreWord = centreGiven[axis] = true;
+            if (axis == 0 && st.turning && st.radiusX && !st.relativeIjk) v *= 2;
             if (!st.relativeIjk) {
                 b.centre[axis] = v + st.originShift[axis];
             } else if (prev) {
@@ -675,11 +829,18 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if (fx.speedClamp && (mask & Bit('S')) && ReadReal(line, "S", v))
         program.AddNote(b, NoteKind::Approximation,
                         "G50: Drehzahlbegrenzung S" + ExprNumberText(v) + " nicht ausgewertet");
-    if ((mask & Bit('S')) && ReadReal(line, "S", v)) b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
-    if ((mask & Bit('F')) && ReadReal(line, "F", v)) b.feed = b.optimisedFeed = v * lf;
+    if ((mask & Bit('S')) && ReadReal(line, "S", v)) {
+        b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
+        st.speedWritten = true;
+    }
+    if ((mask & Bit('F')) && ReadReal(line, "F", v)) {
+        b.feed = b.optimisedFeed = v * lf;
+        st.feedWritten = true;
+    }
     std::int32_t t;
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
-    if (mask & Bit('M')) ReadMWords(line, b, st, true, &program);
+    if ((mask & Bit('M')) && ReadMWords(line, b, st, true, &program))
+        fx.cycleWords = true; // M98's P (program) and L (repeats) belong to it
 
     // The simulation always takes the active tool's length. Where a control would not (G49 or G44
     // in force), a move along the tool axis says so.
@@ -705,9 +866,12 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         const std::string words = UnreadWords(line, fx, b.radiusComp != 40);
         if (!words.empty()) program.AddNote(b, NoteKind::Word, "Wort nicht ausgewertet: " + words);
     }
+    NoteRefusedFeed(b, st, program);
+    HoldStandingSpindle(b, st);
 }
 
-void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, Program* notes) {
+bool ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, Program* notes) {
+    bool subroutine = false;
     std::int32_t m;
     while (ReadInt(line, "M", m)) {
         switch (m) {
@@ -738,12 +902,28 @@ void ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, P
         case 2:
         case 30: // program end
             break;
+        case 98:
+        case 99:
+            if (toolChangeByM6) { // DIN/ISO: subroutine call and return; the reader runs neither
+                subroutine = true;
+                if (notes)
+                    notes->AddNote(b, NoteKind::Code,
+                                   m == 98 ? "M98: Unterprogrammaufruf nicht ausgeführt"
+                                           : "M99: Rücksprung nicht ausgeführt, folgende Zeilen simuliert");
+                break;
+            }
+            if (m == 99) { // conversational: the cycle call
+                if (notes) notes->AddNote(b, NoteKind::Code, "M99: Zyklusaufruf nicht ausgewertet");
+                break;
+            }
+            [[fallthrough]];
         default:
             if (notes)
                 notes->AddNote(b, NoteKind::Code, "M-Code M" + std::to_string(m) + " nicht ausgewertet");
             break;
         }
     }
+    return subroutine;
 }
 
 } // namespace kavrion

@@ -1,4 +1,5 @@
 // Heidenhain conversational reader. Keywords are found with the same neighbour rule as DIN/ISO words.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -53,7 +54,10 @@ void ReadKeyword(NcLine& line, NcBlock& b, const NcBlock* prev, ParseState& st, 
         if (!ReadInt(line, "CALL", tool)) return;
         b.tool = tool;
         double s;
-        if (ReadReal(line, "S", s)) b.speed = s;
+        if (ReadReal(line, "S", s)) {
+            b.speed = s;
+            st.speedWritten = true;
+        }
         WordValue axis;
         if (FindWord(line, {}, &axis, true))
             if (int plane = PlaneOfAxis(axis.view())) b.plane = plane;
@@ -134,6 +138,12 @@ bool ReadParameterLine(NcLine& line, NcBlock& b, ParseState& st, Program& progra
     std::string_view t = Trimmed(line);
     if (t.starts_with("FN")) {
         const std::int32_t fn = LeadingInt(t.substr(2));
+        if (fn >= 9 && fn <= 12) {
+            program.AddNote(b, NoteKind::Code,
+                            "FN " + std::to_string(fn) +
+                                ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
+            return true;
+        }
         if (fn < 0 || fn > 4) {
             program.AddNote(b, NoteKind::Code, "FN " + std::to_string(fn) + " nicht ausgewertet");
             return true;
@@ -254,6 +264,18 @@ void ReadCycleLine(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
 constexpr std::string_view kUnreadBlocks[] = {"CR",   "CT",  "RND",   "CHF",      "LP",      "CP",
                                               "APPR", "DEP", "PLANE", "CALL LBL", "CALL PGM"};
 
+// The note of an unread block; `t` starts at its keyword.
+std::string UnreadBlockText(std::string_view kw, std::string_view t) {
+    if (kw != "CALL LBL") return "Satz " + std::string(kw) + " nicht ausgewertet";
+    // The reader runs no label: the lines after a label read in file order, once.
+    std::string call(t.substr(0, std::min<std::size_t>(t.size(), 40)));
+    while (!call.empty() && (call.back() == ' ' || call.back() == '\t'))
+        call.pop_back();
+    return call + (call.find("REP") != std::string::npos
+                       ? ": Wiederholung nicht ausgeführt, Teil einmal simuliert"
+                       : ": Unterprogrammaufruf nicht ausgeführt");
+}
+
 } // namespace
 
 void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseState& st,
@@ -284,7 +306,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
                 const std::size_t at = t.find(kw);
                 if (at != std::string_view::npos && (at == 0 || !IsLetter(t[at - 1])) &&
                     (at + kw.size() >= t.size() || !IsLetter(t[at + kw.size()]))) {
-                    program.AddNote(b, NoteKind::Code, "Satz " + std::string(kw) + " nicht ausgewertet");
+                    program.AddNote(b, NoteKind::Code, UnreadBlockText(kw, t.substr(at)));
                     break;
                 }
             }
@@ -334,6 +356,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         st.rapid = true;
     } else if (ReadReal(line, "F", f)) {
         b.feed = b.optimisedFeed = f * lf;
+        st.feedWritten = true;
         st.rapid = false;
     }
     if (b.motion == 0 && !st.rapid)
@@ -342,6 +365,8 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
         b.motion = 0;
 
     ReadMWords(line, b, st, false, &program); // TOOL CALL changes the tool, M6 does not
+    NoteRefusedFeed(b, st, program);
+    HoldStandingSpindle(b, st);
 }
 
 } // namespace kavrion

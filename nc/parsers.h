@@ -22,9 +22,17 @@ void ReadIselCoordinates(NcBlock& block, const NcBlock* prev, ParseState& state,
 
 struct NcLine;
 // Every M word of the line in order: stops, spindle, coolant, and with toolChangeByM6 the tool change.
-// Codes it does not know go to `notes` when given.
-void ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6,
+// Codes it does not know go to `notes` when given. True when the line has a DIN/ISO subroutine call
+// or return (M98, M99).
+bool ReadMWords(NcLine& line, NcBlock& block, ParseState& state, bool toolChangeByM6,
                 Program* notes = nullptr);
+
+// A spindle switched on at a written speed of 0 or below does not turn: the block shows it off (5)
+// until a speed is given. Called at the end of a line; the next line's BeginLine switches it back.
+void HoldStandingSpindle(NcBlock& block, ParseState& state);
+
+// A feed move at a written feed of 0 or below is one a control refuses: a note on the line.
+void NoteRefusedFeed(const NcBlock& block, const ParseState& state, Program& program);
 
 // Clears the per-line flags and applies what the previous line left pending (M0/M1, M5, M9).
 void BeginLine(NcBlock& block, ParseState& state);

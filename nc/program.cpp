@@ -10,6 +10,7 @@
 #include "engine/fraxion.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
+#include "nc/quantities.h"
 #include "nc/words.h"
 #include "platform/memory.h"
 #include "platform/profile.h"
@@ -184,6 +185,37 @@ bool BlockListFits(std::size_t lines, std::size_t textBytes) {
     return needed <= double(platform::UsableMemoryBytes()) * 0.75;
 }
 
+// Arcs a control would refuse, whatever the dialect: of radius 0, or with start and end radii that
+// differ. Each is a note on its line; the simulation runs the arc as read. The notes join the readers'
+// in line order.
+void NoteRefusedMoves(Program& prog, bool turning) {
+    const std::size_t readerNotes = prog.notes.size();
+    std::size_t scan = 0; // the readers' notes are in line order
+    for (std::size_t i = 0; i < prog.blocks.size(); ++i) {
+        const NcBlock& b = prog.blocks[i];
+        bool arcNoted = false;
+        for (; scan < readerNotes && prog.notes[scan].block <= b.index; ++scan)
+            arcNoted =
+                arcNoted || (prog.notes[scan].block == b.index && prog.notes[scan].kind == NoteKind::Arc);
+        if (!IsArcMove(b) || b.firstMove || i == 0 || arcNoted) continue;
+        const NcBlock& prev = prog.blocks[i - 1];
+        if (prev.machineCoords != b.machineCoords) continue;
+        const ArcRadii r = BlockArcRadii(b, prev.end, b.end, turning);
+        if (ArcIsRunnable(r)) continue;
+        if (!(r.start > 1e-4))
+            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
+        else if (!(r.end > 1e-4))
+            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Endpunkt");
+        else
+            prog.AddNote(b, NoteKind::Arc,
+                         "Kreisbogen: Startradius " + ExprNumberText(r.start) + " und Endradius " +
+                             ExprNumberText(r.end) + " verschieden");
+    }
+    if (prog.notes.size() > readerNotes)
+        std::stable_sort(prog.notes.begin(), prog.notes.end(),
+                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+}
+
 } // namespace
 
 bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
@@ -268,6 +300,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         ClearProgram(prog);
         return fail();
     }
+    NoteRefusedMoves(prog, st.turning);
 
     NcBlock term{};
     term.index = static_cast<std::int32_t>(prog.blocks.size());

@@ -114,7 +114,17 @@ struct ParseState {
     bool lineInMachineCoords = false; // the previous line was a G53/G28 line
     std::int32_t zeroOffsetBeforeG53 = 54;
     std::int32_t lengthCancel = 0; // 49 or 44 while the control would not apply the tool length
-    ParamTable params;             // #n, #<name>, Q parameters
+    bool radiusX = false;          // lathe G8: X values are radii
+    // A lathe roughing cycle's contour (P..Q block numbers) still to come or being read.
+    std::int32_t contourCycle = 0; // its G code, 0 none
+    std::int32_t contourFrom = 0;
+    std::int32_t contourTo = 0;
+    std::int32_t contourCycleLine = 0; // file line of the cycle
+    bool inContour = false;
+    bool speedWritten = false;    // an S word has been read
+    bool feedWritten = false;     // an F word has been read
+    std::int32_t spindleHeld = 0; // M3/M4 in force while the written speed is 0 or below
+    ParamTable params;            // #n, #<name>, Q parameters
     // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
     const Session* session = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "nc/quantities.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/session.h"
+#include "nc/geometry2d.h"
 
 namespace kavrion {
 
@@ -65,9 +67,67 @@ std::optional<RemovalRates> BlockRemovalRates(const Session& s, const NcBlock& b
 }
 
 std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
-    const auto f = BlockFeed(s, b, prev, optimised);
+    auto f = BlockFeed(s, b, prev, optimised);
+    // A control refuses a feed move without a positive feed (the reader notes it). Its time is counted at
+    // the largest feed the machine runs rather than as 0, so the total stays a lower bound.
+    if (b.motion > 0 && !((optimised ? b.optimisedFeed : b.feed) > 0) && s.settings.MaxFeed > 0)
+        f = s.settings.MaxFeed;
     if (!f || !(*f > 0) || !(b.pathLength > 0)) return std::nullopt;
     return IfFinite(b.pathLength / *f * s.settings.TimeFactor);
+}
+
+ArcPlane BlockArcPlane(const NcBlock& b, bool turning) {
+    if (turning) return {0, 2, 1, 0.5};
+    if (b.plane == 18) return {2, 0, 1, 1};
+    if (b.plane == 19) return {1, 2, 0, 1};
+    return {0, 1, 2, 1};
+}
+
+bool IsArcMove(const NcBlock& b) {
+    return b.hasMove && (b.motion == 2 || b.motion == 3) && b.cycleKind == 0;
+}
+
+ArcRadii BlockArcRadii(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning) {
+    const ArcPlane pl = BlockArcPlane(b, turning);
+    const double cu = b.centre[pl.u] * pl.uScale, cv = b.centre[pl.v];
+    return {std::hypot(start[pl.u] * pl.uScale - cu, start[pl.v] - cv),
+            std::hypot(end[pl.u] * pl.uScale - cu, end[pl.v] - cv)};
+}
+
+bool ArcIsRunnable(const ArcRadii& r) {
+    // 0.01 mm plus 0.1 % covers coordinates written to three decimals in mm or four in inch.
+    constexpr double kMinRadius = 1e-4;
+    const double larger = std::max(r.start, r.end);
+    return std::isfinite(larger) && r.start > kMinRadius && r.end > kMinRadius &&
+           std::fabs(r.start - r.end) <= 0.01 + 0.001 * larger;
+}
+
+PathPoints PathExtremes(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning) {
+    PathPoints out;
+    if (IsArcMove(b) && ArcIsRunnable(BlockArcRadii(b, start, end, turning))) {
+        const ArcPlane pl = BlockArcPlane(b, turning);
+        const double cu = b.centre[pl.u] * pl.uScale, cv = b.centre[pl.v];
+        const geo::P2 s{start[pl.u] * pl.uScale - cu, start[pl.v] - cv};
+        const geo::P2 e{end[pl.u] * pl.uScale - cu, end[pl.v] - cv};
+        const bool ccw = b.motion == 3;
+        const double rs = geo::Length(s), re = geo::Length(e);
+        const double sweep = geo::Sweep(s, e, {0, 0}, ccw);
+        const double a0 = std::atan2(s.y, s.x);
+        constexpr double kTurn = 2 * 3.14159265358979323846;
+        for (int q = 0; q < 4; ++q) {
+            const double a = q * kTurn / 4;
+            double t = std::fmod(ccw ? a - a0 : a0 - a, kTurn); // angle travelled to reach a
+            if (t < 0) t += kTurn;
+            if (!(t > 0 && t < sweep)) continue;
+            const double f = t / sweep, r = rs + (re - rs) * f;
+            Vec3& p = out.p[out.n++];
+            p[static_cast<std::size_t>(pl.u)] = (cu + r * std::cos(a)) / pl.uScale;
+            p[static_cast<std::size_t>(pl.v)] = cv + r * std::sin(a);
+            p[static_cast<std::size_t>(pl.w)] = start[pl.w] + (end[pl.w] - start[pl.w]) * f;
+        }
+    }
+    out.p[out.n++] = end;
+    return out;
 }
 
 } // namespace kavrion

@@ -26,4 +26,30 @@ std::optional<RemovalRates> BlockRemovalRates(const Session& s, const NcBlock& b
 std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBlock* prev,
                                 bool optimised); // min
 
+// An arc block's plane: the two axes it turns in (G3 turns from the first towards the second), the
+// third axis, and the scale of the first (lathe X values are diameters).
+struct ArcPlane {
+    int u = 0, v = 1, w = 2;
+    double uScale = 1;
+};
+ArcPlane BlockArcPlane(const NcBlock& b, bool turning);
+bool IsArcMove(const NcBlock& b);
+
+// Radii of an arc from `start` to `end` about the block's centre, in its plane.
+struct ArcRadii {
+    double start = 0, end = 0;
+};
+ArcRadii BlockArcRadii(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning);
+// Whether a control runs an arc with these radii: not of radius 0, and start and end radius equal
+// within a rounding tolerance of the written coordinates.
+bool ArcIsRunnable(const ArcRadii& r);
+
+// The points of a move where a coordinate can reach its extreme: for a runnable arc the quadrant points
+// within its sweep (the third axis of a helix interpolated), then the end. At most 5 points.
+struct PathPoints {
+    Vec3 p[5];
+    int n = 0;
+};
+PathPoints PathExtremes(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning);
+
 } // namespace kavrion

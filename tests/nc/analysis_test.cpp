@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
+#include "app/tools.h"
 #include "load_fixture.h"
 #include "nc/conditions.h"
 #include "nc/information.h"
@@ -197,6 +199,101 @@ TEST(ErrorList, ConditionListedWhereItBegins) {
         EXPECT_FALSE(BlockHasCondition(*fresh.session, blk, CondEmptyMove));
 }
 
+// Travel limits, the table and the information's ranges see an arc's extreme points within its sweep,
+// not only its end points.
+TEST(ErrorList, ArcsAreCheckedBetweenTheirEndPoints) {
+    struct Case {
+        const char* name;
+        const char* text; // the arc is block 1; it starts and ends at the same height and Y
+        int axis;         // the axis whose limit the arc's extreme crosses
+        double extreme;   // the extreme coordinate of that axis in program coordinates
+        bool table;       // checked against the table, else the travel limits
+    };
+    const Case cases[] = {
+        {"G17 cw over the top", "G0 X0 Y0 Z5\nG2 X20 Y0 I10 J0 F100\n", 1, 10, false},
+        {"G17 ccw under", "G0 X0 Y0 Z5\nG3 X20 Y0 I10 J0 F100\n", 1, -10, false},
+        {"G17 full circle", "G0 X0 Y0 Z5\nG2 X0 Y0 I10 J0 F100\n", 0, 20, false},
+        {"G18 below the table", "G0 X0 Y0 Z5\nG18 G2 X20 Z5 I10 K0 F100\n", 2, -5, true},
+        {"G19 below the table", "G0 X0 Y0 Z5\nG19 G3 Y20 Z5 J10 K0 F100\n", 2, -5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, FileDin));
+        Session& s = *p.session;
+        const NcBlock& arc = p.Block(1);
+        ASSERT_TRUE(arc.motion == 2 || arc.motion == 3);
+        const Vec3 start = ProgramToMachine(s, p.Block(0).end, 0, arc.zeroOffset, arc.tool);
+        const Vec3 end = ProgramToMachine(s, arc.end, 0, arc.zeroOffset, arc.tool);
+        Vec3 far = arc.end;
+        far[static_cast<std::size_t>(c.axis)] = c.extreme;
+        const Vec3 top = ProgramToMachine(s, far, 0, arc.zeroOffset, arc.tool);
+        const auto a = static_cast<std::size_t>(c.axis);
+        if (c.table) {
+            // The table lies between the arc's ends and its lowest point.
+            ASSERT_GT(std::min(start[a], end[a]), ToolLength(s, arc.tool));
+            s.settings.MinPosX = s.settings.MinPosY = s.settings.MinPosZ = -1e6;
+            s.settings.MaxPosX = s.settings.MaxPosY = s.settings.MaxPosZ = 1e6;
+            const double shift = ToolLength(s, arc.tool) - (top[a] + std::min(start[a], end[a])) / 2;
+            s.program.record.zeroOffsets[a] = shift; // G54 lifts the program so the table splits it
+            EXPECT_TRUE(BlockHasCondition(s, arc, CondTable));
+            EXPECT_FALSE(BlockHasCondition(s, p.Block(0), CondTable));
+            s.program.record.zeroOffsets[a] = shift + 20;
+            EXPECT_FALSE(BlockHasCondition(s, arc, CondTable));
+        } else {
+            s.settings.MinPosX = s.settings.MinPosY = s.settings.MinPosZ = -1e6;
+            s.settings.MaxPosX = s.settings.MaxPosY = s.settings.MaxPosZ = 1e6;
+            double* bound = c.extreme > 0 ? &s.settings.MaxPosX : &s.settings.MinPosX;
+            bound[a] =
+                (top[a] + std::max(std::fabs(start[a]), std::fabs(end[a])) * (c.extreme > 0 ? 1 : -1)) / 2;
+            if (c.extreme > 0) {
+                ASSERT_LT(std::max(start[a], end[a]), bound[a]);
+            } else {
+                ASSERT_GT(std::min(start[a], end[a]), bound[a]);
+            }
+            EXPECT_TRUE(BlockHasCondition(s, arc, CondLimitSwitch));
+            EXPECT_FALSE(BlockHasCondition(s, p.Block(0), CondLimitSwitch));
+            RefreshInformation(s);
+            const InformationResults& r = s.analysis.information;
+            EXPECT_NEAR(c.extreme > 0 ? r.max[a] : r.min[a], c.extreme, 1e-9);
+        }
+    }
+}
+
+// A spindle switched on at S0 or a negative S stands: cutting then is a spindle error. A program that
+// gives no S at all is read as before.
+TEST(ErrorList, SpindleAtZeroSpeedIsOff) {
+    struct Case {
+        const char* text; // block 1 is a cut
+        bool error;
+    };
+    const Case cases[] = {
+        {"S0 M3\nG1 X10 F100\n", true},
+        {"S-500 M4\nG1 X10 F100\n", true},
+        {"M3 S1000\nG1 X10 F100 S0\n", true},
+        {"G96 S0 M3\nG1 X10 F100\n", true},
+        {"S1000 M3\nG1 X10 F100\n", false},
+        {"S0 M3\nG1 X10 F100 S800\n", false},
+        {"M3\nG1 X10 F100\n", false},
+        {"S0 M3\nM5\nS100\nG1 X10 F100\n", true}, // off by M5, not switched on again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadedProgram p;
+        p.session->settings.SpindleControl = 1;
+        ASSERT_TRUE(p.Load(c.text, FileDin));
+        const NcBlock& cut = p.Block(p.program().blocks.size() - 2);
+        EXPECT_EQ(BlockHasCondition(*p.session, cut, CondSpindleOff), c.error);
+    }
+    // The spindle turns again once a speed is given, without a new M3.
+    LoadedProgram p;
+    p.session->settings.SpindleControl = 1;
+    ASSERT_TRUE(p.Load("S0 M3\nG1 X10 F100\nS900\nG1 X20\n", FileDin));
+    EXPECT_TRUE(BlockHasCondition(*p.session, p.Block(1), CondSpindleOff));
+    EXPECT_FALSE(BlockHasCondition(*p.session, p.Block(3), CondSpindleOff));
+    EXPECT_EQ(p.Block(3).spindle, 3);
+}
+
 TEST(Information, CountsAndRanges) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load("G0 X1 Y2 Z3\nG1 X4 F100 S1000 M3\nG2 X5 Y6 I1 J1\n", FileDin));
@@ -231,6 +328,15 @@ TEST(Times, ToolChangeAndCategories) {
     EXPECT_DOUBLE_EQ(t.before[1], 0.2); // cutting
     EXPECT_DOUBLE_EQ(t.before[2], 0.2); // empty move
     EXPECT_DOUBLE_EQ(t.before[3], 0.9);
+
+    // A feed move at F0 (which a control refuses) is timed at the machine's largest feed, not as 0.
+    p.session->settings.MaxFeed = 2000;
+    ASSERT_TRUE(p.Load("G1 X100 F0\nG1 X200 F-5\n", FileDin));
+    Simulated(p.session->program.blocks[0], 100, 0, 0);
+    Simulated(p.session->program.blocks[1], 100, 0, 0);
+    RefreshTimes(*p.session);
+    EXPECT_DOUBLE_EQ(t.before[2], 0.1);
+    EXPECT_DOUBLE_EQ(t.after[2], 0.1);
 }
 
 TEST(Modules, SearchAndOptimisationLayout) {

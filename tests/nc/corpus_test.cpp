@@ -95,6 +95,13 @@ TEST(Corpus, MovesArePlausible) {
                     ADD_FAILURE() << "line " << i + 1 << " '" << text << "' radii " << r1 << " " << r2;
             }
             EXPECT_EQ(bad, 0);
+            // Read with the centre mode their posts wrote, the arcs are ones a control runs, except where
+            // the line's values could not be read (a subroutine's parameters).
+            int refused = 0;
+            for (const ProgramNote& n : prog.notes)
+                if (n.kind == NoteKind::Arc && !HasNote(prog, n.block, NoteKind::Expression) && ++refused <= 3)
+                    ADD_FAILURE() << "line " << n.block + 1 << ": " << n.text;
+            EXPECT_EQ(refused, 0);
         }
     }
     EXPECT_GT(arcs, 1000);

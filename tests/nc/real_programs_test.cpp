@@ -81,6 +81,38 @@ TEST(RealPrograms, DinLines) {
          kNone,
          0},
         {"R too small", "G2 X10 Y0 R2\n", {}, 0, {10, 0, 0}, {5, 0, 0}, 1, NoteKind::Arc, 1},
+        // Arcs and feeds a control refuses are named; a G1 with no F at all is read as before.
+        {"radii differ",
+         "G0 X10 Y10\nG2 X50 Y10 I5 J0 F100\n",
+         {.relativeIjk = 1},
+         1,
+         {50, 10, 0},
+         {15, 10, 0},
+         1,
+         NoteKind::Arc,
+         1},
+        {"centre on the start",
+         "G0 X10 Y10\nG2 X20 Y10 I0 J0 F100\n",
+         {.relativeIjk = 1},
+         1,
+         {20, 10, 0},
+         {10, 10, 0},
+         1,
+         NoteKind::Arc,
+         1},
+        {"radii within rounding",
+         "G0 X10 Y0\nG3 X0 Y10.004 I-10 J0 F100\n",
+         {.relativeIjk = 1},
+         1,
+         {0, 10.004, 0},
+         {0, 0, 0},
+         1,
+         kNone,
+         0},
+        {"F0", "G1 X1 F0\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Feed, 1},
+        {"negative F", "G1 X1 F100\nG1 X2 F-5\n", {}, 1, {2, 0, 0}, {}, 1, NoteKind::Feed, 1},
+        {"F0 carried to the next cut", "G1 X1 F0\nX2\n", {}, 1, {2, 0, 0}, {}, 1, NoteKind::Feed, 1},
+        {"F0 on a rapid is quiet", "G1 F0\nG0 X5\n", {}, 1, {5, 0, 0}, {}, 1, kNone, 0},
         // Centre words: relative words left out are 0, a circle without end words is full.
         {"relative missing J is 0",
          "G0 X10 Y0\nG2 X0 Y10 I-10 J5\nG3 X10 Y0 I10\n",
@@ -120,7 +152,40 @@ TEST(RealPrograms, DinLines) {
         {"unknown M", "G1 X1 M98 P100\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Code, 1},
         {"rotary axis", "G1 X1 A90\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
         {"duplicate word", "G1 X4 Y4 Y-4\n", {}, 0, {4, 4, 0}, {}, 1, NoteKind::Word, 1},
-        {"o-word", "O100 WHILE [#1 LT 3]\n", {}, 0, {}, {}, 0, NoteKind::Word, 1},
+        // Subroutines and loops are not run: the line that would branch says so, the body reads once.
+        {"o-word loop", "O100 WHILE [#1 LT 3]\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"o-word call", "N5 o100 call [1] [2]\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"o-word named sub", "o<pocket> sub\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"sub body is read", "O100 SUB\nG1 X1\nO100 ENDSUB\n", {}, 1, {1, 0, 0}, {}, 1, kNone, 0},
+        {"end of a structure is quiet", "O100 SUB\nG1 X1\nO100 ENDSUB\n", {}, 2, {1, 0, 0}, {}, 0, kNone, 0},
+        {"M98 call", "G1 X1\nM98 P100 L2\n", {}, 1, {1, 0, 0}, {}, 0, NoteKind::Code, 1},
+        {"M99 return", "M99\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        // Lathe X as radius (G8) or diameter (G7); on a mill neither is known.
+        {"G8 radius X", "G8\nG1 X10 Z-5\n", {.turning = 1}, 1, {20, 0, -5}, {}, 1, kNone, 0},
+        {"G7 back to diameter", "G8\nG7\nG1 X10\n", {.turning = 1}, 2, {10, 0, 0}, {}, 1, kNone, 0},
+        {"G8 incremental", "G8\nG0 X5\nG91 G1 X1\n", {.turning = 1}, 2, {12, 0, 0}, {}, 1, kNone, 0},
+        {"G8 R arc",
+         "G8\nG0 X10 Z0\nG2 X10 Z-10 R5\n",
+         {.turning = 1},
+         2,
+         {20, 0, -10},
+         {20, 0, -5},
+         1,
+         kNone,
+         0},
+        {"G7 on a mill", "G7 X5\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        // Lathe cycles the reader does not run are named on their line.
+        {"lathe G73 is no peck", "G73 P10 Q20 U0.1 W0.1\n", {.turning = 1}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"mill G73 P Q is a peck", "G73 X1 Y2 Z-3 R1 Q0.5 P1 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        {"lathe G76",
+         "G0 X10\nG76 X8 Z-20 K1 D0.2 F1.5\n",
+         {.turning = 1},
+         1,
+         {10, 0, 0},
+         {},
+         0,
+         NoteKind::Code,
+         1},
         {"comp register is read", "G41 D15 G1 X1\n", {}, 0, {1, 0, 0}, {}, 1, kNone, 0},
         {"offset number beside T", "T1 D1\nG1 X1\n", {}, 0, {}, {}, 0, kNone, 0},
         {"D alone is unread", "G1 X1 D1\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
@@ -148,6 +213,52 @@ TEST(RealPrograms, DinLines) {
             EXPECT_EQ(NotesOf(p.program(), static_cast<int>(c.block), c.note), c.notes);
         }
     }
+}
+
+// A roughing cycle's contour lines are read as one path, each with a note that names the cycle's line.
+TEST(RealPrograms, LatheContourLinesBelongToTheirCycle) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("G0 X30 Z2\nG71 U1 R0.5\nG71 P10 Q20 U0.2 W0.1 F0.2\nN10 G0 X10\nN11 G1 Z-5\n"
+                       "N20 X30\nN30 G0 Z5\nG70 P10 Q20\n",
+                       FileDin, {.turning = 1}));
+    const Program& prog = p.program();
+    EXPECT_EQ(NotesOf(prog, 1, NoteKind::Code), 1); // the two-line form's first line
+    ASSERT_EQ(NotesOf(prog, 2, NoteKind::Code), 1);
+    for (std::size_t i = 3; i <= 5; ++i) {
+        EXPECT_EQ(NotesOf(prog, static_cast<int>(i), NoteKind::Approximation), 1) << i;
+        EXPECT_EQ(p.Block(i).hasMove, 1) << i;
+    }
+    EXPECT_DOUBLE_EQ(p.Block(4).end[2], -5);
+    EXPECT_EQ(NotesOf(prog, 6, NoteKind::Approximation), 0);
+    EXPECT_EQ(NotesOf(prog, 7, NoteKind::Code), 1);
+    bool named = false;
+    for (const ProgramNote& n : prog.notes)
+        named = named || (n.block == 4 && n.text.find("G71 (Zeile 3)") != std::string::npos);
+    EXPECT_TRUE(named);
+    // Neither line of the cycle is read as a unit switch: the contour stays in millimetres.
+    EXPECT_DOUBLE_EQ(p.Block(3).end[0], 10);
+}
+
+// M98's P and L are the call's words: one note for the call, none for its words.
+TEST(RealPrograms, SubroutineCallIsOneNote) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("G1 X1\nM98 P100 L2\n", FileDin));
+    ASSERT_EQ(p.program().notes.size(), 1u);
+    EXPECT_EQ(p.program().notes[0].kind, NoteKind::Code);
+}
+
+TEST(RealPrograms, HeidenhainJumpsAndRepeatsAreNamed) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("0 BEGIN PGM 1 MM\n1 FN 0: Q1 = +1\n2 LBL 1\n3 L X+10 F100\n"
+                       "4 FN 12: IF +Q1 LT +5 GOTO LBL 1\n5 CALL LBL 1 REP 3/3\n6 CALL LBL 2\n7 LBL 0\n",
+                       FileHeidenhain));
+    const Program& prog = p.program();
+    EXPECT_EQ(NotesOf(prog, 2, NoteKind::Code), 0);
+    EXPECT_EQ(p.Block(3).hasMove, 1);
+    for (int line : {4, 5, 6})
+        EXPECT_EQ(NotesOf(prog, line, NoteKind::Code), 1) << line;
+    EXPECT_EQ(prog.notes.size(), 3u);
+    EXPECT_NE(prog.notes[1].text.find("REP"), std::string::npos);
 }
 
 TEST(RealPrograms, NotesCarryLineAndNumber) {

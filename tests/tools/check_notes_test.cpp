@@ -61,6 +61,18 @@ TEST_F(NotesTest, DumpListsNotesAndStrictFails) {
     EXPECT_EQ(summary.lines[0], noted + ": 4 blocks, 3 moves, 2 notes");
 }
 
+// Arcs and feeds a control refuses fail --strict like any other note.
+TEST_F(NotesTest, RefusedArcsAndFeedsFailStrict) {
+    for (const char* text : {"G0 X10 Y10\nG2 X50 Y10 I5 J0 F100\n", "G0 X10 Y10\nG2 X20 Y10 I0 J0 F100\n",
+                             "G1 X5 F0\n", "G1 X5 F-100\n"}) {
+        SCOPED_TRACE(text);
+        const std::string path = Write("refused.nc", text);
+        EXPECT_EQ(Check("dump --strict " + path).status, 1);
+    }
+    // Absolute centre words, as dump reads them without a setup.
+    EXPECT_EQ(Check("dump --strict " + Write("fine.nc", "G0 X10 Y10\nG2 X30 Y10 I20 J10 F100\n")).status, 0);
+}
+
 TEST_F(NotesTest, RunReportsNotesInTextAndJson) {
     const std::string setup = Setup(Write("noted.nc", kNoted));
     const CheckRun text = Check("run " + setup);
