@@ -5,7 +5,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           libpolyclipping-dev libpng-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
           xvfb xauth xdotool x11-utils locales
           qt6-base-dev qt6-svg-dev qt6-translations-l10n libegl-dev
-          python3-dogtail python3-pyatspi at-spi2-core dbus-x11)
+          python3-dogtail python3-pyatspi at-spi2-core dbus-x11
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
