@@ -9,3 +9,7 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+# The fuzz targets for a short time each (libFuzzer needs Clang); KAVRION_FUZZ=0 skips them.
+if [ "${KAVRION_FUZZ:-1}" != 0 ]; then
+  bash scripts/fuzz.sh
+fi

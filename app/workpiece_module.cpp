@@ -79,7 +79,14 @@ bool ReadPartData(Session& s, std::istream& in) {
     }
     std::vector<uint8_t> block;
     if (!ReadChunked(in, static_cast<size_t>(n), block)) return false;
-    if (s.instance) FraxionPutPartData(s.instance, block.data(), n);
+    if (!s.instance) return true;
+    FraxionPutPartData(s.instance, block.data(), n);
+    // The library takes a block it cannot read as no part at all; a project whose stored part is
+    // gone must not open as if it had none, nor lose the part at its next save.
+    void* data = nullptr;
+    int size = 0;
+    if (!FraxionGetPartData(s.instance, &data, &size, 0)) return false;
+    FraxionDisposeMem(data);
     return true;
 }
 

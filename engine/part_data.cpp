@@ -153,6 +153,11 @@ int FraxionGetPartData(SimInstance* instance, void** data, int* size, int fromSa
             const auto& points = fromSaved ? g.savedProfile : g.profile;
             block.resize(kPartDataHeader + 4 + kPointSize * points.size());
             PutInt32(block.data() + kPartDataHeader, int32_t(points.size()));
+            // The record describes the profile that follows, which a reader takes as both the part
+            // and its reload copy: with fromSaved that is the reload copy, not the current cut part.
+            PutInt32(block.data() + 8 + part_record::kProfileCount, int32_t(points.size()));
+            PutInt32(block.data() + 8 + part_record::kSavedCount, int32_t(points.size()));
+            PutDouble(block.data() + 8 + part_record::kPartVolume, TurningVolume(points));
             for (size_t i = 0; i < points.size(); ++i) {
                 uint8_t* p = block.data() + kPartDataHeader + 4 + kPointSize * i;
                 PutDouble(p, points[i].x);

@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           xvfb xauth xdotool x11-utils locales
           qt6-base-dev qt6-svg-dev qt6-translations-l10n libegl-dev
           libegl-mesa0 chromium
-          python3-dogtail python3-pyatspi at-spi2-core dbus-x11)
+          python3-dogtail python3-pyatspi at-spi2-core dbus-x11
+          clang libclang-rt-14-dev)
 # The desktop's MIME database and gio, for the tests that open a project as a double click does.
 packages+=(shared-mime-info desktop-file-utils libglib2.0-bin)
 missing=()

@@ -179,6 +179,9 @@ TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
         le::PutI32(reinterpret_cast<uint8_t*>(b.data()) + at, v);
         return b;
     };
+    // A part-data block of the right size whose resolution (its first 8 bytes) is no resolution.
+    std::string damagedPart = good;
+    le::PutF64(reinterpret_cast<uint8_t*>(damagedPart.data()) + partDataAt + 4, -1.0);
     const struct {
         const char* what;
         std::string bytes;
@@ -200,6 +203,7 @@ TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
         {"huge text of the first block", patched(programAt + kProgramRecordSize + 212, 0x7FFFFFF0)},
         {"2^31-1 triangles", patched(workpieceAt + 376, 0x7FFFFFFF)},
         {"part data larger than the file", patched(partDataAt, 0x7FFFFFFF)},
+        {"part data that does not read", damagedPart},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

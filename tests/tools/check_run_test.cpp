@@ -181,6 +181,19 @@ TEST_F(RunTest, TurningRemovesTheRing) {
     EXPECT_EQ(BlockValue(r, 70, "removedVolume"), 0); // the rapid return runs in the cut groove
 }
 
+// The stored turned part is the reload copy (the bar before turning); its record must describe
+// those points, or the reopened project saves differently.
+TEST_F(RunTest, LatheProjectSaveOpenSaveIsByteExact) {
+    const std::string examples = KAVRION_EXAMPLES_DIR;
+    const std::string a = dir + "/a.sim", b = dir + "/b.sim";
+    const std::string setup = Setup("lathe_machine.ini", examples + "/shaft_turning.nc");
+    ASSERT_EQ(Check("run " + setup + " --save-project " + a).status, 0);
+    ASSERT_EQ(Check("open " + a + " --save-project " + b).status, 0);
+    const std::string first = ReadFile(a);
+    ASSERT_GT(first.size(), 0u);
+    EXPECT_TRUE(first == ReadFile(b));
+}
+
 TEST_F(RunTest, UnusableInput) {
     EXPECT_EQ(Check("run " + dir + "/missing.ini").status, 2);
     EXPECT_EQ(Check("run " + Setup("mill_machine.ini", dir + "/missing.nc")).status, 2);
