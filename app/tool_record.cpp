@@ -125,8 +125,11 @@ bool ToolRecordIsValid(const ToolRecord& t, bool turning) {
     if (t.number < 0 || t.number >= kMagazineSlots) return false;
     if (!turning) return t.shape.mill.FluteDiameter > 0; // at the same offset for both milling kinds
     const ToolTurnShape& s = t.shape.turn;
-    if (s.drill) return s.LengthL1 > 0 && s.AngleL1 > 0 && s.Height > 0;
-    return s.LengthL2 > 0 && s.LengthR2 > 0;
+    if (s.drill) return s.LengthL1 > 0 && s.AngleL1 > 0 && s.AngleL1 < 360 && s.Height > 0;
+    // Edge angles outside [0, 360) describe no insert (an edge without length has no angle).
+    auto edge = [](double angle) { return angle >= 0 && angle < 360; };
+    return s.LengthL2 > 0 && s.LengthR2 > 0 && edge(s.AngleL2) && edge(s.AngleR2) &&
+           (!(s.LengthL1 > 0) || edge(s.AngleL1)) && (!(s.LengthR1 > 0) || edge(s.AngleR1));
 }
 
 std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {

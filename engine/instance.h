@@ -56,10 +56,11 @@ struct SimInstance {
     PathList paths; // recorded tool paths; read by the viewer under LibraryLock
     EngineClock clock = SystemClock();
     uint64_t cellVisits = 0; // tool-map elements applied to grid cells, for benchmarks
-    // Milling moves pass over stretches of air far from the part without walking them (see
-    // move_clip.h); tests turn it off to compare with the full walk.
+    // Moves pass over stretches of air far from the part without walking them (milling: see
+    // move_clip.h; turning: steps whose tool stays clear of the material are not clipped); tests
+    // turn it off to compare with the full walk.
     bool skipAir = true;
-    uint64_t moveSteps = 0; // steps milling moves walked (skipped air not counted), for tests
+    uint64_t moveSteps = 0; // milling steps walked, lathe steps clipped (air not counted), for tests
     // When set, does the cell work of every stamp instead of the library (benchmarks and tests compare
     // the library against a plain per-cell stamp through it).
     void (*stampCellsOverride)(StampCells& job) = nullptr;

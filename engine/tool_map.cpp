@@ -10,10 +10,16 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-// Map size for a covered radius; 0 when the map would be absurdly large for memory.
+// A map side beyond this many cells is refused: 64 M elements (320 MB with the collision flags), a
+// tool of 3.2 m at 0.2 mm. Every stamp of such a tool touches millions of cells; a larger one
+// would take minutes per move and gigabytes before the first.
+constexpr double kMaxMapSide = 8192;
+
+// Map size for a covered radius; 0 (the tool cannot be mapped and cuts nothing) when the map would
+// be absurdly large or does not fit into memory.
 int MapSize(double radius, double r) {
     double n = std::trunc(radius / r);
-    if (!(n >= 1) || !MemoryAvailable(n * n * sizeof(float))) return 0;
+    if (!(n >= 1) || n > kMaxMapSide || !MemoryAvailable(n * n * (sizeof(float) + 1))) return 0;
     return int(n);
 }
 

@@ -65,6 +65,61 @@ struct Tally {
     }
 };
 
+// Bounding box of the material, (axial, radial); cuts only shrink the profile, so the box taken at
+// the start of a move stays true for the whole move.
+struct Box {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+};
+
+Box MaterialBox(const SimInstance& in) {
+    Box b;
+    if (!in.part) return b;
+    for (const ProfilePoint& p : in.part->profile) {
+        b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
+        b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+bool Inside(const Profile& poly, double x, double y) {
+    bool in = false;
+    for (std::size_t i = 0, n = poly.size(), j = n - 1; i < n; j = i++) {
+        const ProfilePoint a = poly[i], b = poly[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+bool SegmentMeetsBox(ProfilePoint a, ProfilePoint b, const Box& r) {
+    // Liang-Barsky clipping of the segment against the box.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+        } else {
+            const double t = q[k] / p[k];
+            if (p[k] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+    }
+    return t0 <= t1;
+}
+
+// Whether the tool polygon placed at (x, z) and moved by up to `reach` can meet the material box:
+// a step whose tool stays clear of the box removes nothing, whatever the part's shape inside it.
+bool ToolMayMeet(const Profile& tool, double x, double z, double reach, const Box& material) {
+    if (tool.empty() || !(material.x0 <= material.x1)) return false;
+    const double m = reach + 1e-6 * (1 + std::fabs(x) + std::fabs(z)) + 0.01;
+    const Box r{material.x0 - x - m, material.y0 - z - m, material.x1 - x + m, material.y1 - z + m};
+    for (std::size_t i = 0, n = tool.size(); i < n; ++i)
+        if (SegmentMeetsBox(tool[i], tool[(i + 1) % n], r)) return true;
+    return Inside(tool, r.x0, r.y0); // the box inside the tool
+}
+
 void ResetOutputs(const MoveReport& rep) {
     *rep.pathLength = 0;
     *rep.removedVolume = 0;
@@ -91,10 +146,13 @@ void ClampTurnPart(SimInstance& in, const double size[3], const double position[
 }
 
 void SubtractToolArea(SimInstance& in, const Profile& polygon, double x, double z, double& rawVolume,
-                      const MoveReport& rep) {
+                      const MoveReport& rep, bool mayCut) {
     LibraryGuard guard(LibraryLock());
-    if (!rep.envelopeOnly && in.part && !in.part->profile.empty() && !ToolPolygon(in).empty())
+    if ((mayCut || !in.skipAir) && !rep.envelopeOnly && in.part && !in.part->profile.empty() &&
+        !ToolPolygon(in).empty()) {
+        ++in.moveSteps;
         rawVolume += CutProfile(in.part->profile, in.part->partVolume, polygon);
+    }
     in.toolPos[0] = x, in.toolPos[1] = 0, in.toolPos[2] = z;
     if (!rep.envMin && !rep.envMax) return;
     double m[3];
@@ -130,10 +188,14 @@ void TurnLine(SimInstance& in, const double target[3], double feed, const MoveRe
     const double stepTime = e / feed * 60;
     SweptPolygon poly = SweptToolPolygon(ToolPolygon(in), sweep, ux, uz, {s[0], s[2]});
     double remaining = length, px = s[0], pz = s[2], time = 0;
+    // Steps whose tool stays clear of the material are not clipped: far moves cost no clipping.
+    const Box material = MaterialBox(in);
+    const double stepReach = sweep ? e : 0;
     while (e < remaining) {
         px += e * ux, pz += e * uz;
         AdvanceSweep(poly, e * ux, e * uz);
-        SubtractToolArea(in, poly.points, px, pz, tally.volume, rep);
+        SubtractToolArea(in, poly.points, px, pz, tally.volume, rep,
+                         ToolMayMeet(ToolPolygon(in), px, pz, stepReach, material));
         if (!rep.envelopeOnly) {
             tally.SampleLine(in);
             RedrawDuringMove(in);
@@ -144,7 +206,8 @@ void TurnLine(SimInstance& in, const double target[3], double feed, const MoveRe
     }
     if (remaining > 0) {
         AdvanceSweep(poly, remaining * ux, remaining * uz);
-        SubtractToolArea(in, poly.points, t[0], t[2], tally.volume, rep);
+        SubtractToolArea(in, poly.points, t[0], t[2], tally.volume, rep,
+                         ToolMayMeet(ToolPolygon(in), t[0], t[2], sweep ? remaining : 0, material));
         if (!rep.envelopeOnly) {
             tally.SampleLine(in);
             RedrawDuringMove(in);
@@ -200,10 +263,13 @@ void TurnArc(SimInstance& in, const double end[3], const double centre[3], int c
     const double T = pathLength / feed * 60;
     Tally tally;
     double qx = s[0], qz = s[2];
+    const Box material = MaterialBox(in);
     auto cutTo = [&](double px, double pz) {
         SweptPolygon poly = SweptToolPolygon(ToolPolygon(in), sweep, px - qx, pz - qz, {qx, qz});
         AdvanceSweep(poly, px - qx, pz - qz);
-        SubtractToolArea(in, poly.points, px, pz, tally.volume, rep);
+        const double reach = sweep ? std::hypot(px - qx, pz - qz) : 0;
+        SubtractToolArea(in, poly.points, px, pz, tally.volume, rep,
+                         ToolMayMeet(ToolPolygon(in), px, pz, reach, material));
         qx = px, qz = pz;
     };
     for (double i = 1;; ++i) {

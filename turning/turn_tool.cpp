@@ -32,6 +32,15 @@ double Angle(double u, double v) {
     return a < 0 ? a + 2 * std::numbers::pi : a;
 }
 
+// Edge angles of an insert lie in [0, 360) degrees, a drill's point angle in (0, 360); an edge
+// without length has no angle to check. Anything else is no tool that can be built.
+bool AnglesPossible(const ToolTurnShape& t) {
+    auto edge = [](double angle) { return angle >= 0 && angle < 360; };
+    if (t.drill) return t.AngleL1 > 0 && t.AngleL1 < 360;
+    return edge(t.AngleL2) && edge(t.AngleR2) && (!(t.LengthL1 > 0) || edge(t.AngleL1)) &&
+           (!(t.LengthR1 > 0) || edge(t.AngleR1));
+}
+
 // A drill becomes an insert: its point is the two middle edges, its body the two outer ones.
 // False when the point angle or the diameter leave no usable silhouette.
 bool DrillAsInsert(ToolTurnShape& t) {
@@ -122,6 +131,7 @@ bool BuildTurnOutline(const ToolShape& shape, Profile& outline, ProfilePoint& no
     ToolTurnShape t = shape.turn;
     outline.clear();
     noseCentre = {0, 0};
+    if (!AnglesPossible(t)) return false;
     if (t.drill && !DrillAsInsert(t)) return false;
     return InsertOutline(t, outline, noseCentre);
 }
@@ -140,6 +150,7 @@ void PrepareTurnTool(ToolModel& tool) {
     ToolTurnShape t = tool.shape.turn; // a drill is converted on a copy, so a rebuild gives the same polygon
     Profile outline;
     ProfilePoint centre;
+    if (!AnglesPossible(t)) return;
     if (t.drill && !DrillAsInsert(t)) return;
     if (!InsertOutline(t, outline, centre)) return;
     if (t.drill) {

@@ -23,8 +23,9 @@ using Profile = std::vector<ProfilePoint>;
 
 // Outline of an insert (or the silhouette of a drill) with its nose rounded; `noseCentre` is the
 // centre of the nose radius ((0, 0) without one). False when the dimensions give no outline
-// (L2 or R2 not positive, a drill without point angle or diameter, a nose radius that does not
-// fit); `outline` is then empty. `shape` is not changed: a drill is converted on a copy.
+// (L2 or R2 not positive, an edge angle outside [0, 360), a drill without point angle or diameter,
+// a nose radius that does not fit); `outline` is then empty. `shape` is not changed: a drill is converted on
+// a copy.
 bool BuildTurnOutline(const ToolShape& shape, Profile& outline, ProfilePoint& noseCentre);
 
 // Replaces corner k of `points` by an arc of radius `radius` (eight points: the first tangent point
@@ -90,9 +91,10 @@ double CutProfile(Profile& profile, double& partVolume, const Profile& polygon);
 // LibraryLock, has freed the old part and re-bases toolPos afterwards.
 void ClampTurnPart(SimInstance& in, const double size[3], const double position[3]);
 
-// One cutting step: CutProfile under LibraryLock, then toolPos = (x, 0, z) and the envelope.
+// One cutting step: CutProfile under LibraryLock (unless `mayCut` is false: the step's tool stays
+// clear of the material), then toolPos = (x, 0, z) and the envelope.
 void SubtractToolArea(SimInstance& in, const Profile& polygon, double x, double z, double& rawVolume,
-                      const MoveReport& report);
+                      const MoveReport& report, bool mayCut = true);
 
 // FraxionMoveLin and FraxionMoveArc on a lathe (target, end and centre in machine coordinates).
 // A move with numbers that cannot be travelled (non-finite, beyond 1e9 mm) does nothing; an arc

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ToolsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device rd;
         dir = (fs::temp_directory_path() / ("kavrion-tools-" + std::to_string(rd()))).string();
@@ -73,7 +73,8 @@ TEST(ToolDescription, Forms) {
         {turn, true, false, "0-5 0-5 90-10 0\xb0"},
         {named, false, true, "T5\tSchruppfr\xe4ser"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ToolDescription(c.tool, c.turning, c.prefix), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ToolDescription(c.tool, c.turning, c.prefix), c.text);
 }
 
 TEST(ToolRecord, LayoutAndValidity) {
@@ -83,9 +84,9 @@ TEST(ToolRecord, LayoutAndValidity) {
     const auto bytes = EncodeToolRecord(t);
     EXPECT_EQ(le::GetI32(bytes.data()), 17);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 4), "Fr\xe4ser");
-    EXPECT_EQ(le::GetF64(bytes.data() + 68), 12);   // FluteDiameter
+    EXPECT_EQ(le::GetF64(bytes.data() + 68), 12);    // FluteDiameter
     EXPECT_EQ(le::GetF64(bytes.data() + 116), 26.5); // FreeLength
-    EXPECT_EQ(le::GetI32(bytes.data() + 208), 0);   // free
+    EXPECT_EQ(le::GetI32(bytes.data() + 208), 0);    // free
     EXPECT_EQ(EncodeToolRecord(DecodeToolRecord(bytes.data())), bytes);
 
     ToolRecord f;
@@ -109,19 +110,38 @@ TEST(ToolRecord, LayoutAndValidity) {
     EXPECT_FALSE(ToolRecordIsValid(outOfRange, false));
 }
 
+// Insert angles outside [0, 360) are no insert; an edge without length is not looked at.
+TEST(ToolRecord, InsertAnglesOutsideAFullTurnAreRefused) {
+    const struct {
+        double l1, l2, r2, r1, lengthL1;
+        int drill;
+        bool valid;
+    } cases[] = {{0, 90, 0, 0, 0, 0, true},     {0, 359.9, 0, 0, 0, 0, true}, {0, 360, 0, 0, 0, 0, false},
+                 {0, 90, -0.1, 0, 0, 0, false}, {400, 90, 0, 0, 0, 0, true},  {400, 90, 0, 0, 3, 0, false},
+                 {0, 90, 0, 720, 0, 0, true},   {118, 0, 0, 0, 30, 1, true},  {360, 0, 0, 0, 30, 1, false}};
+    for (const auto& c : cases) {
+        ToolRecord t;
+        ToolTurnShape& s = t.shape.turn;
+        s.AngleL1 = c.l1, s.AngleL2 = c.l2, s.AngleR2 = c.r2, s.AngleR1 = c.r1;
+        s.LengthL1 = c.lengthL1, s.LengthL2 = 5, s.LengthR2 = 5, s.drill = c.drill, s.Height = 8;
+        EXPECT_EQ(ToolRecordIsValid(t, true), c.valid) << c.l1 << " " << c.l2 << " " << c.r2 << " " << c.r1;
+    }
+}
+
 TEST(ProfileText, ParseAndShow) {
     ToolRecord t;
     ASSERT_TRUE(ParseProfileText("X3\r\nR2\nX0 Z0\nX0.29 Z1,5 R-1 Q7\nz20", t));
     ASSERT_EQ(t.shape.segCount, 3);
     EXPECT_EQ(t.shape.freeForm.segments[0].dx, 300);
-    EXPECT_EQ(t.shape.freeForm.segments[1].dx, 29); // rounded, not cut to 28
+    EXPECT_EQ(t.shape.freeForm.segments[1].dx, 29);  // rounded, not cut to 28
     EXPECT_EQ(t.shape.freeForm.segments[1].dz, 100); // "1,5" reads 1: the number ends at the comma
     EXPECT_EQ(t.shape.freeForm.segments[1].r, -100);
     EXPECT_EQ(t.shape.freeForm.segments[2].dz, 2000);
     EXPECT_EQ(ProfileText(t), "X3\r\nX0.29 Z1 R-1\r\nZ20");
 
     std::string seventeen;
-    for (int i = 0; i < 17; ++i) seventeen += "X1\n";
+    for (int i = 0; i < 17; ++i)
+        seventeen += "X1\n";
     ToolRecord u = t;
     EXPECT_FALSE(ParseProfileText(seventeen, u));
     EXPECT_EQ(u.shape.segCount, 3); // unchanged
@@ -130,11 +150,11 @@ TEST(ProfileText, ParseAndShow) {
 }
 
 TEST_F(ToolsTest, SetupSectionsAndLookups) {
-    const std::string setup = Write("setup.ini",
-                                    "[Tool5]\nFluteDiameter=10\nTipDiameter=10\nFreeLength=30\n"
-                                    "[Tool20]\nFree=1\nFluteDiameter=8\nFreeLength=nan\nSegCnt=40\nSegX1=4\nSegZ17=9\n"
-                                    "[Tool7]\nFluteDiameter=-4\n[Tool8]\nFluteDiameter=1e300\nFreeLength=inf\n"
-                                    "[Tool1000]\nFluteDiameter=5\n");
+    const std::string setup =
+        Write("setup.ini", "[Tool5]\nFluteDiameter=10\nTipDiameter=10\nFreeLength=30\n"
+                           "[Tool20]\nFree=1\nFluteDiameter=8\nFreeLength=nan\nSegCnt=40\nSegX1=4\nSegZ17=9\n"
+                           "[Tool7]\nFluteDiameter=-4\n[Tool8]\nFluteDiameter=1e300\nFreeLength=inf\n"
+                           "[Tool1000]\nFluteDiameter=5\n");
     ReadToolSections(*session, &setup);
     const Session& s = *session;
     EXPECT_TRUE(ToolIsValid(s, 5));

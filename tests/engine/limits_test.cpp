@@ -91,3 +91,24 @@ TEST_F(EngineTest, ExceptionInsideClampPartDoesNotCrossTheInterface) {
     ASSERT_TRUE(in->part);
     EXPECT_GT(GridVolume(), 100);
 }
+
+// A milling tool 10 m across at 0.2 mm would need a map of 25,000 x 25,000 cells (2.5 GB, minutes
+// to build and to stamp): it cannot be mapped and cuts nothing, without touching that memory.
+TEST_F(EngineTest, ToolTooLargeToMapCutsNothing) {
+    const int status = RunInChild(60, [&] {
+        const double data = CurrentKilobytes("VmData:");
+        const rlimit lim{rlim_t(data + 1024.0 * 1024 * 1024), rlim_t(data + 1024.0 * 1024 * 1024)};
+        if (data < 0 || setrlimit(RLIMIT_DATA, &lim) != 0) return 3;
+        ClampBlock(40, 30, 20, 0.2);
+        ClampTool(FlatEndMill(10000));
+        if (!in->tool || in->tool->mapSize != 0 || !in->tool->heightMap.empty()) return 4;
+        Skip(120, 115, 60);
+        const MoveResult r = Line(130, 115, 30);
+        return r.removedVolume == 0 && r.pathLength > 0 ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0);
+    ClampBlock(40, 30, 20, 0.2);
+    ClampTool(FlatEndMill(1000)); // 2,500 cells per side: still mapped
+    ASSERT_TRUE(in->tool);
+    EXPECT_EQ(in->tool->mapSize, 2500);
+}

@@ -210,3 +210,80 @@ TEST_F(MoveClipTest, WithoutPartTheEnvelopeStillCoversTheArc) {
     EXPECT_NEAR(envMax[1], 53, 0.21);
     EXPECT_NEAR(r.pathLength, 2 * kPi * 50, 1e-9);
 }
+
+// On a lathe a step whose tool stays clear of the material is not clipped: moves far out and back
+// clip only near the part, with the full walk's profile.
+TEST_F(EngineTest, LatheMovesFarAwayClipOnlyNearThePart) {
+    struct Run {
+        std::vector<ProfilePoint> profile;
+        double removed = 0, env[2] = {};
+        uint64_t clips = 0;
+    };
+    auto run = [&](bool skipAir) {
+        FraxionClose(in);
+        SetUp();
+        const double lo[3] = {0, 0, -200}, hi[3] = {200, 0, 300};
+        FraxionMachine(in, 1, 0, 0, lo, hi, 80, 60);
+        const double size[3] = {40, 0, 100}, pos[3] = {0, 0, 0}, rot[3] = {0, 0, 0};
+        FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.5);
+        ToolShape tool{};
+        tool.turn.AngleL2 = 90, tool.turn.LengthL2 = 5, tool.turn.LengthR2 = 5, tool.turn.Radius = 0.4;
+        FraxionClampTool(in, &tool, 1);
+        in->skipAir = skipAir;
+        in->moveSteps = 0;
+        Run out;
+        double envMin[3] = {1e300, 1e300, 1e300}, envMax[3] = {-1e300, -1e300, -1e300};
+        auto lin = [&](double X, double Z) {
+            const double p[3] = {X, 0, Z};
+            MoveResult r;
+            FraxionMoveLin(in, p, 200, envMin, envMax, 0, &r.pathLength, &r.removedVolume, &r.cutSection,
+                           &r.collision, 0, 0);
+            out.removed += r.removedVolume;
+        };
+        auto arc = [&](double X, double Z, double cX, double cZ) {
+            const double p[3] = {X, 0, Z}, c[3] = {cX, 0, cZ};
+            MoveResult r;
+            FraxionMoveArc(in, p, c, 0, 0, 200, envMin, envMax, 0, &r.pathLength, &r.removedVolume,
+                           &r.cutSection, &r.collision, 0);
+            out.removed += r.removedVolume;
+        };
+        const double start[3] = {999, 0, 999};
+        FraxionMoveSkip(in, start);
+        lin(36, 60);           // from far away into a cut
+        lin(36, 20);           // along the part
+        lin(999, -999);        // far out again
+        lin(36, 90);           // and back in
+        arc(30, 50, 1000, 70); // a large arc through the part
+        out.profile = in->part->profile;
+        out.env[0] = envMin[2], out.env[1] = envMax[0];
+        out.clips = in->moveSteps;
+        return out;
+    };
+    const Run full = run(false), skipped = run(true);
+    EXPECT_GT(full.removed, 1);
+    EXPECT_NEAR(skipped.removed, full.removed, 1e-9 * full.removed);
+    ASSERT_EQ(skipped.profile.size(), full.profile.size());
+    for (size_t k = 0; k < full.profile.size(); ++k) {
+        EXPECT_NEAR(skipped.profile[k].x, full.profile[k].x, 1e-9) << k;
+        EXPECT_NEAR(skipped.profile[k].y, full.profile[k].y, 1e-9) << k;
+    }
+    EXPECT_EQ(skipped.env[0], full.env[0]);
+    EXPECT_EQ(skipped.env[1], full.env[1]);
+    EXPECT_LT(skipped.clips * 10, full.clips);
+}
+
+// Edge angles outside a full turn give no tool outline and no tool polygon: the tool cuts nothing.
+TEST_F(EngineTest, LatheInsertWithImpossibleAnglesIsRefused) {
+    const double lo[3] = {0, 0, -200}, hi[3] = {200, 0, 300};
+    FraxionMachine(in, 1, 0, 0, lo, hi, 80, 60);
+    for (double angle : {-5.0, 360.0, 1e6}) {
+        ToolShape tool{};
+        tool.turn.AngleL2 = 90, tool.turn.LengthL2 = 5, tool.turn.LengthR2 = 5, tool.turn.AngleR2 = angle;
+        ProfilePoint* points = nullptr;
+        int count = 0;
+        EXPECT_EQ(FraxionToolProfile(1, &points, &count, &tool), 0) << angle;
+        FraxionClampTool(in, &tool, 1);
+        ASSERT_TRUE(in->tool);
+        EXPECT_TRUE(in->tool->turnPolygon.empty()) << angle;
+    }
+}
