@@ -78,12 +78,14 @@ std::string Px(double v) {
     return FormatReal(v, "%.1f");
 }
 
-// The program line of a block as the report shows it.
+// The program line of a block as the report shows it, cut at a character boundary when too long.
 std::string LineText(const Program& p, const NcBlock& b) {
-    std::string_view t = p.Text(b);
-    std::string shown = HtmlEscape(t.substr(0, kMaxShownLine));
-    if (t.size() > kMaxShownLine) shown += "…";
-    return shown;
+    const std::string utf8 = DisplayText(p.Text(b));
+    if (utf8.size() <= kMaxShownLine) return HtmlEscape(utf8);
+    std::size_t cut = kMaxShownLine;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return HtmlEscape(std::string_view(utf8).substr(0, cut)) + "…";
 }
 
 std::string ToolName(const Session& s, int tool) {

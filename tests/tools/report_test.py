@@ -231,7 +231,8 @@ class HostileProgram(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             setup = write_setup(d, b"N10 T1 M6\nN20 S3000 M3 M8\nN30 G0 X0 Y0 Z50\n"
                                    b"N40 G1 X500 F300 (<script>alert(\"x\")</script> & \x01 \xe4)\n"
-                                   b"N50 G0 X0 ('<img src=x onerror=y>')\nN60 G999\nN70 M30\n")
+                                   b"N50 G0 X0 ('<img src=x onerror=y>')\nN60 G999\n"
+                                   b"N70 G1 X600 (" + "ä".encode() * 200 + b")\nN80 M30\n")
             out = os.path.join(d, "r.html")
             result = run_check([setup, "--report", out], cwd=d)
             self.assertEqual(result.returncode, 1, result.stderr.decode())
@@ -248,6 +249,10 @@ class HostileProgram(unittest.TestCase):
             self.assertIn("<img src=x onerror=y>", body)
             self.assertIn("Hinweise", body, "the reader's notes have their section")
             self.assertIn("G999", body)
+            long_row = [r for r in page.rows if "N70" in r[2]]
+            self.assertEqual(len(long_row), 1)
+            self.assertIn("ä" * 100, long_row[0][2])
+            self.assertNotIn("\ufffd", long_row[0][2], "a long line is never cut inside a character")
 
 
 class ManyErrors(unittest.TestCase):
