@@ -14,7 +14,7 @@ import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import atspi_helpers as h  # noqa: E402
-from atspi_helpers import check, find, find_all, find_app, text_of, wait_for  # noqa: E402
+from atspi_helpers import check, find_all, find_app, text_of, wait_for  # noqa: E402
 from atspi_helpers import is_showing as showing  # noqa: E402
 
 KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -23,6 +23,13 @@ WORK = os.environ["E2E_WORK"]
 
 def shot(name, window=None):
     h.shot(SHOTS, name, window)
+
+
+def find(root, name, roles=None):
+    # Walks the whole tree before answering: the steps below rely on the time that takes (the
+    # configuration's OK must be handled before the next menu command).
+    found = find_all(root, name, roles)
+    return found[0] if found else None
 
 
 BUTTON = [pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON]
