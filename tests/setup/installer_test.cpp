@@ -348,9 +348,10 @@ TEST_F(InstallerTest, MenuEntriesNameProgramAndManual) {
         EXPECT_TRUE(fs::exists(mime / "application" / "x-kavrion-project.xml"));
         EXPECT_NE(Read(mime / "globs2").find("application/x-kavrion-project:*.sim"), std::string::npos);
     }
-    if (::access("/usr/bin/update-desktop-database", X_OK) == 0)
+    if (::access("/usr/bin/update-desktop-database", X_OK) == 0) {
         EXPECT_NE(Read(apps / "mimeinfo.cache").find("application/x-kavrion-project=kavrion.desktop"),
                   std::string::npos);
+    }
 
     // Installed again without a manual: its entry goes with the old group.
     fs::remove_all(source / "manual");
