@@ -66,6 +66,8 @@ void SetAllTiles(PartGrid& g) {
     g.topDirty.assign(n, 1);
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
+    g.tileCeiling.assign(n, HUGE_VALF);
+    g.tileCeilingUses.assign(n, 0);
     ++g.generation;
 }
 
