@@ -386,7 +386,10 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
         in.stampCellsOverride(c);
         rows.trace.valid = false; // the cells were cut elsewhere
     } else {
-        StampRowsOf(c, rows, g.generation, &g, rows.run, FootprintCeiling(g, ix, iz, N));
+        // A flat underside gains nothing from the ceiling (its steps cut only the cells they add), and
+        // on large grids taking a tile's ceiling costs more than such a stamp.
+        const float ceiling = rows.flat ? HUGE_VALF : FootprintCeiling(g, ix, iz, N);
+        StampRowsOf(c, rows, g.generation, &g, rows.run, ceiling);
     }
     rawVolume += c.raw;
     in.cellVisits += c.visits;
