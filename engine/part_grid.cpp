@@ -47,6 +47,8 @@ void SetAllTiles(PartGrid& g) {
     g.bottomDirty.assign(n, 1);
     g.tileTopBound.assign(n, HUGE_VALF);
     g.highestTop = -1;
+    g.tileCeiling.assign(n, HUGE_VALF);
+    g.tileCeilingUses.assign(n, 0);
     ++g.generation;
 }
 

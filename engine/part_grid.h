@@ -30,6 +30,10 @@ struct PartGrid {
     std::vector<float> tileTopBound;
     // Highest top of the current and reload surfaces, -1 = not known yet; reset with the tile bounds.
     double highestTop = -1;
+    // [tz + tx * tilesZ]: no top or bottom in the tile lies above this (cuts only lower them), and how
+    // often a stamp used it since it was last taken exactly. Unknown (infinity) after SetAllTiles.
+    std::vector<float> tileCeiling;
+    std::vector<uint16_t> tileCeilingUses;
     // Counts the changes of the whole grid (SetAllTiles): a stamp's memory of what it cut is void then.
     uint64_t generation = 0;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.

@@ -36,6 +36,7 @@ struct StampRows {
     std::vector<float> cutting;    // with collision checks: the cutting elements only
     std::vector<float> nonCutting; // with collision checks: the non-cutting ones; empty when none
     std::vector<int> extent;       // row i: the largest |k| of any element, -1 for an empty row
+    std::vector<uint8_t> rising;   // row i: no gap, and the heights never fall from the axis outwards
     // Flat underside: every element cuts at one height and each row is one run without gaps. Then a
     // stamp at a neighbouring cell, not lower, cuts only where its footprint leaves the previous one.
     bool flat = false;
@@ -193,9 +194,13 @@ bool Avx2Available() {
 // cells over the chosen halves (+Z, -Z); the row through the axis once for both sides. With a flat
 // underside and a trace of the previous stamp, a row runs only over the cells outside the previous
 // footprint.
-void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void* grid, RunFn run) {
+void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void* grid, RunFn run,
+                 float ceiling) {
     const int N = c.N, centre = N - 1;
     const bool split = c.collisions && !rows.nonCutting.empty();
+    // Where the underside lies above every top and bottom under the tool, nothing is cut and nothing
+    // collides (with a cutting length >= 0): a rising row ends before its first such element.
+    const bool trim = !split && (!c.collisions || c.effectiveCutting >= 0) && ceiling < HUGE_VALF;
     const std::vector<float>& cutArray = split ? rows.cutting : rows.all;
     StampRows::Trace& tr = rows.trace;
     const int dx = c.ix - tr.ix, dz = c.iz - tr.iz;
@@ -227,8 +232,22 @@ void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void
         // The axis row belongs to both sides: the first side that takes it takes both sides' halves.
         const bool otherPlus = c.quadrant[(1 - side) * 2], otherMinus = c.quadrant[(1 - side) * 2 + 1];
         for (int i = side == 0 || !(c.quadrant[0] || c.quadrant[1]) ? 0 : 1; i < N; ++i) {
-            const int e = rows.extent[size_t(i)];
+            int e = rows.extent[size_t(i)];
             if (e < 0) continue;
+            if (trim && rows.rising[size_t(i)]) {
+                // The largest j with tip + v(i, j) <= ceiling (float sums rise with v).
+                const float* out = rows.Row(rows.all, i) + centre;
+                int lo = -1, hi = e;
+                while (lo < hi) {
+                    const int mid = (lo + hi + 1) / 2;
+                    if (c.tip + out[mid] <= ceiling)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                if (lo < 0) continue;
+                e = lo;
+            }
             const int cx = c.ix + sx * i;
             if (cx < 0 || cx >= c.cellsX) continue;
             bool p = plus, m = minus;
@@ -302,6 +321,38 @@ bool SpindleTouches(const SimInstance& in, PartGrid& g, int ix, int iz, float y)
     return false;
 }
 
+// An upper bound of every top and bottom within N - 1 cells of (ix, iz), from the tile ceilings. A
+// ceiling grows stale as cuts lower the tile; it is taken exactly again after 256 uses.
+float FootprintCeiling(PartGrid& g, int ix, int iz, int N) {
+    const int ts = g.tileSize;
+    if (ts <= 0 || g.tileCeiling.size() != size_t(g.tilesX) * size_t(g.tilesZ)) return HUGE_VALF;
+    const int x1 = std::max(ix - N + 1, 0), x2 = std::min(ix + N - 1, g.cellsX - 1);
+    const int z1 = std::max(iz - N + 1, 0), z2 = std::min(iz + N - 1, g.cellsZ - 1);
+    float ceiling = 0;
+    for (int tx = x1 / ts; x1 <= x2 && tx <= x2 / ts; ++tx)
+        for (int tz = z1 / ts; z1 <= z2 && tz <= z2 / ts; ++tz) {
+            const size_t k = size_t(tz) + size_t(tx) * size_t(g.tilesZ);
+            float& bound = g.tileCeiling[k];
+            if (bound == HUGE_VALF || ++g.tileCeilingUses[k] >= 256) {
+                float highest = 0;
+                const int bx = std::min(tx * ts + ts, g.cellsX), bz = std::min(tz * ts + ts, g.cellsZ);
+                for (int cx = tx * ts; cx < bx; ++cx) {
+                    const float* T = g.top.data() + g.Index(cx, 0);
+                    const float* B = g.bottom.data() + g.Index(cx, 0);
+                    for (int cz = tz * ts; cz < bz; ++cz) {
+                        // A NaN is never cut; infinity leaves the bound infinite.
+                        if (T[cz] > highest) highest = T[cz];
+                        if (B[cz] > highest) highest = B[cz];
+                    }
+                }
+                bound = highest;
+                g.tileCeilingUses[k] = 0;
+            }
+            ceiling = std::max(ceiling, bound);
+        }
+    return ceiling;
+}
+
 void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, double y, double& rawVolume,
              int& collision) {
     bool quadrant[4] = {true, true, true, true};
@@ -335,7 +386,10 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
         in.stampCellsOverride(c);
         rows.trace.valid = false; // the cells were cut elsewhere
     } else {
-        StampRowsOf(c, rows, g.generation, &g, rows.run);
+        // A flat underside gains nothing from the ceiling (its steps cut only the cells they add), and
+        // on large grids taking a tile's ceiling costs more than such a stamp.
+        const float ceiling = rows.flat ? HUGE_VALF : FootprintCeiling(g, ix, iz, N);
+        StampRowsOf(c, rows, g.generation, &g, rows.run, ceiling);
     }
     rawVolume += c.raw;
     in.cellVisits += c.visits;
@@ -396,6 +450,7 @@ void BuildStampRows(ToolModel& t) {
     rows->cutting.assign(stride * size_t(N), none);
     std::vector<float> nonCutting(stride * size_t(N), none);
     rows->extent.assign(size_t(N), -1);
+    rows->rising.assign(size_t(N), 0);
     const bool haveNc = t.nonCutting.size() == size_t(N) * size_t(N);
     bool anyNc = false, flat = N > 0, holes = false, first = true;
     float flatValue = 0;
@@ -417,6 +472,11 @@ void BuildStampRows(ToolModel& t) {
             if (v != flatValue) flat = false;
         }
         if (run != rows->extent[size_t(i)]) holes = true;
+        bool rising = run == rows->extent[size_t(i)];
+        const float* out = rows->all.data() + size_t(i) * stride + size_t(N - 1);
+        for (int j = 1; rising && j <= run; ++j)
+            rising = out[j] >= out[j - 1];
+        rows->rising[size_t(i)] = rising ? 1 : 0;
     }
     if (anyNc) rows->nonCutting = std::move(nonCutting);
     rows->flat = flat && !first && !holes;

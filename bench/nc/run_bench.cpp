@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "engine/fraxion.h"
+#include "engine/instance.h"
 #include "nc/control.h"
 #include "nc/information.h"
 #include "nc/program_ops.h"
+#include "tests/engine/reference_stamp.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr int kLines = 100'000;
 
 // Zig-zag rows 0.25 mm apart over the block; the surface is a gentle wave 0..-3 mm below the top.
-std::string Files() {
+std::string Files(double resolution) {
     const fs::path dir = fs::temp_directory_path() / "kavrion-bench-run";
     fs::create_directories(dir);
     const std::string program = (dir / "surface.nc").string(), setup = (dir / "surface.ini").string();
@@ -48,9 +51,9 @@ std::string Files() {
         "[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
         "[Tool1]\nFluteDiameter=6\nTipDiameter=0\nAngle=0\nShankDiameter=6\nTotalLength=60\nFreeLength=40\n"
         "FluteLength=25\nCuttingLength=20\n"
-        "[Part]\nType=0\nRes=0.1\nSizeX=100\nSizeY=100\nSizeZ=30\n"
+        "[Part]\nType=0\nRes=%g\nSizeX=100\nSizeY=100\nSizeZ=30\n"
         "[Program]\nName=%s\nTool=1\nZero=2\n",
-        program.c_str());
+        resolution, program.c_str());
     std::fclose(f);
     return setup;
 }
@@ -60,12 +63,12 @@ struct Fixture {
     RegistryStore registry{(fs::temp_directory_path() / "kavrion-bench-registry").string()};
     SimInstance* instance = nullptr;
     std::unique_ptr<Session> s;
-    Fixture() {
+    explicit Fixture(double resolution = 0.1) {
         setenv("FRAXION_HEADLESS", "1", 1);
         registry.SetReadOnly(true);
         instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
         s = std::make_unique<Session>(host, registry, instance);
-        const std::string setup = Files();
+        const std::string setup = Files(resolution);
         StartSession(*s, &setup);
     }
     ~Fixture() {
@@ -85,6 +88,48 @@ void BM_RunToEnd(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RunToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// RunToEnd with the library's stamp and with the plain per-cell stamp, alternating in one run;
+// arguments: resolution in micrometres, 1 = also the reference. The time counted is the library's CPU
+// time; the reference's and the ratio are counters.
+void BM_RunToEndVsReference(benchmark::State& state) {
+    Fixture fx(double(state.range(0)) / 1000);
+    const bool withReference = state.range(1) != 0;
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        for (int pass = 0; pass < (withReference ? 2 : 1); ++pass) {
+            fx.instance->stampCellsOverride = pass == 0 ? nullptr : ReferenceStampCells;
+            const double t0 = CpuSeconds();
+            RunToEnd(*fx.s);
+            const double t = CpuSeconds() - t0;
+            if (pass == 0)
+                ours += t, state.SetIterationTime(t);
+            else
+                reference += t;
+        }
+    }
+    fx.instance->stampCellsOverride = nullptr;
+    state.counters["cpu_s"] = ours / double(state.iterations());
+    if (withReference) {
+        state.counters["ref_cpu_s"] = reference / double(state.iterations());
+        state.counters["x_less_cpu"] = reference / ours;
+    }
+}
+BENCHMARK(BM_RunToEndVsReference)
+    ->ArgNames({"um", "ref"})
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({50, 0})
+    ->Args({25, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 // The same moves straight to the library: positions already in machine coordinates.
 void BM_EngineCallsOnly(benchmark::State& state) {
