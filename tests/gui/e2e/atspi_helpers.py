@@ -152,3 +152,44 @@ def shot(folder, name, window_name=None):
         if wins:
             target = wins[-1]
     subprocess.run(["import", "-window", target, os.path.join(folder, name + ".png")], check=False)
+
+
+# --- The main window of kavrion -----------------------------------------------------------------------
+
+def button(app, name):
+    return wait_for(lambda: find(app, name, BUTTON), 10)
+
+
+def press(app, name):
+    """Clicks a toolbar button of the main window."""
+    b = button(app, name)
+    check(b is not None, "toolbar button '%s' found" % name)
+    if b is not None:
+        click(b, 0)
+    return b
+
+
+def current_line(app):
+    """The listing's current line as the pane describes it."""
+    pane = find(app, "Programmliste")
+    return pane.description if pane is not None else None
+
+
+def main_window_key(proc, keys):
+    key(keys, "^Kavrion$", proc.pid)
+
+
+def ended_cleanly(proc, what):
+    """Waits for the program to end and checks it ended with status 0 and no sanitizer report."""
+    try:
+        proc.wait(60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        check(False, what + ": the program ends")
+        return
+    err = proc.stderr.read()
+    check(proc.returncode == 0, "%s: exit status 0 (got %s)" % (what, proc.returncode))
+    clean = "Sanitizer" not in err and "runtime error" not in err
+    check(clean, what + ": no sanitizer report")
+    if proc.returncode != 0 or not clean:
+        print(err[-4000:])

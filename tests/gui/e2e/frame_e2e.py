@@ -10,7 +10,9 @@ import time
 
 import pyatspi
 
-from atspi_helpers import BUTTON, check, enabled, find, find_app, finish_script, running, wait_for
+from atspi_helpers import (BUTTON, button, check, current_line, enabled, ended_cleanly, find, find_app, finish_script,
+                           press, running, wait_for)
+from atspi_helpers import main_window_key as key
 import atspi_helpers as h
 
 KAVRION, SHOTS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -21,33 +23,12 @@ def shot(name):
     h.shot(SHOTS, name)
 
 
-def button(app, name):
-    return wait_for(lambda: find(app, name, BUTTON), 10)
-
-
-def press(app, name):
-    b = button(app, name)
-    check(b is not None, "toolbar button '%s' found" % name)
-    if b is not None:
-        h.click(b, 0)
-    return b
-
-
 def field(app, name):
     return h.field(app, name)
 
 
-def current_line(app):
-    pane = find(app, "Programmliste")
-    return pane.description if pane is not None else None
-
-
 def extents(app, name, roles=None):
     return h.extents(find(app, name, roles))
-
-
-def key(proc, keys):
-    h.key(keys, "^Kavrion$", proc.pid)
 
 
 def start():
@@ -67,17 +48,7 @@ def start():
 
 
 def finish(proc, what):
-    try:
-        proc.wait(60)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        check(False, what + ": the program ends")
-        return
-    err = proc.stderr.read()
-    check(proc.returncode == 0, "%s: exit status 0 (got %s)" % (what, proc.returncode))
-    check("Sanitizer" not in err and "runtime error" not in err, what + ": no sanitizer report")
-    if proc.returncode != 0 or "Sanitizer" in err or "runtime error" in err:
-        print(err[-4000:])
+    ended_cleanly(proc, what)
 
 
 proc, app = start()

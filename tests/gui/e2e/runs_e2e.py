@@ -12,7 +12,9 @@ import time
 import pyatspi
 
 import atspi_helpers as h
-from atspi_helpers import BUTTON, check, enabled, find, find_app, running, wait_for
+from atspi_helpers import (BUTTON, button, check, current_line, enabled, ended_cleanly, find, find_app, press,
+                           running, wait_for)
+from atspi_helpers import main_window_key as key
 
 KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
 PROJECT = os.path.dirname(os.path.abspath(EXAMPLES))
@@ -22,27 +24,6 @@ CONFIG = os.environ["KAVRION_CONFIG_DIR"]
 
 def shot(name):
     h.shot(SHOTS, name)
-
-
-def button(app, name):
-    return wait_for(lambda: find(app, name, BUTTON), 10)
-
-
-def press(app, name):
-    b = button(app, name)
-    check(b is not None, "toolbar button '%s' found" % name)
-    if b is not None:
-        h.click(b, 0)
-    return b
-
-
-def current_line(app):
-    pane = find(app, "Programmliste")
-    return pane.description if pane is not None else None
-
-
-def key(proc, keys):
-    h.key(keys, "^Kavrion$", proc.pid)
 
 
 def message(app, text, timeout=60):
@@ -80,18 +61,7 @@ def start(setup, registry=None):
 
 def finish(proc, what):
     key(proc, "alt+F4")
-    try:
-        proc.wait(60)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        check(False, what + ": the program ends")
-        return
-    err = proc.stderr.read()
-    check(proc.returncode == 0, "%s: exit status 0 (got %s)" % (what, proc.returncode))
-    clean = "Sanitizer" not in err and "runtime error" not in err
-    check(clean, what + ": no sanitizer report")
-    if proc.returncode != 0 or not clean:
-        print(err[-4000:])
+    ended_cleanly(proc, what)
 
 
 # --- Breakpoint on a listing line -------------------------------------------------------------------
