@@ -37,20 +37,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-class HostileTest : public ::testing::Test {
+class HostileTest : public kavrion::test::ScratchDirTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = (fs::temp_directory_path() / ("kavrion-hostile-" + std::to_string(rd()))).string();
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    HostileTest() : ScratchDirTest("kavrion-hostile-") {}
     // The milling test machine with its [Part] section edited, and a program section for `program`.
     std::string Setup(const std::string& program, const std::string& from = "", const std::string& to = "",
                       const std::string& name = "setup.ini") {
@@ -58,7 +47,6 @@ class HostileTest : public ::testing::Test {
         if (!from.empty()) machine = Replaced(machine, from, to);
         return Write(name, machine + "\n[Program]\nName=" + program + "\nTool=0\nRelIJK=1\nZero=0\n");
     }
-    std::string dir;
 };
 
 TEST_F(HostileTest, UnusableSetupsAndProgramsExitTwoWithAReason) {

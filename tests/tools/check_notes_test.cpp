@@ -16,24 +16,13 @@ using kavrion::test::CheckRun;
 using kavrion::test::Field;
 using kavrion::test::ReadFile;
 
-class NotesTest : public ::testing::Test {
+class NotesTest : public kavrion::test::ScratchDirTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = (fs::temp_directory_path() / ("kavrion-notes-" + std::to_string(rd()))).string();
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    NotesTest() : ScratchDirTest("kavrion-notes-") {}
     std::string Setup(const std::string& program) {
         return Write("setup.ini", ReadFile(KAVRION_TEST_DATA "/run/mill_machine.ini") +
                                       "\n[Program]\nName=" + program + "\nTool=0\nRelIJK=1\nZero=0\n");
     }
-    std::string dir;
 };
 
 constexpr const char* kNoted = "N10 G0 X1 Y1 Z5\nN20 G1 X2 A90 F100\nN30 G1 X[1/0]\nN40 G0 Z10\n";

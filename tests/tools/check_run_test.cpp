@@ -23,15 +23,9 @@ using kavrion::test::ReadFile;
 
 const std::string kData = KAVRION_TEST_DATA "/run/";
 
-class RunTest : public ::testing::Test {
+class RunTest : public kavrion::test::ScratchDirTest {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = (fs::temp_directory_path() / ("kavrion-run-" + std::to_string(rd()))).string();
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
+    RunTest() : ScratchDirTest("kavrion-run-") {}
     // A setup file: the machine, tools and part of `machine`, then the program section for `program`.
     std::string Setup(const std::string& machine, const std::string& program,
                       const std::string& extra = "Zero=0\n") {
@@ -41,7 +35,6 @@ class RunTest : public ::testing::Test {
                             << extra;
         return path;
     }
-    std::string dir;
 };
 
 // The value of a block's field in the --json report, by line number.

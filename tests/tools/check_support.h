@@ -1,16 +1,41 @@
 #pragma once
 // Runs kavrion-check and reads its output back.
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 namespace kavrion::test {
+
+// A fixture with its own scratch folder, removed after each test.
+class ScratchDirTest : public ::testing::Test {
+  protected:
+    explicit ScratchDirTest(const char* prefix) : prefix_(prefix) {}
+    void SetUp() override {
+        std::random_device rd;
+        dir = (std::filesystem::temp_directory_path() / (prefix_ + std::to_string(rd()))).string();
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    // Writes `text` to `name` in the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string dir;
+
+  private:
+    std::string prefix_;
+};
 
 struct CheckRun {
     int status = -1;
