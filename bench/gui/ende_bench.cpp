@@ -17,6 +17,7 @@
 
 #include "app/session.h"
 #include "app/startup.h"
+#include "bench/nc/generate_program.h"
 #include "engine/fraxion.h"
 #include "gui/main_window.h"
 #include "nc/control.h"
@@ -37,36 +38,7 @@ fs::path Scratch() {
 // Ball-nose finishing over a 100 x 100 x 30 block at 0.1 mm: zig-zag rows 0.25 mm apart, the surface a
 // gentle wave 0..-3 mm below the top; 100,000 moves.
 std::string SurfacingSetup() {
-    const fs::path dir = Scratch();
-    const std::string program = (dir / "surface.nc").string(), setup = (dir / "surface.ini").string();
-    if (!fs::exists(program)) {
-        std::FILE* f = std::fopen(program.c_str(), "wb");
-        if (!f) return setup;
-        std::fprintf(f, "T1 M6\nS12000 M3 M8\nG0 X0 Y0 Z5\nG1 Z0 F2000\n");
-        const int perRow = 250, rows = 100'000 / perRow;
-        for (int r = 0; r < rows; ++r) {
-            const double y = 100.0 * r / rows;
-            for (int i = 0; i <= perRow; ++i) {
-                const double x = (r % 2 ? perRow - i : i) * 100.0 / perRow;
-                const double z = -1.5 - 1.5 * std::sin(x / 8) * std::cos(y / 11);
-                std::fprintf(f, "G1 X%.3f Y%.3f Z%.3f\n", x, y, z);
-            }
-        }
-        std::fprintf(f, "G0 Z20\nM30\n");
-        std::fclose(f);
-    }
-    if (std::FILE* f = std::fopen(setup.c_str(), "wb")) {
-        std::fprintf(
-            f,
-            "[Machine]\nMinPosX=-50\nMinPosY=-50\nMinPosZ=-50\nMaxPosX=200\nMaxPosY=200\nMaxPosZ=200\n"
-            "[Tool1]\nFluteDiameter=6\nTipDiameter=0\nAngle=0\nShankDiameter=6\nTotalLength=60\n"
-            "FreeLength=40\nFluteLength=25\nCuttingLength=20\n"
-            "[Part]\nType=0\nRes=0.1\nSizeX=100\nSizeY=100\nSizeZ=30\n"
-            "[Program]\nName=%s\nTool=1\nZero=2\n",
-            program.c_str());
-        std::fclose(f);
-    }
-    return setup;
+    return kavrion::bench::WriteSurfacingSetup(Scratch().string(), 100'000, 0.1);
 }
 
 std::string Setup(const benchmark::State& state) {
