@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 constexpr float kTouch = kStampTouch;
@@ -43,8 +44,10 @@ struct StampRows {
     // stepClosed[dx + 1][dz + 1]: after a step by (dx, dz) at the same or a greater height, the
     // quadrants the stamp passes over lie inside the previous footprint.
     bool stepClosed[3][3] = {};
-    // The run kernel for this machine (AVX2 when the processor has it, else SSE2).
+    // The run kernel for this machine (AVX-512, AVX2 or SSE2); `masked`: it takes short runs as well as
+    // the scalar loop does.
     void (*run)(RunJob&, float*, float*, const float*, const float*, int) = nullptr;
+    bool masked = false;
 
     // What the last stamp left: every cell of its footprint holds no material above tip + the flat
     // height (or is empty), in grid `grid` as of `generation`.
@@ -180,14 +183,70 @@ __attribute__((target("avx2"))) void RunAvx2(RunJob& j, float* T, float* B, cons
     RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
 }
 
+// AVX-512 machines: sixteen cells at a time, and the end of a run as a masked group instead of cell by
+// cell, so short rows cost no scalar tail.
+__attribute__((target("avx512f"))) void RunAvx512(RunJob& j, float* T, float* B, const float* vc,
+                                                  const float* vn, int n) {
+    const __m512 tip = _mm512_set1_ps(j.tip), zero = _mm512_setzero_ps();
+    const __m512 cutting = _mm512_set1_ps(j.cutting), touch = _mm512_set1_ps(kTouch);
+    __m512d sum = _mm512_setzero_pd();
+    for (int k = 0; k < n; k += 16) {
+        const __mmask16 m = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
+        const __m512 Q = _mm512_maskz_loadu_ps(m, T + k), Bv = _mm512_maskz_loadu_ps(m, B + k);
+        const __m512 P = _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vc + k));
+        const __mmask16 below = _mm512_mask_cmp_ps_mask(m, P, Bv, _CMP_LE_OQ);
+        const __mmask16 lower = _mm512_mask_cmp_ps_mask(__mmask16(m & ~below), P, Q, _CMP_LT_OQ);
+        const __mmask16 empty =
+            _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(Q, zero, _CMP_EQ_OQ), Bv, zero, _CMP_EQ_OQ);
+        const __mmask16 through = __mmask16(below & ~empty);
+        if (j.collisions && !j.collision) {
+            const __mmask16 material = _mm512_mask_cmp_ps_mask(m, Q, zero, _CMP_NEQ_UQ);
+            __mmask16 hit = _mm512_mask_cmp_ps_mask(material, _mm512_sub_ps(Q, P), cutting, _CMP_GT_OQ);
+            if (vn)
+                hit = __mmask16(hit |
+                                _mm512_mask_cmp_ps_mask(
+                                    material,
+                                    _mm512_sub_ps(Q, _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vn + k))),
+                                    touch, _CMP_GT_OQ));
+            if (hit) j.collision = 1;
+        }
+        if (through) {
+            for (unsigned b = unsigned(lower | through); b; b &= b - 1) {
+                const int l = k + __builtin_ctz(b);
+                CutCell(j, T + l, B + l, j.tip + vc[l]);
+            }
+        } else if (lower) {
+            _mm512_mask_storeu_ps(T + k, lower, P);
+            const __m512 removed = _mm512_maskz_sub_ps(lower, Q, P);
+            // (The zero-masked forms: the plain ones start from an undefined register that the compiler
+            // warns about.)
+            const __m512d halves = _mm512_castps_pd(removed);
+            const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 0));
+            const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 1));
+            sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, low));
+            sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, high));
+            j.changedTop = true;
+        }
+    }
+    double lanes[8];
+    _mm512_storeu_pd(lanes, sum);
+    j.raw +=
+        ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+}
+
 using RunFn = void (*)(RunJob&, float*, float*, const float*, const float*, int);
 
-// FRAXION_STAMP_SSE2=1 keeps to the baseline kernel (to compare both on one machine).
-bool Avx2Available() {
-    const char* baseline = std::getenv("FRAXION_STAMP_SSE2");
-    if (baseline && baseline[0] == '1') return false;
+// The widest kernel the processor has. FRAXION_STAMP_KERNEL=sse2 or avx2 caps it (to compare the kernels
+// on one machine).
+RunFn ChooseKernel(bool& masked) {
+    const char* cap = std::getenv("FRAXION_STAMP_KERNEL");
+    const std::string limit = cap ? cap : "";
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    masked = false;
+    if (limit == "sse2" || !__builtin_cpu_supports("avx2")) return RunSse2;
+    if (limit == "avx2" || !__builtin_cpu_supports("avx512f")) return RunAvx2;
+    masked = true;
+    return RunAvx512;
 }
 
 // The library's own cell work: each chosen side of the tool (+X, -X) row by row, each row one run of
@@ -231,22 +290,24 @@ void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void
         if (!plus && !minus) continue;
         // The axis row belongs to both sides: the first side that takes it takes both sides' halves.
         const bool otherPlus = c.quadrant[(1 - side) * 2], otherMinus = c.quadrant[(1 - side) * 2 + 1];
+        int reach = N - 1; // where the last trimmed row ended
         for (int i = side == 0 || !(c.quadrant[0] || c.quadrant[1]) ? 0 : 1; i < N; ++i) {
             int e = rows.extent[size_t(i)];
             if (e < 0) continue;
             if (trim && rows.rising[size_t(i)]) {
-                // The largest j with tip + v(i, j) <= ceiling (float sums rise with v).
+                // The largest j with tip + v(i, j) <= ceiling (float sums rise with v), walked from the
+                // row before: neighbouring rows of a round tool end a few cells apart.
                 const float* out = rows.Row(rows.all, i) + centre;
-                int lo = -1, hi = e;
-                while (lo < hi) {
-                    const int mid = (lo + hi + 1) / 2;
-                    if (c.tip + out[mid] <= ceiling)
-                        lo = mid;
-                    else
-                        hi = mid - 1;
+                int lo = std::min(reach, e);
+                if (c.tip + out[lo] <= ceiling) {
+                    while (lo < e && c.tip + out[lo + 1] <= ceiling)
+                        ++lo;
+                } else {
+                    while (lo >= 0 && !(c.tip + out[lo] <= ceiling))
+                        --lo;
                 }
                 if (lo < 0) continue;
-                e = lo;
+                e = reach = lo;
             }
             const int cx = c.ix + sx * i;
             if (cx < 0 || cx >= c.cellsX) continue;
@@ -334,17 +395,27 @@ float FootprintCeiling(PartGrid& g, int ix, int iz, int N) {
             const size_t k = size_t(tz) + size_t(tx) * size_t(g.tilesZ);
             float& bound = g.tileCeiling[k];
             if (bound == HUGE_VALF || ++g.tileCeilingUses[k] >= 256) {
-                float highest = 0;
                 const int bx = std::min(tx * ts + ts, g.cellsX), bz = std::min(tz * ts + ts, g.cellsZ);
+                const int az = tz * ts;
+                // Four lanes of highest values; max(v, lane) keeps the lane unless v > lane, so a NaN is
+                // passed over (it is never cut) and infinity leaves the bound infinite.
+                __m128 lanes = _mm_setzero_ps();
+                float highest = 0;
                 for (int cx = tx * ts; cx < bx; ++cx) {
                     const float* T = g.top.data() + g.Index(cx, 0);
                     const float* B = g.bottom.data() + g.Index(cx, 0);
-                    for (int cz = tz * ts; cz < bz; ++cz) {
-                        // A NaN is never cut; infinity leaves the bound infinite.
+                    int cz = az;
+                    for (; cz + 4 <= bz; cz += 4)
+                        lanes = _mm_max_ps(_mm_loadu_ps(B + cz), _mm_max_ps(_mm_loadu_ps(T + cz), lanes));
+                    for (; cz < bz; ++cz) {
                         if (T[cz] > highest) highest = T[cz];
                         if (B[cz] > highest) highest = B[cz];
                     }
                 }
+                float lane[4];
+                _mm_storeu_ps(lane, lanes);
+                for (const float v : lane)
+                    highest = std::max(highest, v);
                 bound = highest;
                 g.tileCeilingUses[k] = 0;
             }
@@ -444,7 +515,7 @@ void BuildStampRows(ToolModel& t) {
     const size_t stride = N > 0 ? size_t(2 * N - 1) : 0;
     rows->N = N;
     rows->stride = int(stride);
-    rows->run = Avx2Available() ? RunAvx2 : RunSse2;
+    rows->run = ChooseKernel(rows->masked);
     const float none = std::numeric_limits<float>::quiet_NaN();
     rows->all.assign(stride * size_t(N), none);
     rows->cutting.assign(stride * size_t(N), none);

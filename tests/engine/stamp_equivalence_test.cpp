@@ -65,7 +65,17 @@ const ToolCase kTools[] = {
      FreeForm({{100, 0, 0}, {50, 1500, 0}, {150, -1500, 0}, {100, 0, 0}, {0, 2000, 0}}, 10)},
 };
 
-class StampEquivalence : public ::testing::TestWithParam<std::tuple<int, bool, bool>> {
+// The row kernels, widest first; each case runs with the kernel capped at one of them.
+const char* const kKernels[] = {"avx512", "avx2", "sse2"};
+
+bool CpuHas(const std::string& kernel) {
+    __builtin_cpu_init();
+    if (kernel == "avx512") return __builtin_cpu_supports("avx512f");
+    if (kernel == "avx2") return __builtin_cpu_supports("avx2");
+    return true;
+}
+
+class StampEquivalence : public ::testing::TestWithParam<std::tuple<int, bool, int>> {
   protected:
     void SetUp() override {
         setenv("FRAXION_HEADLESS", "1", 1);
@@ -79,7 +89,7 @@ class StampEquivalence : public ::testing::TestWithParam<std::tuple<int, bool, b
     void TearDown() override {
         for (SimInstance* in : twins)
             FraxionClose(in);
-        unsetenv("FRAXION_STAMP_SSE2");
+        unsetenv("FRAXION_STAMP_KERNEL");
     }
 
     // Runs `op` on both and compares what they report and, when `grids`, the whole state.
@@ -119,9 +129,10 @@ class StampEquivalence : public ::testing::TestWithParam<std::tuple<int, bool, b
 };
 
 TEST_P(StampEquivalence, RandomMovesArcsAndCyclesLeaveTheSameGrid) {
-    const auto [toolIndex, checkCollisions, baselineKernel] = GetParam();
+    const auto [toolIndex, checkCollisions, kernel] = GetParam();
+    if (!CpuHas(kKernels[kernel])) GTEST_SKIP() << "no " << kKernels[kernel] << " on this processor";
     // The kernel is chosen when the tool is clamped.
-    if (baselineKernel) setenv("FRAXION_STAMP_SSE2", "1", 1);
+    setenv("FRAXION_STAMP_KERNEL", kKernels[kernel], 1);
     const ToolCase& tool = kTools[toolIndex];
     SCOPED_TRACE(tool.name);
     std::mt19937 rng(1234u + unsigned(toolIndex) * 7u + (checkCollisions ? 1u : 0u));
@@ -227,16 +238,16 @@ TEST_P(StampEquivalence, RandomMovesArcsAndCyclesLeaveTheSameGrid) {
     EXPECT_GT(volume, 0.1);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, bool, bool>>& info) {
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, bool, int>>& info) {
     std::string name = kTools[std::get<0>(info.param)].name;
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name + (std::get<1>(info.param) ? "_collisions" : "") + (std::get<2>(info.param) ? "_sse2" : "");
+    return name + (std::get<1>(info.param) ? "_collisions_" : "_") + kKernels[std::get<2>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTools, StampEquivalence,
                          ::testing::Combine(::testing::Range(0, int(std::size(kTools))), ::testing::Bool(),
-                                            ::testing::Bool()),
+                                            ::testing::Range(0, int(std::size(kKernels)))),
                          CaseName);
 
 // Straight slots with a flat end mill are where the library cuts only the cells a step adds to the
