@@ -49,6 +49,7 @@ void SetAllTiles(PartGrid& g) {
     g.highestTop = -1;
     g.tileCeiling.assign(n, HUGE_VALF);
     g.tileCeilingUses.assign(n, 0);
+    g.tileFloor.assign(n, HUGE_VALF);
     ++g.generation;
 }
 

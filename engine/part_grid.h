@@ -34,6 +34,8 @@ struct PartGrid {
     // often a stamp used it since it was last taken exactly. Unknown (infinity) after SetAllTiles.
     std::vector<float> tileCeiling;
     std::vector<uint16_t> tileCeilingUses;
+    // [tz + tx * tilesZ]: no bottom in the tile lies above this; taken and reset with tileCeiling.
+    std::vector<float> tileFloor;
     // Counts the changes of the whole grid (SetAllTiles): a stamp's memory of what it cut is void then.
     uint64_t generation = 0;
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.

@@ -16,14 +16,22 @@ namespace {
 constexpr float kTouch = kStampTouch;
 } // namespace
 
-// Cutting one run of cells: T, B the grid cells, vc the cutting and vn (may be null) the non-cutting tool
-// elements over them.
+// Cutting the runs of cells of one stamp.
 struct RunJob {
     float tip, cutting;
     bool collisions;
     double raw = 0;
     int collision = 0;
     bool changedTop = false, changedBottom = false;
+};
+// One run of adjacent cells for a kernel: T, B the grid cells, vc the cutting and vn (may be null) the
+// non-cutting tool elements over them.
+struct Run {
+    float* T;
+    float* B;
+    const float* vc;
+    const float* vn;
+    int n;
 };
 
 // The height map as full rows across the tool axis, so one stamp row is one run of adjacent grid
@@ -44,10 +52,10 @@ struct StampRows {
     // stepClosed[dx + 1][dz + 1]: after a step by (dx, dz) at the same or a greater height, the
     // quadrants the stamp passes over lie inside the previous footprint.
     bool stepClosed[3][3] = {};
-    // The run kernel for this machine (AVX-512, AVX2 or SSE2); `masked`: it takes short runs as well as
-    // the scalar loop does.
-    void (*run)(RunJob&, float*, float*, const float*, const float*, int) = nullptr;
-    bool masked = false;
+    // The run kernels for this machine (AVX-512, AVX2 or SSE2): with bottoms, and for a tip above every
+    // bottom under the tool.
+    void (*runs)(RunJob&, const Run*, int) = nullptr;
+    void (*runsAbove)(RunJob&, const Run*, int) = nullptr;
 
     // What the last stamp left: every cell of its footprint holds no material above tip + the flat
     // height (or is empty), in grid `grid` as of `generation`.
@@ -99,133 +107,163 @@ inline void RunScalar(RunJob& j, float* T, float* B, const float* vc, const floa
         ScalarCell(j, T + k, B + k, vc + k, vn ? vn + k : nullptr);
 }
 
+// The kernels take all long runs of a stamp in one call and sum the removed heights per lane over all
+// of them. Bottoms = false: the caller knows that the tip lies above every bottom under the tool, so no
+// column can be cut through and the bottoms are not read at all.
+
 // SSE2: four cells at a time. A group where no cell can change and none can collide is passed over
 // with a few comparisons; the others are cut cell by cell in order.
-void RunSse2(RunJob& j, float* T, float* B, const float* vc, const float* vn, int n) {
+template <bool Bottoms> void RunsSse2(RunJob& j, const Run* runs, int count) {
     const __m128 tip = _mm_set1_ps(j.tip), zero = _mm_setzero_ps();
     const __m128 cutting = _mm_set1_ps(j.cutting), touch = _mm_set1_ps(kTouch);
     __m128d sum = _mm_setzero_pd();
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128 Q = _mm_loadu_ps(T + k), Bv = _mm_loadu_ps(B + k);
-        const __m128 P = _mm_add_ps(tip, _mm_loadu_ps(vc + k));
-        const __m128 below = _mm_cmple_ps(P, Bv);
-        const __m128 lower = _mm_andnot_ps(below, _mm_cmplt_ps(P, Q)); // the top comes down to P
-        const __m128 empty = _mm_and_ps(_mm_cmpeq_ps(Q, zero), _mm_cmpeq_ps(Bv, zero));
-        const __m128 through = _mm_andnot_ps(empty, below); // the column is cut through
-        if (j.collisions && !j.collision) {
-            const __m128 material = _mm_cmpneq_ps(Q, zero);
-            __m128 hit = _mm_cmpgt_ps(_mm_sub_ps(Q, P), cutting);
-            if (vn)
-                hit =
-                    _mm_or_ps(hit, _mm_cmpgt_ps(_mm_sub_ps(Q, _mm_add_ps(tip, _mm_loadu_ps(vn + k))), touch));
-            if (_mm_movemask_ps(_mm_and_ps(material, hit))) j.collision = 1;
-        }
-        if (_mm_movemask_ps(through)) {
-            for (unsigned m = unsigned(_mm_movemask_ps(_mm_or_ps(lower, through))); m; m &= m - 1) {
-                const int l = k + __builtin_ctz(m);
-                CutCell(j, T + l, B + l, j.tip + vc[l]);
+    for (const Run* r = runs; r != runs + count; ++r) {
+        float *T = r->T, *B = r->B;
+        const float *vc = r->vc, *vn = r->vn;
+        const int n = r->n;
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128 Q = _mm_loadu_ps(T + k);
+            const __m128 P = _mm_add_ps(tip, _mm_loadu_ps(vc + k));
+            __m128 lower = _mm_cmplt_ps(P, Q), through = zero; // the top comes down to P / is cut through
+            if constexpr (Bottoms) {
+                const __m128 Bv = _mm_loadu_ps(B + k);
+                const __m128 below = _mm_cmple_ps(P, Bv);
+                lower = _mm_andnot_ps(below, lower);
+                const __m128 empty = _mm_and_ps(_mm_cmpeq_ps(Q, zero), _mm_cmpeq_ps(Bv, zero));
+                through = _mm_andnot_ps(empty, below);
             }
-        } else if (_mm_movemask_ps(lower)) {
-            _mm_storeu_ps(T + k, _mm_or_ps(_mm_and_ps(lower, P), _mm_andnot_ps(lower, Q)));
-            const __m128 removed = _mm_and_ps(lower, _mm_sub_ps(Q, P));
-            sum = _mm_add_pd(sum, _mm_cvtps_pd(removed));
-            sum = _mm_add_pd(sum, _mm_cvtps_pd(_mm_movehl_ps(removed, removed)));
-            j.changedTop = true;
+            if (j.collisions && !j.collision) {
+                const __m128 material = _mm_cmpneq_ps(Q, zero);
+                __m128 hit = _mm_cmpgt_ps(_mm_sub_ps(Q, P), cutting);
+                if (vn)
+                    hit = _mm_or_ps(
+                        hit, _mm_cmpgt_ps(_mm_sub_ps(Q, _mm_add_ps(tip, _mm_loadu_ps(vn + k))), touch));
+                if (_mm_movemask_ps(_mm_and_ps(material, hit))) j.collision = 1;
+            }
+            if (Bottoms && _mm_movemask_ps(through)) {
+                for (unsigned m = unsigned(_mm_movemask_ps(_mm_or_ps(lower, through))); m; m &= m - 1) {
+                    const int l = k + __builtin_ctz(m);
+                    CutCell(j, T + l, B + l, j.tip + vc[l]);
+                }
+            } else if (_mm_movemask_ps(lower)) {
+                _mm_storeu_ps(T + k, _mm_or_ps(_mm_and_ps(lower, P), _mm_andnot_ps(lower, Q)));
+                const __m128 removed = _mm_and_ps(lower, _mm_sub_ps(Q, P));
+                sum = _mm_add_pd(sum, _mm_cvtps_pd(removed));
+                sum = _mm_add_pd(sum, _mm_cvtps_pd(_mm_movehl_ps(removed, removed)));
+                j.changedTop = true;
+            }
         }
+        RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
     }
     double lanes[2];
     _mm_storeu_pd(lanes, sum);
     j.raw += lanes[0] + lanes[1];
-    RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
 }
 
 // AVX2 machines: the same with eight cells at a time.
-__attribute__((target("avx2"))) void RunAvx2(RunJob& j, float* T, float* B, const float* vc, const float* vn,
-                                             int n) {
+template <bool Bottoms> __attribute__((target("avx2"))) void RunsAvx2(RunJob& j, const Run* runs, int count) {
     const __m256 tip = _mm256_set1_ps(j.tip), zero = _mm256_setzero_ps();
     const __m256 cutting = _mm256_set1_ps(j.cutting), touch = _mm256_set1_ps(kTouch);
     __m256d sum = _mm256_setzero_pd();
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 Q = _mm256_loadu_ps(T + k), Bv = _mm256_loadu_ps(B + k);
-        const __m256 P = _mm256_add_ps(tip, _mm256_loadu_ps(vc + k));
-        const __m256 below = _mm256_cmp_ps(P, Bv, _CMP_LE_OQ);
-        const __m256 lower = _mm256_andnot_ps(below, _mm256_cmp_ps(P, Q, _CMP_LT_OQ));
-        const __m256 empty =
-            _mm256_and_ps(_mm256_cmp_ps(Q, zero, _CMP_EQ_OQ), _mm256_cmp_ps(Bv, zero, _CMP_EQ_OQ));
-        const __m256 through = _mm256_andnot_ps(empty, below);
-        if (j.collisions && !j.collision) {
-            const __m256 material = _mm256_cmp_ps(Q, zero, _CMP_NEQ_UQ);
-            __m256 hit = _mm256_cmp_ps(_mm256_sub_ps(Q, P), cutting, _CMP_GT_OQ);
-            if (vn)
-                hit = _mm256_or_ps(
-                    hit, _mm256_cmp_ps(_mm256_sub_ps(Q, _mm256_add_ps(tip, _mm256_loadu_ps(vn + k))), touch,
-                                       _CMP_GT_OQ));
-            if (_mm256_movemask_ps(_mm256_and_ps(material, hit))) j.collision = 1;
-        }
-        if (_mm256_movemask_ps(through)) {
-            for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_or_ps(lower, through))); m; m &= m - 1) {
-                const int l = k + __builtin_ctz(m);
-                CutCell(j, T + l, B + l, j.tip + vc[l]);
+    for (const Run* r = runs; r != runs + count; ++r) {
+        float *T = r->T, *B = r->B;
+        const float *vc = r->vc, *vn = r->vn;
+        const int n = r->n;
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            const __m256 Q = _mm256_loadu_ps(T + k);
+            const __m256 P = _mm256_add_ps(tip, _mm256_loadu_ps(vc + k));
+            __m256 lower = _mm256_cmp_ps(P, Q, _CMP_LT_OQ), through = zero;
+            if constexpr (Bottoms) {
+                const __m256 Bv = _mm256_loadu_ps(B + k);
+                const __m256 below = _mm256_cmp_ps(P, Bv, _CMP_LE_OQ);
+                lower = _mm256_andnot_ps(below, lower);
+                const __m256 empty =
+                    _mm256_and_ps(_mm256_cmp_ps(Q, zero, _CMP_EQ_OQ), _mm256_cmp_ps(Bv, zero, _CMP_EQ_OQ));
+                through = _mm256_andnot_ps(empty, below);
             }
-        } else if (_mm256_movemask_ps(lower)) {
-            _mm256_storeu_ps(T + k, _mm256_blendv_ps(Q, P, lower));
-            const __m256 removed = _mm256_and_ps(lower, _mm256_sub_ps(Q, P));
-            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_castps256_ps128(removed)));
-            sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_extractf128_ps(removed, 1)));
-            j.changedTop = true;
+            if (j.collisions && !j.collision) {
+                const __m256 material = _mm256_cmp_ps(Q, zero, _CMP_NEQ_UQ);
+                __m256 hit = _mm256_cmp_ps(_mm256_sub_ps(Q, P), cutting, _CMP_GT_OQ);
+                if (vn)
+                    hit = _mm256_or_ps(
+                        hit, _mm256_cmp_ps(_mm256_sub_ps(Q, _mm256_add_ps(tip, _mm256_loadu_ps(vn + k))),
+                                           touch, _CMP_GT_OQ));
+                if (_mm256_movemask_ps(_mm256_and_ps(material, hit))) j.collision = 1;
+            }
+            if (Bottoms && _mm256_movemask_ps(through)) {
+                for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_or_ps(lower, through))); m; m &= m - 1) {
+                    const int l = k + __builtin_ctz(m);
+                    CutCell(j, T + l, B + l, j.tip + vc[l]);
+                }
+            } else if (_mm256_movemask_ps(lower)) {
+                _mm256_storeu_ps(T + k, _mm256_blendv_ps(Q, P, lower));
+                const __m256 removed = _mm256_and_ps(lower, _mm256_sub_ps(Q, P));
+                sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_castps256_ps128(removed)));
+                sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_extractf128_ps(removed, 1)));
+                j.changedTop = true;
+            }
         }
+        RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
     }
     double lanes[4];
     _mm256_storeu_pd(lanes, sum);
     j.raw += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-    RunScalar(j, T + k, B + k, vc + k, vn ? vn + k : nullptr, n - k);
 }
 
 // AVX-512 machines: sixteen cells at a time, and the end of a run as a masked group instead of cell by
 // cell, so short rows cost no scalar tail.
-__attribute__((target("avx512f"))) void RunAvx512(RunJob& j, float* T, float* B, const float* vc,
-                                                  const float* vn, int n) {
+template <bool Bottoms>
+__attribute__((target("avx512f"))) void RunsAvx512(RunJob& j, const Run* runs, int count) {
     const __m512 tip = _mm512_set1_ps(j.tip), zero = _mm512_setzero_ps();
     const __m512 cutting = _mm512_set1_ps(j.cutting), touch = _mm512_set1_ps(kTouch);
     __m512d sum = _mm512_setzero_pd();
-    for (int k = 0; k < n; k += 16) {
-        const __mmask16 m = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
-        const __m512 Q = _mm512_maskz_loadu_ps(m, T + k), Bv = _mm512_maskz_loadu_ps(m, B + k);
-        const __m512 P = _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vc + k));
-        const __mmask16 below = _mm512_mask_cmp_ps_mask(m, P, Bv, _CMP_LE_OQ);
-        const __mmask16 lower = _mm512_mask_cmp_ps_mask(__mmask16(m & ~below), P, Q, _CMP_LT_OQ);
-        const __mmask16 empty =
-            _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(Q, zero, _CMP_EQ_OQ), Bv, zero, _CMP_EQ_OQ);
-        const __mmask16 through = __mmask16(below & ~empty);
-        if (j.collisions && !j.collision) {
-            const __mmask16 material = _mm512_mask_cmp_ps_mask(m, Q, zero, _CMP_NEQ_UQ);
-            __mmask16 hit = _mm512_mask_cmp_ps_mask(material, _mm512_sub_ps(Q, P), cutting, _CMP_GT_OQ);
-            if (vn)
-                hit = __mmask16(hit |
-                                _mm512_mask_cmp_ps_mask(
-                                    material,
-                                    _mm512_sub_ps(Q, _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vn + k))),
-                                    touch, _CMP_GT_OQ));
-            if (hit) j.collision = 1;
-        }
-        if (through) {
-            for (unsigned b = unsigned(lower | through); b; b &= b - 1) {
-                const int l = k + __builtin_ctz(b);
-                CutCell(j, T + l, B + l, j.tip + vc[l]);
+    for (const Run* r = runs; r != runs + count; ++r) {
+        float *T = r->T, *B = r->B;
+        const float *vc = r->vc, *vn = r->vn;
+        const int n = r->n;
+        for (int k = 0; k < n; k += 16) {
+            const __mmask16 m = n - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - k)) - 1);
+            const __m512 Q = _mm512_maskz_loadu_ps(m, T + k);
+            const __m512 P = _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vc + k));
+            __mmask16 lower = _mm512_mask_cmp_ps_mask(m, P, Q, _CMP_LT_OQ), through = 0;
+            if constexpr (Bottoms) {
+                const __m512 Bv = _mm512_maskz_loadu_ps(m, B + k);
+                const __mmask16 below = _mm512_mask_cmp_ps_mask(m, P, Bv, _CMP_LE_OQ);
+                lower = __mmask16(lower & ~below);
+                const __mmask16 empty =
+                    _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(Q, zero, _CMP_EQ_OQ), Bv, zero, _CMP_EQ_OQ);
+                through = __mmask16(below & ~empty);
             }
-        } else if (lower) {
-            _mm512_mask_storeu_ps(T + k, lower, P);
-            const __m512 removed = _mm512_maskz_sub_ps(lower, Q, P);
-            // (The zero-masked forms: the plain ones start from an undefined register that the compiler
-            // warns about.)
-            const __m512d halves = _mm512_castps_pd(removed);
-            const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 0));
-            const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 1));
-            sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, low));
-            sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, high));
-            j.changedTop = true;
+            if (j.collisions && !j.collision) {
+                const __mmask16 material = _mm512_mask_cmp_ps_mask(m, Q, zero, _CMP_NEQ_UQ);
+                __mmask16 hit = _mm512_mask_cmp_ps_mask(material, _mm512_sub_ps(Q, P), cutting, _CMP_GT_OQ);
+                if (vn)
+                    hit = __mmask16(
+                        hit |
+                        _mm512_mask_cmp_ps_mask(
+                            material, _mm512_sub_ps(Q, _mm512_add_ps(tip, _mm512_maskz_loadu_ps(m, vn + k))),
+                            touch, _CMP_GT_OQ));
+                if (hit) j.collision = 1;
+            }
+            if (Bottoms && through) {
+                for (unsigned b = unsigned(lower | through); b; b &= b - 1) {
+                    const int l = k + __builtin_ctz(b);
+                    CutCell(j, T + l, B + l, j.tip + vc[l]);
+                }
+            } else if (lower) {
+                _mm512_mask_storeu_ps(T + k, lower, P);
+                const __m512 removed = _mm512_maskz_sub_ps(lower, Q, P);
+                // (The zero-masked forms: the plain ones start from an undefined register that the
+                // compiler warns about.)
+                const __m512d halves = _mm512_castps_pd(removed);
+                const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 0));
+                const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, halves, 1));
+                sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, low));
+                sum = _mm512_add_pd(sum, _mm512_maskz_cvtps_pd(0xFF, high));
+                j.changedTop = true;
+            }
         }
     }
     double lanes[8];
@@ -234,27 +272,28 @@ __attribute__((target("avx512f"))) void RunAvx512(RunJob& j, float* T, float* B,
         ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
 }
 
-using RunFn = void (*)(RunJob&, float*, float*, const float*, const float*, int);
+using RunsFn = void (*)(RunJob&, const Run*, int);
+struct Kernels {
+    RunsFn withBottoms, aboveBottoms;
+};
 
 // The widest kernel the processor has. FRAXION_STAMP_KERNEL=sse2 or avx2 caps it (to compare the kernels
 // on one machine).
-RunFn ChooseKernel(bool& masked) {
+Kernels ChooseKernels() {
     const char* cap = std::getenv("FRAXION_STAMP_KERNEL");
     const std::string limit = cap ? cap : "";
     __builtin_cpu_init();
-    masked = false;
-    if (limit == "sse2" || !__builtin_cpu_supports("avx2")) return RunSse2;
-    if (limit == "avx2" || !__builtin_cpu_supports("avx512f")) return RunAvx2;
-    masked = true;
-    return RunAvx512;
+    if (limit == "sse2" || !__builtin_cpu_supports("avx2")) return {RunsSse2<true>, RunsSse2<false>};
+    if (limit == "avx2" || !__builtin_cpu_supports("avx512f")) return {RunsAvx2<true>, RunsAvx2<false>};
+    return {RunsAvx512<true>, RunsAvx512<false>};
 }
 
 // The library's own cell work: each chosen side of the tool (+X, -X) row by row, each row one run of
 // cells over the chosen halves (+Z, -Z); the row through the axis once for both sides. With a flat
 // underside and a trace of the previous stamp, a row runs only over the cells outside the previous
 // footprint.
-void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void* grid, RunFn run,
-                 float ceiling) {
+void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void* grid, float ceiling,
+                 float floor) {
     const int N = c.N, centre = N - 1;
     const bool split = c.collisions && !rows.nonCutting.empty();
     // Where the underside lies above every top and bottom under the tool, nothing is cut and nothing
@@ -271,17 +310,25 @@ void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void
     const bool incremental = traced && rows.flat && !split && (!c.collisions || c.effectiveCutting >= 0);
     RunJob job{c.tip, c.effectiveCutting, c.collisions};
     uint64_t visits = 0;
+    // With the tip above every bottom under the tool (tip + v >= tip for every element), no column is
+    // cut through: the kernel need not read the bottoms.
+    const auto kernel = c.tip > floor ? rows.runsAbove : rows.runs;
+    // Long runs wait here for one kernel call; the runs of a stamp are disjoint, so their order does
+    // not matter.
+    Run queue[64];
+    int queued = 0;
     auto runCells = [&](int cx, int z1, int z2, int i) {
         if (z1 > z2) return;
         float* T = c.top + size_t(cx) * size_t(c.cellsZ);
         float* B = c.bottom + size_t(cx) * size_t(c.cellsZ);
         const int at = z1 - c.iz + centre;
-        if (z2 - z1 < 8) // a few cells, as a step of a flat tool adds them: no kernel call
-            RunScalar(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
-                      split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
-        else
-            run(job, T + z1, B + z1, rows.Row(cutArray, i) + at,
-                split ? rows.Row(rows.nonCutting, i) + at : nullptr, z2 - z1 + 1);
+        const float* vn = split ? rows.Row(rows.nonCutting, i) + at : nullptr;
+        if (z2 - z1 < 8) { // a few cells, as a step of a flat tool adds them: no kernel
+            RunScalar(job, T + z1, B + z1, rows.Row(cutArray, i) + at, vn, z2 - z1 + 1);
+        } else {
+            if (queued == int(std::size(queue))) kernel(job, queue, queued), queued = 0;
+            queue[queued++] = Run{T + z1, B + z1, rows.Row(cutArray, i) + at, vn, z2 - z1 + 1};
+        }
         visits += uint64_t(z2 - z1 + 1);
     };
     for (int side = 0; side < 2; ++side) {
@@ -329,6 +376,7 @@ void StampRowsOf(StampCells& c, StampRows& rows, uint64_t generation, const void
             runCells(cx, z1, z2, i);
         }
     }
+    if (queued > 0) kernel(job, queue, queued);
     // The trace holds when every cell of this footprint is now at most at this underside: the chosen
     // quadrants were cut, and the others lie inside a traced footprint no higher than this one.
     const bool allQuadrants = c.quadrant[0] && c.quadrant[1] && c.quadrant[2] && c.quadrant[3];
@@ -382,14 +430,19 @@ bool SpindleTouches(const SimInstance& in, PartGrid& g, int ix, int iz, float y)
     return false;
 }
 
-// An upper bound of every top and bottom within N - 1 cells of (ix, iz), from the tile ceilings. A
-// ceiling grows stale as cuts lower the tile; it is taken exactly again after 256 uses.
-float FootprintCeiling(PartGrid& g, int ix, int iz, int N) {
+// Upper bounds of every top and bottom (ceiling) and of every bottom (floor) within N - 1 cells of
+// (ix, iz), from the tile bounds. A bound grows stale as cuts lower the tile; it is taken exactly again
+// after 256 uses.
+struct Bounds {
+    float ceiling = HUGE_VALF, floor = HUGE_VALF;
+};
+Bounds FootprintBounds(PartGrid& g, int ix, int iz, int N) {
     const int ts = g.tileSize;
-    if (ts <= 0 || g.tileCeiling.size() != size_t(g.tilesX) * size_t(g.tilesZ)) return HUGE_VALF;
+    const size_t tiles = size_t(g.tilesX) * size_t(g.tilesZ);
+    if (ts <= 0 || g.tileCeiling.size() != tiles || g.tileFloor.size() != tiles) return {};
     const int x1 = std::max(ix - N + 1, 0), x2 = std::min(ix + N - 1, g.cellsX - 1);
     const int z1 = std::max(iz - N + 1, 0), z2 = std::min(iz + N - 1, g.cellsZ - 1);
-    float ceiling = 0;
+    Bounds all{0, 0};
     for (int tx = x1 / ts; x1 <= x2 && tx <= x2 / ts; ++tx)
         for (int tz = z1 / ts; z1 <= z2 && tz <= z2 / ts; ++tz) {
             const size_t k = size_t(tz) + size_t(tx) * size_t(g.tilesZ);
@@ -399,29 +452,34 @@ float FootprintCeiling(PartGrid& g, int ix, int iz, int N) {
                 const int az = tz * ts;
                 // Four lanes of highest values; max(v, lane) keeps the lane unless v > lane, so a NaN is
                 // passed over (it is never cut) and infinity leaves the bound infinite.
-                __m128 lanes = _mm_setzero_ps();
-                float highest = 0;
+                __m128 tops = _mm_setzero_ps(), bottoms = _mm_setzero_ps();
+                float top = 0, bottom = 0;
                 for (int cx = tx * ts; cx < bx; ++cx) {
                     const float* T = g.top.data() + g.Index(cx, 0);
                     const float* B = g.bottom.data() + g.Index(cx, 0);
                     int cz = az;
-                    for (; cz + 4 <= bz; cz += 4)
-                        lanes = _mm_max_ps(_mm_loadu_ps(B + cz), _mm_max_ps(_mm_loadu_ps(T + cz), lanes));
+                    for (; cz + 4 <= bz; cz += 4) {
+                        tops = _mm_max_ps(_mm_loadu_ps(T + cz), tops);
+                        bottoms = _mm_max_ps(_mm_loadu_ps(B + cz), bottoms);
+                    }
                     for (; cz < bz; ++cz) {
-                        if (T[cz] > highest) highest = T[cz];
-                        if (B[cz] > highest) highest = B[cz];
+                        if (T[cz] > top) top = T[cz];
+                        if (B[cz] > bottom) bottom = B[cz];
                     }
                 }
-                float lane[4];
-                _mm_storeu_ps(lane, lanes);
-                for (const float v : lane)
-                    highest = std::max(highest, v);
-                bound = highest;
+                float lane[4], bottomLane[4];
+                _mm_storeu_ps(lane, tops);
+                _mm_storeu_ps(bottomLane, bottoms);
+                for (int l = 0; l < 4; ++l)
+                    top = std::max(top, lane[l]), bottom = std::max(bottom, bottomLane[l]);
+                bound = std::max(top, bottom);
+                g.tileFloor[k] = bottom;
                 g.tileCeilingUses[k] = 0;
             }
-            ceiling = std::max(ceiling, bound);
+            all.ceiling = std::max(all.ceiling, bound);
+            all.floor = std::max(all.floor, g.tileFloor[k]);
         }
-    return ceiling;
+    return all;
 }
 
 void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, double y, double& rawVolume,
@@ -459,8 +517,8 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
     } else {
         // A flat underside gains nothing from the ceiling (its steps cut only the cells they add), and
         // on large grids taking a tile's ceiling costs more than such a stamp.
-        const float ceiling = rows.flat ? HUGE_VALF : FootprintCeiling(g, ix, iz, N);
-        StampRowsOf(c, rows, g.generation, &g, rows.run, ceiling);
+        const Bounds bounds = rows.flat ? Bounds{} : FootprintBounds(g, ix, iz, N);
+        StampRowsOf(c, rows, g.generation, &g, bounds.ceiling, bounds.floor);
     }
     rawVolume += c.raw;
     in.cellVisits += c.visits;
@@ -515,7 +573,9 @@ void BuildStampRows(ToolModel& t) {
     const size_t stride = N > 0 ? size_t(2 * N - 1) : 0;
     rows->N = N;
     rows->stride = int(stride);
-    rows->run = ChooseKernel(rows->masked);
+    const Kernels kernels = ChooseKernels();
+    rows->runs = kernels.withBottoms;
+    rows->runsAbove = kernels.aboveBottoms;
     const float none = std::numeric_limits<float>::quiet_NaN();
     rows->all.assign(stride * size_t(N), none);
     rows->cutting.assign(stride * size_t(N), none);
