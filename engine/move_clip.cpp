@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace {
 
@@ -21,10 +22,25 @@ int Cell(double v, double r) {
 // until the whole grid changes.
 double HighestTop(PartGrid& g) {
     if (g.highestTop < 0) {
+        // Sixteen lanes of highest values: max(v, lane) keeps the lane unless v > lane, as
+        // std::max(lane, v) does, so a NaN is passed over either way.
+        __m128 lanes[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
         float h = 0;
-        for (const auto* a : {&g.top, &g.savedTop})
-            for (float v : *a)
-                h = std::max(h, v);
+        for (const auto* a : {&g.top, &g.savedTop}) {
+            const float* v = a->data();
+            const size_t n = a->size();
+            size_t k = 0;
+            for (; k + 16 <= n; k += 16)
+                for (int l = 0; l < 4; ++l)
+                    lanes[l] = _mm_max_ps(_mm_loadu_ps(v + k + 4 * size_t(l)), lanes[l]);
+            for (; k < n; ++k)
+                h = std::max(h, v[k]);
+        }
+        float lane[16];
+        for (int l = 0; l < 4; ++l)
+            _mm_storeu_ps(lane + 4 * l, lanes[l]);
+        for (const float v : lane)
+            h = std::max(h, v);
         g.highestTop = h;
     }
     return g.highestTop;

@@ -76,6 +76,8 @@ std::unique_ptr<PartGrid> BuildBlockGrid(double lengthX, double height, double l
             g->bottom[g->Index(ix, iz)] = bottom;
         }
     CopyToReload(*g);
+    // Known without a scan of both surfaces (the air skipping of the first move asks for it).
+    g->highestTop = ix1 <= ix2 && iz1 <= iz2 ? std::max(0.0f, top) : 0.0f;
     return g;
 }
 

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -49,6 +50,8 @@ TEST_F(EngineTest, BlockGridHasMarginCellsAndFullColumns) {
             ASSERT_FLOAT_EQ(g.bottom[g.Index(ix, iz)], inside ? 0.01f : 0.0f);
         }
     EXPECT_EQ(g.savedTop, g.top);
+    // The highest top is known from the block, not scanned: it must be the one the cells hold.
+    EXPECT_EQ(g.highestTop, double(*std::max_element(g.top.begin(), g.top.end())));
 }
 
 TEST(PartGridTiles, TileSizeFollowsTheLongerSide) {
