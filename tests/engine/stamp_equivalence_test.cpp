@@ -56,6 +56,8 @@ const ToolCase kTools[] = {
     {"flat D8", Shape(8, 8, 0, 8, 0, 15)},
     {"flat D6, shank D10", Shape(6, 6, 0, 10, 0, 12)},
     {"ball D6", Shape(6, 0, 0, 6, 0, 15)},
+    // More long rows in one stamp than the kernel takes in one call.
+    {"ball D20", Shape(20, 0, 0, 20, 0, 15)},
     {"bull nose D10 r2", Shape(10, 6, 0, 10, 0, 15)},
     {"cone D8 45 deg, short edges", Shape(8, 2, 0, 8, 45, 2)},
     {"bored D10, bore 4", Shape(10, 10, 4, 10, 0, 15)},
