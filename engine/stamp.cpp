@@ -517,6 +517,21 @@ void CutGrid(SimInstance& in, PartGrid& g, const ToolModel& t, int ix, int iz, d
     } else {
         // A flat underside gains nothing from the ceiling (its steps cut only the cells they add), and
         // on large grids taking a tile's ceiling costs more than such a stamp.
+        // A move along X reaches a new grid column every step; its cells are far apart in memory, so
+        // the column a few steps ahead is fetched while this stamp works.
+        if (in.lastStampValid && std::abs(ix - in.lastStampCell[0]) == 1) {
+            const int cx = ix + (ix - in.lastStampCell[0]) * (N + 2);
+            if (cx >= 0 && cx < g.cellsX) {
+                const int z1 = std::max(iz - N + 1, 0), z2 = std::min(iz + N - 1, g.cellsZ - 1);
+                const float* T = g.top.data() + g.Index(cx, 0);
+                const float* B = g.bottom.data() + g.Index(cx, 0);
+                for (int z = z1; z <= z2 + 15; z += 16) {
+                    const int at = std::min(z, z2);
+                    _mm_prefetch(reinterpret_cast<const char*>(T + at), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(B + at), _MM_HINT_T0);
+                }
+            }
+        }
         const Bounds bounds = rows.flat ? Bounds{} : FootprintBounds(g, ix, iz, N);
         StampRowsOf(c, rows, g.generation, &g, bounds.ceiling, bounds.floor);
     }
