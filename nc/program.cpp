@@ -40,6 +40,18 @@ void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
     notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
 }
 
+void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
+    auto at = std::upper_bound(notes.begin(), notes.end(), b.index,
+                               [](std::int32_t block, const ProgramNote& n) { return block < n.block; });
+    for (auto it = at; it != notes.begin() && (it - 1)->block == b.index; --it)
+        if ((it - 1)->kind == kind) return;
+    if (notes.size() >= kMaxNotes) {
+        ++notesDropped;
+        return;
+    }
+    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
+}
+
 const char* NoteKindName(NoteKind k) {
     switch (k) {
     case NoteKind::Code:
@@ -54,6 +66,8 @@ const char* NoteKindName(NoteKind k) {
         return "feed";
     case NoteKind::Approximation:
         return "approximation";
+    case NoteKind::Tool:
+        return "tool";
     }
     return "code";
 }
