@@ -9,6 +9,7 @@
 #include "nc/control.h"
 #include "nc/driver.h"
 #include "nc/program_ops.h"
+#include "platform/file_io.h"
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
@@ -170,7 +171,9 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
         w.Type = ini->GetInt("Part", "Type", w.Type);
         // Only the three kinds exist; anything else is taken as a block.
         if (w.Type < WorkpieceBlock || w.Type > WorkpieceStl) w.Type = WorkpieceBlock;
-        w.SetName(ini->GetString("Part", "Name", w.NameText()));
+        const std::string name = ini->GetString("Part", "Name", w.NameText());
+        const std::string beside = FileBesideSetup(name, *setupFile);
+        w.SetName(beside.size() < kWorkpieceNameSize ? beside : name); // the record holds 255 bytes
         const struct {
             const char* key;
             double* field;

@@ -12,6 +12,7 @@
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
 #include "nc/words.h"
+#include "platform/file_io.h"
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
@@ -415,7 +416,8 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
     rec = ProgramRecord{};
     const auto ini = IniFile::Load(setupFile);
     if (!ini || !ini->HasSection("Program")) return false;
-    if (auto name = ini->Get("Program", "Name")) rec.fileName = name->substr(0, kMaxLineLength);
+    if (auto name = ini->Get("Program", "Name"))
+        rec.fileName = FileBesideSetup(name->substr(0, kMaxLineLength), setupFile);
     rec.fileType = ini->GetInt("Program", "FileType", rec.fileType);
     if (rec.fileType < FileDin || rec.fileType > FileIsel) rec.fileType = FileDin;
     rec.defaultTool = ini->GetInt("Program", "Tool", rec.defaultTool);
