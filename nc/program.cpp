@@ -41,15 +41,23 @@ void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
     notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
 }
 
+std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
+    const auto [from, to] =
+        std::equal_range(notes.begin(), notes.end(), ProgramNote{block},
+                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    return {from, to};
+}
+
 void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
-    auto at = std::upper_bound(notes.begin(), notes.end(), b.index,
-                               [](std::int32_t block, const ProgramNote& n) { return block < n.block; });
-    for (auto it = at; it != notes.begin() && (it - 1)->block == b.index; --it)
-        if ((it - 1)->kind == kind) return;
+    for (const ProgramNote& n : NotesOn(b.index))
+        if (n.kind == kind) return;
     if (notes.size() >= kMaxNotes) {
         ++notesDropped;
         return;
     }
+    const auto at =
+        std::upper_bound(notes.begin(), notes.end(), b.index,
+                         [](std::int32_t block, const ProgramNote& n) { return block < n.block; });
     notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +167,8 @@ class Program {
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);
     // A note found while running: kept in line order, once per block and kind however often it runs.
     void AddRunNote(const NcBlock& b, NoteKind kind, std::string text);
+    // The notes on one block; the notes are kept in line order.
+    std::span<const ProgramNote> NotesOn(std::int32_t block) const;
 
     std::string_view Text(const NcBlock& b) const {
         return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1)
