@@ -607,12 +607,22 @@ void NcTextEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void NcTextEdit::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton)) SetCaret(PosAtPoint(e->position().toPoint()), true);
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
+    const QPoint p = e->position().toPoint();
+    SetCaret(PosAtPoint(p), true);
+    // Held above or below the text, the selection goes on growing line by line.
+    dragScroll_ = p.y() < 0 ? -1 : p.y() >= viewport()->height() ? 1 : 0;
+    dragX_ = p.x();
+    if (dragScroll_ == 0)
+        dragTimer_.stop();
+    else if (!dragTimer_.isActive())
+        dragTimer_.start(50, this);
 }
 
 void NcTextEdit::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(e);
     dragging_ = false;
+    dragTimer_.stop();
     OfferSelection();
 }
 
@@ -683,6 +693,12 @@ void NcTextEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void NcTextEdit::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == dragTimer_.timerId()) {
+        if (!dragging_ || dragScroll_ == 0) return dragTimer_.stop();
+        const int y = dragScroll_ < 0 ? -1 : viewport()->height();
+        SetCaret(PosAtPoint({dragX_, y}), true);
+        return;
+    }
     if (e->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(e);
     caretOn_ = !caretOn_;
     viewport()->update(CharRect(caret_).adjusted(-2, 0, 2, 0));

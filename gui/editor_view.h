@@ -113,7 +113,10 @@ class NcTextEdit : public QAbstractScrollArea {
     int ascent_ = 0;
     bool caretOn_ = true;
     bool dragging_ = false;
+    int dragScroll_ = 0; // -1 or 1 while a selecting drag is held above or below the text
+    int dragX_ = 0;
     QBasicTimer blink_;
+    QBasicTimer dragTimer_;
 };
 
 } // namespace kavrion::gui

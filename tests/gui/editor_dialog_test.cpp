@@ -238,6 +238,31 @@ class EditorDialogTest : public QObject {
         closeMenu(m2);
     }
 
+    void dragHeldBelowTheTextScrollsAndSelects() {
+        NcTextEdit e(nullptr);
+        e.resize(420, 200);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        std::u16string text;
+        for (int i = 1; i <= 300; ++i)
+            text += u"N" + QString::number(i).toStdU16String() + u" G1 X1\n";
+        e.SetText(text);
+        QTest::mousePress(e.viewport(), Qt::LeftButton, {}, e.CharRect({0, 0}).center() - QPoint(2, 0));
+        const QPoint below(20, e.viewport()->height() + 10);
+        QMouseEvent move(QEvent::MouseMove, below, e.viewport()->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.viewport(), &move);
+        // The mouse stays where it is; the text keeps scrolling and the selection keeps growing.
+        QTRY_VERIFY_WITH_TIMEOUT(e.FirstVisibleLine() >= 10, 20000);
+        QCOMPARE(e.Anchor(), (TextPos{0, 0}));
+        QVERIFY(int(e.Caret().line) >= e.FirstVisibleLine() + e.VisibleLines() - 1);
+        QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, below);
+        const int first = e.FirstVisibleLine();
+        QTest::qWait(300);
+        QCOMPARE(e.FirstVisibleLine(), first); // released: it stops
+        QVERIFY(e.SelectedText().startsWith(QStringLiteral("N1 G1 X1\nN2 G1 X1\n")));
+    }
+
     void textViewScrollsAMillionLinesByPageAndWheel() {
         NcTextEdit e(nullptr);
         e.resize(420, 300);
