@@ -13,7 +13,8 @@ namespace {
 
 ListingLine LineOf(const Session& s, std::size_t i, int top, bool current) {
     const NcBlock& b = s.program.blocks[i];
-    return {i, top, current, b.breakpoint != 0, FirstCondition(s, b) >= 0};
+    return {
+        i, top, current, b.breakpoint != 0, FirstCondition(s, b) >= 0, !s.program.NotesOn(b.index).empty()};
 }
 
 } // namespace
@@ -31,6 +32,14 @@ std::vector<ListingLine> ListingLines(const Session& s, int paneHeight, int line
     for (std::size_t i = p.current; i > 0 && top + lineHeight > 0; --i, top -= lineHeight)
         lines.push_back(LineOf(s, i - 1, top, false));
     return lines;
+}
+
+std::string NoteTipText(const Session& s, std::size_t block) {
+    std::string text;
+    if (block >= s.program.blocks.size()) return text;
+    for (const ProgramNote& n : s.program.NotesOn(s.program.blocks[block].index))
+        text += (text.empty() ? "" : "\n") + n.text;
+    return text;
 }
 
 bool MoveCurrentBlock(Session& s, long count, bool toEnd) {

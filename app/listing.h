@@ -4,6 +4,7 @@
 // paints what this computes.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace kavrion {
@@ -16,12 +17,16 @@ struct ListingLine {
     bool current;      // red text and arrow
     bool breakpoint;   // green disc
     bool error;        // red bar: the block shows an error condition
+    bool note;         // amber ground: a reader's or the run's note is on the line
 };
 
 // The lines that are at least partly visible in a pane of the given height: the current block in
 // the vertical middle, the following blocks below it while their top stays above the bottom, the
 // preceding blocks above it while their bottom is below the top edge. Empty without a current block.
 std::vector<ListingLine> ListingLines(const Session& s, int paneHeight, int lineHeight);
+
+// The notes on a block as a tooltip shows them, one per line; empty when there is none.
+std::string NoteTipText(const Session& s, std::size_t block);
 
 // Moves the current block by count (negative: back), never past the first or the terminating
 // block; with toEnd to the terminating block (count > 0) or the first one (count < 0). Returns

@@ -9,6 +9,7 @@
 #include "nc/control.h"
 #include "nc/driver.h"
 #include "nc/program_ops.h"
+#include "platform/file_io.h"
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
@@ -76,6 +77,11 @@ void ReleasePart(Session& s) {
     if (s.instance) FraxionReleasePart(s.instance);
 }
 
+void TellPartTooLarge(Session& s) {
+    s.host.MessageBox(IDS_PART, std::string(LoadString(IDS_PART_TOO_LARGE)), MsgIcon::Warning,
+                      MsgButtons::Ok);
+}
+
 } // namespace
 
 const WorkpieceRecord& GetWorkpiece(const Session& s) {
@@ -117,22 +123,26 @@ Vec3 ModelExtents(const TriangleList& triangles) {
     return {hi[0] - lo[0], hi[2] - lo[2], hi[1] - lo[1]};
 }
 
-void ClampWorkpiece(Session& s) {
+bool ClampWorkpiece(Session& s) {
     WorkpieceRecord& w = s.workpiece;
+    bool handed = s.instance != nullptr; // the library was given a part to build
     switch (w.Type) {
     case WorkpieceAuto:
         SetSizes(w, {0, 0, 0});
         ClampBlock(s);
-        AutoSizeWorkpiece(s);
+        handed = AutoSizeWorkpiece(s) && handed;
         ClampBlock(s);
         break;
     case WorkpieceStl:
+        handed = handed && !s.workpieceModel.held.empty();
         ClampModel(s);
         break;
     default:
         ClampBlock(s);
         break;
     }
+    // The library builds no grid that does not fit in memory; the run must not go on as if it had.
+    return !handed || FraxionPartClamped(s.instance) != 0;
 }
 
 namespace {
@@ -142,7 +152,7 @@ namespace {
 // cell over the block grown by four cells a side; the two largest sides are taken, whichever way
 // the machine stands.
 bool BlockGridFits(const WorkpieceRecord& w) {
-    double sides[3] = {w.SizeX, w.SizeY, w.SizeZ};
+    double sides[3] = {std::fabs(w.SizeX), std::fabs(w.SizeY), std::fabs(w.SizeZ)};
     std::sort(sides, sides + 3);
     const double r = w.Res;
     const double cells = (sides[2] + 8 * r) / r * ((sides[1] + 8 * r) / r);
@@ -161,7 +171,9 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
         w.Type = ini->GetInt("Part", "Type", w.Type);
         // Only the three kinds exist; anything else is taken as a block.
         if (w.Type < WorkpieceBlock || w.Type > WorkpieceStl) w.Type = WorkpieceBlock;
-        w.SetName(ini->GetString("Part", "Name", w.NameText()));
+        const std::string name = ini->GetString("Part", "Name", w.NameText());
+        const std::string beside = FileBesideSetup(name, *setupFile);
+        w.SetName(beside.size() < kWorkpieceNameSize ? beside : name); // the record holds 255 bytes
         const struct {
             const char* key;
             double* field;
@@ -188,8 +200,7 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
             if (model && ScaleTriangles(*model, w.Scale)) {
                 SetSizes(w, ModelExtents(*model));
                 Hold(s, std::move(*model));
-                ClampModel(s);
-                status = PartStatus::Clamped;
+                status = ClampWorkpiece(s) ? PartStatus::Clamped : PartStatus::TooLarge;
             } else {
                 // The run must not go on as if there were a part.
                 s.host.MessageBox(IDS_FILE_OPEN, FormatMessage(IDS_FILE_OPEN_FAILED, {w.NameText()}),
@@ -201,8 +212,11 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
             ReleasePart(s);
             status = PartStatus::TooLarge;
         } else {
-            ClampWorkpiece(s);
-            status = PartStatus::Clamped;
+            status = ClampWorkpiece(s) ? PartStatus::Clamped : PartStatus::TooLarge;
+        }
+        if (status == PartStatus::TooLarge) {
+            ReleasePart(s);
+            TellPartTooLarge(s);
         }
     }
     SendProgramZero(s);
@@ -299,8 +313,14 @@ bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
                           MsgButtons::Ok);
         return false;
     }
+    const int type =
+        (edited.Type >= WorkpieceBlock && edited.Type <= WorkpieceStl) ? edited.Type : WorkpieceBlock;
+    if (type == WorkpieceBlock && !s.settings.Turning && !BlockGridFits(edited)) {
+        TellPartTooLarge(s);
+        return false;
+    }
     WorkpieceRecord& w = s.workpiece;
-    w.Type = (edited.Type >= WorkpieceBlock && edited.Type <= WorkpieceStl) ? edited.Type : WorkpieceBlock;
+    w.Type = type;
     w.Name = edited.Name;
     w.Name.back() = '\0';
     w.Res = edited.Res;
@@ -319,7 +339,10 @@ bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
         Hold(s, std::move(*pending));
         pending.reset();
     }
-    ClampWorkpiece(s);
+    if (!ClampWorkpiece(s)) {
+        ReleasePart(s);
+        TellPartTooLarge(s);
+    }
     if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s, true);
     RestartProgram(s);
     return true;

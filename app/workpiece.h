@@ -40,14 +40,15 @@ bool ScaleTriangles(TriangleList& triangles, double scale);
 Vec3 ModelExtents(const TriangleList& triangles);
 
 // Clamps the record's workpiece in the library: a block; an automatic block sized from the
-// program's tool path; the held STL model (none held: the part is released).
-void ClampWorkpiece(Session& s);
+// program's tool path; the held STL model (none held: the part is released). False when the
+// library refused the part (its grid does not fit in memory): no part is clamped then.
+bool ClampWorkpiece(Session& s);
 
 enum class PartStatus {
     None,       // no "Part" section: no workpiece
     Clamped,    // the part is in the library
     Unreadable, // the STL model could not be read (message 185 shown): no workpiece
-    TooLarge,   // the block's grid would not fit in memory: no workpiece
+    TooLarge,   // the part's grid would not fit in memory (message 327 shown): no workpiece
 };
 // Start-up: the defaults, then the setup file's "Part" section (setupFile may be null), clamped,
 // and the program zero sent. Sizes are taken as absolute values; a value that is not a finite
@@ -70,7 +71,8 @@ bool ReadPendingStl(Session& s, const std::string& path, double scale, Vec3* siz
 // Workpiece dialog closed without apply.
 void DiscardPendingStl(Session& s);
 // Workpiece dialog apply with the dialog's values: false, with message 264 and nothing changed,
-// when the resolution is below 0.02 mm. Sizes are taken as absolute values; the pending model
+// when the resolution is below 0.02 mm, and with message 327 when a block's grid would not fit in
+// memory. Sizes are taken as absolute values; the pending model
 // becomes the held one; the workpiece is clamped and the program restarts at its first block.
 bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited);
 // Reclamp dialog apply: the part moved to position (machine, its minimum corner), turned over

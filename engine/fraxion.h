@@ -195,8 +195,8 @@ FRAXION_EXPORT int FraxionTerminated(SimInstance* instance);
  * Writes `count` pictures of width x height 8-bit RGB pixels, top row first, one after the other
  * into `rgb` (count * width * height * 3 bytes). Sides 1..8192. Returns 1, or 0 when no off-screen
  * drawing is available (rgb untouched). Works with or without a viewer window. */
-FRAXION_EXPORT int FraxionRenderViews(SimInstance* instance, const int* views, int count, int width, int height,
-                                      unsigned char* rgb);
+FRAXION_EXPORT int FraxionRenderViews(SimInstance* instance, const int* views, int count, int width,
+                                      int height, unsigned char* rgb);
 
 /* ---- Workpiece --------------------------------------------------------------------------- */
 
@@ -215,6 +215,8 @@ FRAXION_EXPORT void FraxionMovePart(SimInstance* instance, const double* positio
 FRAXION_EXPORT void FraxionTurnPart(SimInstance* instance, int mode);
 /* Removes the part. */
 FRAXION_EXPORT void FraxionReleasePart(SimInstance* instance);
+/* 1 when a part is clamped, else 0 (also after a clamp that was refused). */
+FRAXION_EXPORT int FraxionPartClamped(SimInstance* instance);
 /* Makes the current cut state the reload copy. */
 FRAXION_EXPORT void FraxionSavePart(SimInstance* instance);
 /* Returns the part to its reload copy and clears the recorded paths. */
@@ -242,6 +244,10 @@ FRAXION_EXPORT int FraxionDisposeMem(void* memory);
 FRAXION_EXPORT void FraxionClampTool(SimInstance* instance, const ToolShape* shape, int toolNumber);
 /* Removes the tool. */
 FRAXION_EXPORT void FraxionReleaseTool(SimInstance* instance);
+/* 1 when the clamped tool can cut: a lathe tool with an outline, or a milling tool whose height
+ * map could be built for the part's resolution (a tool too large for it cuts nothing); 0 without
+ * a tool. */
+FRAXION_EXPORT int FraxionToolUsable(SimInstance* instance);
 /* Half-section outline of `shape` (milling: (radius, height above the tip); turning with
  * `turning` 1: (axial, radial)). Returns 1 and stores a new array in *points (free it with
  * FraxionDisposeMem) and its length in *count; returns 0 for inconsistent dimensions and leaves

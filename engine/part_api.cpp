@@ -67,6 +67,14 @@ void FraxionClampPart(SimInstance* instance, const Triangle* triangles, int tria
     });
 }
 
+int FraxionPartClamped(SimInstance* instance) {
+    return Shield(0, [&]() -> int {
+        if (!instance) return 0;
+        LibraryGuard guard(LibraryLock());
+        return instance->part ? 1 : 0;
+    });
+}
+
 void FraxionMovePart(SimInstance* instance, const double* position) {
     Shield([&] {
         if (!instance || !instance->part || !Finite3(position)) return;

@@ -52,6 +52,17 @@ void FraxionReleaseTool(SimInstance* instance) {
     });
 }
 
+int FraxionToolUsable(SimInstance* instance) {
+    return Shield(0, [&]() -> int {
+        if (!instance) return 0;
+        LibraryGuard guard(LibraryLock());
+        const ToolModel* t = instance->tool.get();
+        if (!t) return 0;
+        if (instance->Turning) return t->turnPolygon.empty() ? 0 : 1;
+        return t->mapSize > 0 ? 1 : 0;
+    });
+}
+
 int FraxionToolProfile(int turning, ProfilePoint** points, int* count, const ToolShape* shape) {
     return Shield(0, [&]() -> int {
         if (!points || !count || !shape || !ShapeIsFinite(*shape, turning != 0)) return 0;

@@ -1,12 +1,16 @@
 #include "gui/editor_view.h"
 
+#include "resources/commands.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -589,6 +593,13 @@ QVariant NcTextEdit::inputMethodQuery(Qt::InputMethodQuery q) const {
 }
 
 void NcTextEdit::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        setFocus(Qt::MouseFocusReason);
+        SetCaret(PosAtPoint(e->position().toPoint()));
+        if (!text.isEmpty()) InsertText(text);
+        return;
+    }
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
     setFocus(Qt::MouseFocusReason);
     SetCaret(PosAtPoint(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
@@ -596,12 +607,61 @@ void NcTextEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void NcTextEdit::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton)) SetCaret(PosAtPoint(e->position().toPoint()), true);
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
+    const QPoint p = e->position().toPoint();
+    SetCaret(PosAtPoint(p), true);
+    // Held above or below the text, the selection goes on growing line by line.
+    dragScroll_ = p.y() < 0 ? -1 : p.y() >= viewport()->height() ? 1 : 0;
+    dragX_ = p.x();
+    if (dragScroll_ == 0)
+        dragTimer_.stop();
+    else if (!dragTimer_.isActive())
+        dragTimer_.start(50, this);
 }
 
 void NcTextEdit::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(e);
     dragging_ = false;
+    dragTimer_.stop();
+    OfferSelection();
+}
+
+void NcTextEdit::OfferSelection() {
+    QClipboard* c = QGuiApplication::clipboard();
+    if (HasSelection() && c->supportsSelection()) c->setText(SelectedText(), QClipboard::Selection);
+}
+
+void NcTextEdit::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click outside the selection puts the caret there, as a left click would.
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        const TextPos p = PosAtPoint(e->pos());
+        const TextPos a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
+        if (!HasSelection() || p < a || b < p) SetCaret(p);
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("EditorContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto add = [&](const QString& text, const QString& keys, bool enabled, void (NcTextEdit::*slot)()) {
+        QAction* a = menu->addAction(text, this, slot);
+        a->setShortcut(QKeySequence(keys));
+        a->setEnabled(enabled);
+    };
+    auto text = [](int id) {
+        const std::string_view full = FindCommand(id)->menuText;
+        return QString::fromUtf8(full.substr(0, full.find('\t')));
+    };
+    add(text(CMD_EDITOR_UNDO), QStringLiteral("Ctrl+Z"), buf_.CanUndo(), &NcTextEdit::Undo);
+    add(QStringLiteral("&Wiederherstellen"), QStringLiteral("Ctrl+Y"), buf_.CanRedo(), &NcTextEdit::Redo);
+    menu->addSeparator();
+    add(text(CMD_EDITOR_CUT), QStringLiteral("Ctrl+X"), HasSelection(), &NcTextEdit::Cut);
+    add(text(CMD_EDITOR_COPY), QStringLiteral("Ctrl+C"), HasSelection(), &NcTextEdit::Copy);
+    add(text(CMD_EDITOR_PASTE), QStringLiteral("Ctrl+V"), !QGuiApplication::clipboard()->text().isEmpty(),
+        &NcTextEdit::Paste);
+    add(text(CMD_EDITOR_DELETE), QStringLiteral("Del"), HasSelection(), &NcTextEdit::DeleteSelection);
+    menu->addSeparator();
+    add(QStringLiteral("&Alles markieren"), QStringLiteral("Ctrl+A"), buf_.Length() > 0,
+        &NcTextEdit::SelectAll);
+    menu->popup(e->globalPos());
 }
 
 void NcTextEdit::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -617,6 +677,7 @@ void NcTextEdit::mouseDoubleClickEvent(QMouseEvent* e) {
     caret_ = {p.line, b};
     wantedCell_ = CellOf(caret_);
     CaretMoved();
+    OfferSelection();
 }
 
 void NcTextEdit::focusInEvent(QFocusEvent* e) {
@@ -632,6 +693,12 @@ void NcTextEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 void NcTextEdit::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == dragTimer_.timerId()) {
+        if (!dragging_ || dragScroll_ == 0) return dragTimer_.stop();
+        const int y = dragScroll_ < 0 ? -1 : viewport()->height();
+        SetCaret(PosAtPoint({dragX_, y}), true);
+        return;
+    }
     if (e->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(e);
     caretOn_ = !caretOn_;
     viewport()->update(CharRect(caret_).adjusted(-2, 0, 2, 0));

@@ -2,7 +2,8 @@
 // The editor's text view: lines in an EditorBuffer, laid out on a fixed grid (one line height, one
 // character width of the monospace font) so that only the visible lines are ever measured, coloured or
 // painted. Opening a program of a million lines costs one pass over its text. Line numbers stand in a
-// margin on the left; the usual keys, the mouse, the clipboard, undo and redo edit the text, and an
+// margin on the left; the usual keys, the mouse (with a context menu and the middle button's paste of
+// the primary selection), the clipboard, undo and redo edit the text, and an
 // accessible interface offers it to assistive tools as an editable text.
 
 #include <QAbstractScrollArea>
@@ -79,6 +80,7 @@ class NcTextEdit : public QAbstractScrollArea {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -98,6 +100,8 @@ class NcTextEdit : public QAbstractScrollArea {
     TextPos WordLeft(TextPos p) const;
     TextPos WordRight(TextPos p) const;
     void MoveVertically(long long lines, bool keepAnchor);
+    // The selection becomes the X primary selection, which a middle click pastes elsewhere.
+    void OfferSelection();
 
     EditorBuffer buf_;
     TextPos caret_, anchor_;
@@ -109,7 +113,10 @@ class NcTextEdit : public QAbstractScrollArea {
     int ascent_ = 0;
     bool caretOn_ = true;
     bool dragging_ = false;
+    int dragScroll_ = 0; // -1 or 1 while a selecting drag is held above or below the text
+    int dragX_ = 0;
     QBasicTimer blink_;
+    QBasicTimer dragTimer_;
 };
 
 } // namespace kavrion::gui

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "app/listing.h"
@@ -116,10 +118,11 @@ void ListingPane::paintEvent(QPaintEvent*) {
     const int o = -offset_;
     int m = lh - 4;
     if (m % 2) --m;
-    const QColor red(255, 0, 0), green(0, 200, 0);
+    const QColor red(255, 0, 0), green(0, 200, 0), amber(255, 226, 150);
     g.setRenderHint(QPainter::Antialiasing, true);
     for (const ListingLine& line : lines) {
         const int top = line.top;
+        if (line.note) g.fillRect(QRect(o + lh, top, viewport()->width() + offset_, lh), amber);
         if (line.error) {
             g.setPen(QPen(red, 2));
             g.drawLine(QPointF(o + lh / 2.0, top), QPointF(o + lh / 2.0, top + lh));
@@ -143,6 +146,23 @@ void ListingPane::paintEvent(QPaintEvent*) {
         g.drawText(QRect(o + lh, top, 100000, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    ShowText(s_.program.Text(b)));
     }
+}
+
+bool ListingPane::viewportEvent(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const int lh = LineHeight();
+    std::string tip;
+    for (const ListingLine& line : ListingLines(s_, viewport()->height(), lh))
+        if (help->pos().y() >= line.top && help->pos().y() < line.top + lh) tip = NoteTipText(s_, line.block);
+    if (tip.empty()) {
+        QToolTip::hideText();
+        e->ignore();
+    } else {
+        // Notes quote the program's own words: shown as plain text, never as markup.
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(ShowText(tip)), viewport());
+    }
+    return true;
 }
 
 void ListingPane::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The program listing pane: the loaded program around the current block, which always stands in
-// the vertical middle with a red arrow; breakpoints as green discs, error conditions as red bars.
+// the vertical middle with a red arrow; breakpoints as green discs, error conditions as red bars,
+// lines with notes on an amber ground (the notes as the line's tooltip).
 // Scroll bars, double click and wheel move the current block without simulating.
 
 #include <functional>
@@ -28,6 +29,7 @@ class ListingPane : public QAbstractScrollArea {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    bool viewportEvent(QEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void resizeEvent(QResizeEvent*) override;

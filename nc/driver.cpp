@@ -1,9 +1,13 @@
 #include "nc/driver.h"
 
 #include "app/session.h"
+#include "app/tools.h"
 #include "engine/fraxion.h"
+#include "nc/expression.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
+
+#include <string>
 
 namespace kavrion {
 
@@ -38,21 +42,34 @@ const NcBlock* Before(const Program& p, std::size_t i) {
     return i > 0 ? &p.blocks[i - 1] : nullptr;
 }
 
+// Without this the tool would pass through the material and leave no trace, as if it were air.
+std::string UnusableToolText(const Session& s, int tool) {
+    const std::string t = "Werkzeug T" + std::to_string(tool);
+    if (s.settings.Turning) return t + ": Schneide nicht darstellbar, das Werkzeug trägt nichts ab";
+    return t + " (Durchmesser " + ExprNumberText(2 * ToolRadius(s, tool)) + " mm) ist für die Auflösung " +
+           ExprNumberText(s.workpiece.Res) + " mm zu groß und trägt nichts ab";
+}
+
 } // namespace
 
 void ClampToolForBlock(Session& s, bool useCurrent) {
-    const Program& p = s.program;
+    Program& p = s.program;
     int wanted = -1;
+    std::size_t at = p.blocks.size();
     if (useCurrent && p.current < p.blocks.size())
-        wanted = p.blocks[p.current].tool;
+        at = p.current;
     else if (!useCurrent && p.current > 0 && p.current <= p.blocks.size())
-        wanted = p.blocks[p.current - 1].tool;
+        at = p.current - 1;
+    if (at < p.blocks.size()) wanted = p.blocks[at].tool;
     if (wanted == s.tools.clampedTool) return;
     if (s.instance) {
-        if (ToolIsValid(s, wanted))
+        if (ToolIsValid(s, wanted)) {
             FraxionClampTool(s.instance, &s.tools.magazine[static_cast<std::size_t>(wanted)].shape, wanted);
-        else
+            if (FraxionPartClamped(s.instance) && !FraxionToolUsable(s.instance))
+                p.AddRunNote(p.blocks[at], NoteKind::Tool, UnusableToolText(s, wanted));
+        } else {
             FraxionReleaseTool(s.instance);
+        }
     }
     s.tools.clampedTool = wanted;
 }

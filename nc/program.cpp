@@ -12,6 +12,7 @@
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
 #include "nc/words.h"
+#include "platform/file_io.h"
 #include "platform/memory.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
@@ -40,6 +41,26 @@ void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
     notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
 }
 
+std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
+    const auto [from, to] =
+        std::equal_range(notes.begin(), notes.end(), ProgramNote{block},
+                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    return {from, to};
+}
+
+void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
+    for (const ProgramNote& n : NotesOn(b.index))
+        if (n.kind == kind) return;
+    if (notes.size() >= kMaxNotes) {
+        ++notesDropped;
+        return;
+    }
+    const auto at =
+        std::upper_bound(notes.begin(), notes.end(), b.index,
+                         [](std::int32_t block, const ProgramNote& n) { return block < n.block; });
+    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
+}
+
 const char* NoteKindName(NoteKind k) {
     switch (k) {
     case NoteKind::Code:
@@ -54,6 +75,8 @@ const char* NoteKindName(NoteKind k) {
         return "feed";
     case NoteKind::Approximation:
         return "approximation";
+    case NoteKind::Tool:
+        return "tool";
     }
     return "code";
 }
@@ -401,7 +424,8 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
     rec = ProgramRecord{};
     const auto ini = IniFile::Load(setupFile);
     if (!ini || !ini->HasSection("Program")) return false;
-    if (auto name = ini->Get("Program", "Name")) rec.fileName = name->substr(0, kMaxLineLength);
+    if (auto name = ini->Get("Program", "Name"))
+        rec.fileName = FileBesideSetup(name->substr(0, kMaxLineLength), setupFile);
     rec.fileType = ini->GetInt("Program", "FileType", rec.fileType);
     if (rec.fileType < FileDin || rec.fileType > FileIsel) rec.fileType = FileDin;
     rec.defaultTool = ini->GetInt("Program", "Tool", rec.defaultTool);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,7 @@ enum class NoteKind : std::int32_t {
     Arc = 4,           // an arc a control would refuse
     Feed = 5,          // a feed a control would refuse
     Approximation = 6, // read, but simulated in a simpler form than the control runs it
+    Tool = 7,          // found by the run: a tool the simulation cannot use, which cuts nothing
 };
 const char* NoteKindName(NoteKind k);
 
@@ -163,6 +165,10 @@ class Program {
     static constexpr std::size_t kMaxNotes = 100000;
 
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);
+    // A note found while running: kept in line order, once per block and kind however often it runs.
+    void AddRunNote(const NcBlock& b, NoteKind kind, std::string text);
+    // The notes on one block; the notes are kept in line order.
+    std::span<const ProgramNote> NotesOn(std::int32_t block) const;
 
     std::string_view Text(const NcBlock& b) const {
         return b.textSize ? std::string_view(texts.data() + b.textOffset, b.textSize - 1)

@@ -47,7 +47,7 @@ bool ArcIsRunnable(const ArcRadii& r);
 // The points of a move where a coordinate can reach its extreme: for a runnable arc the quadrant points
 // within its sweep (the third axis of a helix interpolated), then the end. At most 5 points.
 struct PathPoints {
-    Vec3 p[5];
+    Vec3 p[5]{}; // zeroed: a copy of the unused points is no read of indeterminate values
     int n = 0;
 };
 PathPoints PathExtremes(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning);

@@ -61,6 +61,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxByte
     return data;
 }
 
+std::string FileBesideSetup(const std::string& name, const std::string& setupFile) {
+    if (name.empty() || name.front() == '/') return name;
+    const auto slash = setupFile.rfind('/');
+    if (slash == std::string::npos) return name; // the setup file is in the working folder itself
+    const std::string beside = setupFile.substr(0, slash + 1) + name;
+    struct stat st {};
+    return ::stat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? beside : name;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
     if (path.empty()) return false;
     const std::string target = ResolveTarget(path);

@@ -45,4 +45,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxByte
 // file gets 0666 less the umask. Returns false (and leaves no temporary file) on any failure.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 
+// A file named in a setup file: a relative name is looked for beside the setup file first, then (as
+// before) from the working folder. Absolute and empty names are returned as they are.
+std::string FileBesideSetup(const std::string& name, const std::string& setupFile);
+
 } // namespace kavrion

@@ -126,6 +126,7 @@ constexpr StringEntry kMain[] = {
     {324, "Die Datei konnte nicht gespeichert werden."},
     {325, "Zeichenfolge \"%s\" nicht gefunden."},
     {326, "Suche nach \"%s\" beendet."},
+    {327, "Für das Werkstück reicht der Arbeitsspeicher nicht aus. Bitte eine gröbere Auflösung wählen."},
 };
 
 constexpr StringEntry kSetup[] = {

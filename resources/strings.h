@@ -131,6 +131,7 @@ enum StringId : int {
     IDS_EDITOR_SAVE_FAILED = 324,    // "Die Datei konnte nicht gespeichert werden."
     IDS_FIND_NOT_FOUND = 325,        // "Zeichenfolge \"%s\" nicht gefunden."
     IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
+    IDS_PART_TOO_LARGE = 327,        // "Für das Werkstück reicht der Arbeitsspeicher nicht aus. ..."
 };
 
 // Text numbers of the installer.

@@ -435,6 +435,8 @@ const char* NoteKindText(NoteKind k) {
         return "Vorschub";
     case NoteKind::Approximation:
         return "vereinfacht simuliert";
+    case NoteKind::Tool:
+        return "Werkzeug";
     }
     return "";
 }

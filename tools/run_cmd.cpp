@@ -356,14 +356,8 @@ int RunRun(int argc, char** argv) {
     const PartStatus part = StartSession(s, &o.input);
     for (const std::string& note : s.setupNotes)
         std::fprintf(stderr, "kavrion-check: %s: %s\n", o.input.c_str(), note.c_str());
-    if (part == PartStatus::Unreadable) return 2; // message 185 is on standard error
-    if (part == PartStatus::TooLarge) {
-        std::fprintf(stderr,
-                     "kavrion-check: the workpiece of %s needs more memory than this process may use "
-                     "(a coarser resolution, Res, makes it smaller)\n",
-                     o.input.c_str());
-        return 2;
-    }
+    // Message 185 or 327 is on standard error.
+    if (part == PartStatus::Unreadable || part == PartStatus::TooLarge) return 2;
     const std::string& programPath = s.program.record.fileName;
     if (s.program.blocks.empty()) {
         std::fprintf(stderr, "%s\n", FormatMessage(185, {programPath}).c_str());

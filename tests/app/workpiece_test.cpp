@@ -253,6 +253,17 @@ TEST_F(Workpiece, ApplyChecksTheResolution) {
     EXPECT_EQ(Sizes(), (Vec3{40, 30, 20}));
     EXPECT_EQ(session->workpiece.PosX, -5);
     EXPECT_TRUE(PartClamped());
+
+    // A block whose grid cannot fit in memory: message 327, record and part as they were.
+    host.messages.clear();
+    const auto before = EncodeWorkpiece(session->workpiece);
+    edited.SizeX = -1e6, edited.SizeY = 1e6;
+    EXPECT_FALSE(ApplyWorkpiece(*session, edited));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_PART);
+    EXPECT_EQ(host.messages[0].text, LoadString(IDS_PART_TOO_LARGE));
+    EXPECT_EQ(EncodeWorkpiece(session->workpiece), before);
+    EXPECT_TRUE(PartClamped());
 }
 
 TEST_F(Workpiece, AutomaticSizeFromTheToolEnvelope) {

@@ -71,9 +71,9 @@ TEST_F(EngineTest, GridBeyondTheProcessDataLimitIsRefused) {
         if (setrlimit(RLIMIT_DATA, &lim) != 0) return 4;
         if (!(UsableMemoryBytes() <= room)) return 5;
         ClampBlock(100, 100, 20, 0.05); // 2160 x 2160 cells, 75 MB with the reload copy
-        if (in->part) return 6;
+        if (in->part || FraxionPartClamped(in)) return 6;
         ClampBlock(100, 100, 20, 0.5); // 0.8 MB: still fine
-        return in->part ? 0 : 7;
+        return in->part && FraxionPartClamped(in) ? 0 : 7;
     });
     EXPECT_EQ(status, 0);
 }
@@ -102,6 +102,7 @@ TEST_F(EngineTest, ToolTooLargeToMapCutsNothing) {
         ClampBlock(40, 30, 20, 0.2);
         ClampTool(FlatEndMill(10000));
         if (!in->tool || in->tool->mapSize != 0 || !in->tool->heightMap.empty()) return 4;
+        if (FraxionToolUsable(in)) return 6; // the host names such a tool on its line
         Skip(120, 115, 60);
         const MoveResult r = Line(130, 115, 30);
         return r.removedVolume == 0 && r.pathLength > 0 ? 0 : 5;
@@ -111,4 +112,7 @@ TEST_F(EngineTest, ToolTooLargeToMapCutsNothing) {
     ClampTool(FlatEndMill(1000)); // 2,500 cells per side: still mapped
     ASSERT_TRUE(in->tool);
     EXPECT_EQ(in->tool->mapSize, 2500);
+    EXPECT_EQ(FraxionToolUsable(in), 1);
+    FraxionReleaseTool(in);
+    EXPECT_EQ(FraxionToolUsable(in), 0);
 }

@@ -3,14 +3,18 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/editor.h"
@@ -184,6 +188,79 @@ class EditorDialogTest : public QObject {
         QCOMPARE(e.LineText(0), QStringLiteral("N10 G0 X0 Zä1"));
         QCOMPARE(a->textInterface()->text(4, 6), QStringLiteral("G0"));
         QVERIFY(e.Modified());
+    }
+
+    void contextMenuOffersTheEditingCommands() {
+        NcTextEdit e(nullptr);
+        e.resize(420, 300);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.SetText(u"N1 G0 X0\nN2 G1 Y5");
+        QGuiApplication::clipboard()->setText(QStringLiteral("Z9 "));
+        // The menu of a right click at p, its actions' enabled states by text.
+        auto menuAt = [&](QPoint p) {
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, p, e.viewport()->mapToGlobal(p));
+            QCoreApplication::sendEvent(e.viewport(), &ev);
+            auto* m = e.findChild<QMenu*>(QStringLiteral("EditorContextMenu"));
+            std::map<QString, QAction*> actions;
+            if (m)
+                for (QAction* a : m->actions())
+                    if (!a->isSeparator()) actions[a->text().remove(QLatin1Char('&'))] = a;
+            return std::make_pair(m, actions);
+        };
+        auto closeMenu = [](QMenu* m) {
+            m->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // Without a selection the click places the caret; only what can be done is enabled.
+        auto [m, a] = menuAt(e.CharRect({1, 3}).center() - QPoint(2, 0));
+        QVERIFY(m);
+        QCOMPARE(e.Caret(), (TextPos{1, 3}));
+        QCOMPARE(a.size(), std::size_t(7));
+        QVERIFY(!a[QStringLiteral("Rückgängig")]->isEnabled());
+        QVERIFY(!a[QStringLiteral("Kopieren")]->isEnabled());
+        QVERIFY(!a[QStringLiteral("Löschen")]->isEnabled());
+        QVERIFY(a[QStringLiteral("Einfügen")]->isEnabled());
+        a[QStringLiteral("Einfügen")]->trigger();
+        QCOMPARE(e.LineText(1), QStringLiteral("N2 Z9 G1 Y5"));
+        closeMenu(m);
+        // A right click inside the selection keeps it: copy it, then undo the paste.
+        QTest::mouseDClick(e.viewport(), Qt::LeftButton, {}, e.CharRect({0, 7}).center());
+        QCOMPARE(e.SelectedText(), QStringLiteral("X0"));
+        auto [m2, a2] = menuAt(e.CharRect({0, 7}).center());
+        QVERIFY(m2);
+        QCOMPARE(e.SelectedText(), QStringLiteral("X0"));
+        QVERIFY(a2[QStringLiteral("Rückgängig")]->isEnabled());
+        a2[QStringLiteral("Kopieren")]->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("X0"));
+        a2[QStringLiteral("Rückgängig")]->trigger();
+        QCOMPARE(e.LineText(1), QStringLiteral("N2 G1 Y5"));
+        closeMenu(m2);
+    }
+
+    void dragHeldBelowTheTextScrollsAndSelects() {
+        NcTextEdit e(nullptr);
+        e.resize(420, 200);
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        std::u16string text;
+        for (int i = 1; i <= 300; ++i)
+            text += u"N" + QString::number(i).toStdU16String() + u" G1 X1\n";
+        e.SetText(text);
+        QTest::mousePress(e.viewport(), Qt::LeftButton, {}, e.CharRect({0, 0}).center() - QPoint(2, 0));
+        const QPoint below(20, e.viewport()->height() + 10);
+        QMouseEvent move(QEvent::MouseMove, below, e.viewport()->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e.viewport(), &move);
+        // The mouse stays where it is; the text keeps scrolling and the selection keeps growing.
+        QTRY_VERIFY_WITH_TIMEOUT(e.FirstVisibleLine() >= 10, 20000);
+        QCOMPARE(e.Anchor(), (TextPos{0, 0}));
+        QVERIFY(int(e.Caret().line) >= e.FirstVisibleLine() + e.VisibleLines() - 1);
+        QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, below);
+        const int first = e.FirstVisibleLine();
+        QTest::qWait(300);
+        QCOMPARE(e.FirstVisibleLine(), first); // released: it stops
+        QVERIFY(e.SelectedText().startsWith(QStringLiteral("N1 G1 X1\nN2 G1 X1\n")));
     }
 
     void textViewScrollsAMillionLinesByPageAndWheel() {

@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "app/listing.h"
@@ -233,6 +235,8 @@ TEST_F(FrameTest, ListingPaintsArrowDiscAndBarAtTheirLines) {
     rapid.hasMove = 1;
     rapid.motion = 0;
     rapid.removedVolume = 1.0; // a rapid move in material
+    const NcBlock& noted = s.program.blocks[8];
+    s.program.AddRunNote(noted, NoteKind::Word, "Wort nicht ausgewertet: <b>A90</b>");
     ListingPane* l = w->Listing();
     l->resize(300, 400);
     l->ResetListingScroll();
@@ -254,6 +258,18 @@ TEST_F(FrameTest, ListingPaintsArrowDiscAndBarAtTheirLines) {
     // No marks on a plain line two below.
     const QColor face = l->palette().color(QPalette::Button);
     EXPECT_EQ(pixel(4, top + 2 * lh + m / 2.0), face);
+    // The noted line three below has an amber ground; its note is its tooltip, as plain text.
+    const QColor amber(255, 226, 150);
+    EXPECT_EQ(pixel(l->viewport()->width() - 3, top + 3 * lh + lh / 2.0), amber);
+    EXPECT_NE(pixel(l->viewport()->width() - 3, top + 2 * lh + lh / 2.0), amber);
+    auto tipAt = [&](int y) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(3 * lh, y), l->viewport()->mapToGlobal(QPoint(3 * lh, y)));
+        QApplication::sendEvent(l->viewport(), &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString tip = tipAt(top + 3 * lh + lh / 2);
+    EXPECT_NE(tip.indexOf("&lt;b&gt;A90&lt;/b&gt;"), -1) << tip.toStdString();
+    EXPECT_TRUE(tipAt(top + 2 * lh + lh / 2).isEmpty()); // a line without a note shows none
     // Every preceding block up to the first is listed above the current one.
     for (const ListingLine& line : lines) {
         if (line.block < 5) {

@@ -23,6 +23,11 @@ using kavrion::test::ReadFile;
 
 const std::string kData = KAVRION_TEST_DATA "/run/";
 
+// One triangle, 10 mm across.
+constexpr const char* kTriangle =
+    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 10 5\nendloop\nendfacet\n"
+    "endsolid t\n";
+
 std::string Joined(const CheckRun& r) {
     std::string all;
     for (const std::string& line : r.lines)
@@ -68,7 +73,15 @@ TEST_F(HostileTest, UnusableSetupsAndProgramsExitTwoWithAReason) {
          "e.stl"},
         {"block too large for memory",
          "run " + Setup(slot, "SizeX=100\nSizeY=100", "SizeX=40000\nSizeY=40000\nRes=0.02", "big.ini"),
-         "more memory"},
+         "Arbeitsspeicher"},
+        {"STL model too large for memory",
+         "run " + Setup(slot, stlPart,
+                        "Type=2\nName=" + Write("t.stl", kTriangle) + "\nScale=100000\nRes=0.02", "bs.ini"),
+         "Arbeitsspeicher"},
+        {"automatic block too large for memory",
+         "run " + Setup(Write("far.nc", "T1 M6\nG0 X0 Y0 Z5\nG1 X900000 Y900000 Z-5 F100\n"), "Type=0",
+                        "Type=1", "ba.ini"),
+         "Arbeitsspeicher"},
         {"dump with a missing setup", "dump --setup " + dir + "/missing.ini " + slot, "missing.ini"},
         {"tools with a missing setup", "tools --setup " + dir + "/missing.ini", "missing.ini"},
         {"export to a folder that does not exist",

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "check_support.h"
 
@@ -91,6 +92,35 @@ TEST_F(NotesTest, RunReportsNotesInTextAndJson) {
     for (const std::string& line : Check("run " + plain + " --json").lines)
         emptyNotes = emptyNotes || line.find("], \"notes\": [") != std::string::npos;
     EXPECT_TRUE(emptyNotes);
+}
+
+// A tool that the part's grid cannot hold would pass through the material without a trace: the
+// line that brings it in says so, once however often it runs, and --strict fails.
+TEST_F(NotesTest, ToolTooLargeForTheResolutionIsNamedOnItsLine) {
+    const std::string huge = "[Tool2]\nFluteDiameter=20000\nTipDiameter=20000\nShankDiameter=20000\n"
+                             "TotalLength=60\nFreeLength=50\nFluteLength=20\nCuttingLength=10\n";
+    const std::string program = Write("huge.nc", "N10 T1 M6\nN20 S3000 M3 M8\nN30 G0 X80 Y100 Z15\n"
+                                                 "N40 T2 M6\nN50 G1 X130 F600\nN60 M30\n");
+    const std::string setup =
+        Write("huge.ini", ReadFile(KAVRION_TEST_DATA "/run/mill_machine.ini") + huge +
+                              "\n[Program]\nName=" + program + "\nTool=0\nRelIJK=1\nZero=0\n");
+    const CheckRun json = Check("run " + setup + " --json");
+    ASSERT_LE(json.status, 1);
+    std::vector<std::string> notes;
+    for (const std::string& line : json.lines)
+        if (line.find("\"kind\": ") != std::string::npos) notes.push_back(line);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(Field(notes[0], "line"), "4");
+    EXPECT_EQ(Field(notes[0], "kind"), "\"tool\"");
+    EXPECT_NE(Field(notes[0], "text").find("T2"), std::string::npos);
+    EXPECT_EQ(Check("run " + setup + " --strict").status, 1);
+    // The same tool at a resolution that holds it is no note.
+    std::string machine = ReadFile(KAVRION_TEST_DATA "/run/mill_machine.ini");
+    machine.replace(machine.find("Res=0.5"), 7, "Res=5");
+    const std::string coarse =
+        Write("coarse.ini", machine + huge + "\n[Program]\nName=" + program + "\nTool=0\nRelIJK=1\nZero=0\n");
+    for (const std::string& line : Check("run " + coarse + " --json").lines)
+        EXPECT_EQ(line.find("\"kind\": \"tool\""), std::string::npos) << line;
 }
 
 } // namespace

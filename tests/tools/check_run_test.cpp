@@ -87,6 +87,22 @@ TEST_F(RunTest, SlotVolumeMatchesTheHandCalculation) {
     EXPECT_EQ(BlockValue(r, 30, "pathLength"), -1); // the first move only positions the tool
 }
 
+// A setup names its program and part model relative to its own folder, wherever the checker runs.
+TEST_F(RunTest, RelativeNamesAreFoundBesideTheSetup) {
+    std::ofstream(dir + "/here.nc") << ReadFile(kData + "slot.nc");
+    std::ofstream(dir + "/here.stl")
+        << "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 100 0 0\n"
+           "vertex 0 100 20\nendloop\nendfacet\nendsolid t\n";
+    ASSERT_NE(fs::current_path(), fs::path(dir));
+    const CheckRun r = Check("run " + Setup("mill_machine.ini", "here.nc") + " --json");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_DOUBLE_EQ(BlockValue(r, 50, "pathLength"), 50);
+    std::string machine = ReadFile(kData + "mill_machine.ini");
+    machine.replace(machine.find("Type=0"), 6, "Type=2\nName=here.stl");
+    std::ofstream(dir + "/stl.ini") << machine << "\n[Program]\nName=here.nc\nTool=0\nRelIJK=1\nZero=0\n";
+    EXPECT_LE(Check("run " + dir + "/stl.ini").status, 1);
+}
+
 TEST_F(RunTest, OptimisedFeedsFollowTheFormula) {
     const std::string setup = Setup("mill_machine.ini", kData + "slot.nc");
     const std::string out = dir + "/slot_opt.din";

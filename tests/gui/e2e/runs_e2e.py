@@ -1,7 +1,7 @@
 """Runs that stop, on the real kavrion, driven like a user through the accessibility bus and the keyboard:
 a breakpoint set on a listing line stops the run there ("Haltepunkt erreicht."), Strg+H runs to it;
 a program whose tool dives deeper than its cutting length stops with "Kollision aufgetreten.", once;
-the lathe example runs to the end. Screenshots go to the shots folder; someone looks at them."""
+a line with a note shows the note under the pointer; the lathe example runs to the end. Screenshots go to the shots folder; someone looks at them."""
 
 import os
 import shutil
@@ -119,6 +119,36 @@ check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 10) is not Non
 shot("05-collision-end")
 finish(proc, "collision")
 
+# --- Notes in the listing ------------------------------------------------------------------------------
+# A word the reader does not read: the line stands on an amber ground and the pointer shows the note.
+with open(os.path.join(WORK, "noted.nc"), "w") as f:
+    f.write("%\nN10 T1 M6\nN20 S3000 M3 M8\nN30 G0 X10 Y10 Z5 A90\nN40 G0 Z20\nN50 M30\n")
+with open(os.path.join(WORK, "noted.ini"), "w") as f:
+    f.write("[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nTotalLength=60\nFreeLength=40\n"
+            "FluteLength=20\nCuttingLength=10\n[Part]\nType=0\nRes=0.5\nSizeX=60\nSizeY=40\nSizeZ=20\n"
+            "[Program]\nName=noted.nc\nTool=1\nZero=2\n")  # named beside the setup file
+proc, app = start(os.path.join(WORK, "noted.ini"))
+x, y, w, hgt = h.extents(find(app, "Programmliste"))
+h.click(find(app, "Programmliste"))  # the window becomes the active one, which shows tooltips
+
+
+def note_tip():
+    for a in h.find_all(app, None, [pyatspi.ROLE_LABEL, pyatspi.ROLE_TOOL_TIP], showing=True):
+        if "Wort nicht ausgewertet" in (a.name or ""):
+            return a.name
+    return None
+
+
+tip = None
+for dy in range(2, 120, 4):  # the current line stands in the middle; N30 is three lines below it
+    subprocess.run(["xdotool", "mousemove", str(x + w // 3), str(y + hgt // 2 + dy)], check=False)
+    tip = wait_for(note_tip, 1.2)
+    if tip:
+        break
+check(tip is not None and "A90" in tip, "the noted line shows its note under the pointer (%r)" % tip)
+shot("06-note-tooltip")
+finish(proc, "notes")
+
 # --- The lathe -----------------------------------------------------------------------------------------
 proc, app = start("examples/lathe.ini")
 check(find(app, "Drehzahl (U/min)", h.TEXT) is not None, "the position display is the lathe's")
@@ -126,7 +156,7 @@ press(app, "Ende")
 check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None, "Ende on the lathe")
 check(h.field(app, "N") == "160", "the position display shows the last block N160 (%r)" % h.field(app, "N"))
 time.sleep(1.0)
-shot("06-lathe-end")
+shot("07-lathe-end")
 finish(proc, "lathe")
 
 sys.exit(h.finish_script())

@@ -115,6 +115,30 @@ check(bool(typed), "a line typed into the editor")
 key("ctrl+z ctrl+z", "^Editor$")
 check(bool(edit) and wait_for(lambda: text_of(edit) == original, 10), "two undos restore the program text")
 
+
+# The mouse: a double click selects a word, the middle button pastes it where it clicks (the X primary
+# selection); the right button's menu takes it back.
+def char_left(offset):
+    """A point just inside the left edge of a character: a click there puts the caret before it."""
+    e = edit.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    return str(e[0] + 1), str(e[1] + e[3] // 2)
+
+
+if edit:
+    x, y = char_left(original.index("Kavrion") + 2)
+    subprocess.run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"], check=False)
+    time.sleep(0.5)
+    x, y = char_left(original.index("N10 G90"))
+    subprocess.run(["xdotool", "mousemove", x, y, "click", "2"], check=False)
+    pasted = wait_for(lambda: "KavrionN10 G90" in text_of(edit), 10)
+    check(bool(pasted), "a middle click pastes the word a double click selected")
+    # Qt keeps popup menus out of the accessibility tree's top level: the menu is worked by keyboard.
+    subprocess.run(["xdotool", "click", "3"], check=False)
+    time.sleep(0.8)
+    shot("02b-kontextmenue")
+    subprocess.run(["xdotool", "key", "--delay", "150", "Down", "Return"], check=False)  # "Rückgängig"
+    check(wait_for(lambda: text_of(edit) == original, 10), "Rückgängig in the menu takes the paste back")
+
 # Correct a line, number, apply.
 if edit:
     set_text(edit, original.replace("N50 G1 Z-4 F300", "N50 G1 Z-3 F250"))
