@@ -636,13 +636,18 @@ void BuildStampRows(ToolModel& t) {
         for (int dz = -1; dz <= 1; ++dz) {
             const bool q[4] = {dx > 0 || dz > 0, dx > 0 || dz < 0, dx < 0 || dz > 0, dx < 0 || dz < 0};
             bool closed = rows->flat;
-            for (int a = -(N - 1); closed && a <= N - 1; ++a)
-                for (int b = -(N - 1); closed && b <= N - 1; ++b) {
-                    if (!inside(a, b)) continue;
-                    const bool visited = (a >= 0 && b >= 0 && q[0]) || (a >= 0 && b <= 0 && q[1]) ||
-                                         (a <= 0 && b >= 0 && q[2]) || (a <= 0 && b <= 0 && q[3]);
-                    if (!visited && !inside(a + dx, b + dz)) closed = false;
-                }
+            // In row a the cells passed over are b > 0 unless that side is visited, b < 0 likewise,
+            // and b = 0 when neither is: at most one run. Its shift lies in the run [-e, e] of row
+            // a + dx when both its ends do, so a row costs two look-ups, not a walk (a tool of
+            // thousands of cells a side would otherwise take seconds here).
+            for (int a = -(N - 1); closed && a <= N - 1; ++a) {
+                const int e = rows->extent[size_t(std::abs(a))];
+                if (e < 0) continue;
+                const bool right = (a >= 0 && q[0]) || (a <= 0 && q[2]); // b >= 0 visited
+                const bool left = (a >= 0 && q[1]) || (a <= 0 && q[3]);  // b <= 0 visited
+                const int lo = left ? 1 : -e, hi = right ? -1 : e;
+                if (lo <= hi && (!inside(a + dx, lo + dz) || !inside(a + dx, hi + dz))) closed = false;
+            }
             rows->stepClosed[dx + 1][dz + 1] = closed;
         }
     t.stampRows = std::move(rows);
