@@ -195,8 +195,8 @@ FRAXION_EXPORT int FraxionTerminated(SimInstance* instance);
  * Writes `count` pictures of width x height 8-bit RGB pixels, top row first, one after the other
  * into `rgb` (count * width * height * 3 bytes). Sides 1..8192. Returns 1, or 0 when no off-screen
  * drawing is available (rgb untouched). Works with or without a viewer window. */
-FRAXION_EXPORT int FraxionRenderViews(SimInstance* instance, const int* views, int count, int width, int height,
-                                      unsigned char* rgb);
+FRAXION_EXPORT int FraxionRenderViews(SimInstance* instance, const int* views, int count, int width,
+                                      int height, unsigned char* rgb);
 
 /* ---- Workpiece --------------------------------------------------------------------------- */
 
@@ -252,6 +252,10 @@ FRAXION_EXPORT void FraxionTurnToolOffset(SimInstance* instance, double* offsetX
                                           const ToolShape* shape);
 /* Thread pitch in mm for turning moves. */
 FRAXION_EXPORT void FraxionSetPitch(SimInstance* instance, double pitch);
+/* Lathe: 1 when the turned part's cuts have stopped because they took more work than the library
+ * allows for one part (a resolution far finer than the part and its moves need): moves since then
+ * removed nothing. Clamping or reloading the part starts afresh. 0 otherwise. */
+FRAXION_EXPORT int FraxionTurnCutsStopped(SimInstance* instance);
 
 /* ---- Moves ------------------------------------------------------------------------------- */
 

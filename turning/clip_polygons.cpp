@@ -48,6 +48,9 @@ class Clipper {
   public:
     Clipper(ClipOperation op, ClipTables& tables) : op_(op), tables_(tables), store_(tables.edges.size()) {}
 
+    // Active edges visited, summed over the beams.
+    size_t Visits() const { return visits_; }
+
     PolygonSet Run() {
         const auto& beams = tables_.beams;
         for (size_t i = 0; i < beams.size(); ++i) {
@@ -157,6 +160,7 @@ class Clipper {
         int horiz[2] = {kNoHorizontal, kNoHorizontal};
         double px = -DBL_MAX;
         for (ClipEdge* e = aet_; e; e = e->next) {
+            ++visits_;
             const int exists[2] = {e->bundle[kAbove][kClip] + 2 * e->bundle[kBelow][kClip],
                                    e->bundle[kAbove][kSubject] + 2 * e->bundle[kBelow][kSubject]};
             if (!exists[kClip] && !exists[kSubject]) continue;
@@ -488,6 +492,7 @@ class Clipper {
     size_t nextMinimum_ = 0;
     int cf_ = kNone; // fragment carried along a horizontal stretch, across beams too
     size_t reorderBudget_ = kReorderBudget;
+    size_t visits_ = 0;
     std::vector<Crossing> crossings_;
     std::vector<Crossing> found_; // crossings in the order they were found
     std::vector<int> position_;   // current position of each rank while an order is tried
@@ -523,7 +528,8 @@ void ExcludeDistant(const std::vector<Box>& a, const std::vector<Box>& b, std::v
 } // namespace
 } // namespace clip
 
-PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip) {
+PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip,
+                        double* work) {
     const bool noSubject = subject.contours.empty();
     const bool noClip = clip.contours.empty();
     const bool cutting = operation == ClipOperation::Difference || operation == ClipOperation::Intersection;
@@ -544,8 +550,12 @@ PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, cons
     clip::ClipTables tables;
     const int clipSide = operation == ClipOperation::Difference ? 1 : 0;
     clip::BuildClipTables(subject, useSubject, clip, useClip, clipSide, tables);
+    if (work) *work += 8 * double(tables.edges.size());
     if (tables.minima.empty()) return {};
-    return clip::Clipper(operation, tables).Run();
+    clip::Clipper clipper(operation, tables);
+    PolygonSet result = clipper.Run();
+    if (work) *work += double(clipper.Visits());
+    return result;
 }
 
 } // namespace turning
