@@ -48,8 +48,9 @@ class Clipper {
   public:
     Clipper(ClipOperation op, ClipTables& tables) : op_(op), tables_(tables), store_(tables.edges.size()) {}
 
-    // Active edges visited, summed over the beams.
-    size_t Visits() const { return visits_; }
+    // Active edges visited, summed over the beams, with the edges passed to insert new ones, the
+    // crossings found and the steps spent on putting them in order.
+    size_t Visits() const { return visits_ + (kReorderBudget - reorderBudget_); }
 
     PolygonSet Run() {
         const auto& beams = tables_.beams;
@@ -89,6 +90,7 @@ class Clipper {
         ClipEdge* at = aet_;
         // By xb, then dx; a new edge goes after the edges it ties with.
         while (at && (at->xb < edge->xb || (at->xb == edge->xb && at->dx <= edge->dx))) {
+            ++visits_;
             prev = at;
             at = at->next;
         }
@@ -296,6 +298,7 @@ class Clipper {
                 crossings_.push_back({s.edge, e, s.xb + r * (s.xt - s.xb), r * dy});
                 ++reached;
             }
+            visits_ += reached;
             sorted_.insert(sorted_.end() - static_cast<std::ptrdiff_t>(reached), {e, e->xb, e->xt, e->dx});
         }
         // Found in this order, every crossing is one of neighbours: each edge passes the edges
