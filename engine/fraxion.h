@@ -258,6 +258,10 @@ FRAXION_EXPORT void FraxionTurnToolOffset(SimInstance* instance, double* offsetX
                                           const ToolShape* shape);
 /* Thread pitch in mm for turning moves. */
 FRAXION_EXPORT void FraxionSetPitch(SimInstance* instance, double pitch);
+/* Lathe: 1 when the turned part's cuts have stopped because they took more work than the library
+ * allows for one part (a resolution far finer than the part and its moves need): moves since then
+ * removed nothing. Clamping or reloading the part starts afresh. 0 otherwise. */
+FRAXION_EXPORT int FraxionTurnCutsStopped(SimInstance* instance);
 
 /* ---- Moves ------------------------------------------------------------------------------- */
 

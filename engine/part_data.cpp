@@ -128,6 +128,8 @@ void FraxionReloadPart(SimInstance* instance) {
                 PartGrid& g = *in.part;
                 if (in.Turning) {
                     g.profile = g.savedProfile;
+                    g.turnWorkLeft = kTurnWorkLimit;
+                    g.turnWorkExhausted = false;
                     g.partVolume = g.profile.empty() ? 0 : TurningVolume(g.profile);
                 } else {
                     g.top = g.savedTop;

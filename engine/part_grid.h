@@ -15,6 +15,11 @@ constexpr float kHeightBase = 0.01f;
 // Margin of empty cells on every side of the part, in cells.
 constexpr int kGridMargin = 4;
 
+// Clip work a turned part's cuts may take between a clamp or reload and the next. A unit costs
+// up to 40 ns in an optimised build: at most about 16 s of clipping, which sensible programs and
+// resolutions stay far below (the example shaft takes 1e5), instead of minutes.
+constexpr double kTurnWorkLimit = 4e8;
+
 struct PartGrid {
     double height = 0;     // extent along model Y
     double lengthX = 0;    // extent along model X (lathe: outer diameter)
@@ -41,7 +46,11 @@ struct PartGrid {
     // Turned part (lathe): closed half-section polygons (axial, radial); empty = no material.
     std::vector<ProfilePoint> profile, savedProfile;
     double innerDiameter = 0;
-    double partVolume = 0;   // mm^3
+    double partVolume = 0; // mm^3
+    // Clip work the turned part's cuts may still take (turning::CutProfile counts it); a part
+    // whose cuts ran out of it keeps its profile until it is clamped or reloaded again.
+    double turnWorkLeft = kTurnWorkLimit;
+    bool turnWorkExhausted = false;
     double position[3] = {}; // machine position last given
 
     size_t CellCount() const { return size_t(cellsX) * size_t(cellsZ); }

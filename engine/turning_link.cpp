@@ -68,3 +68,11 @@ void TurningMoveArc(SimInstance& in, const double end[3], const double*, int, do
 }
 
 #endif
+
+extern "C" int FraxionTurnCutsStopped(SimInstance* instance) {
+    return Shield(0, [&]() -> int {
+        if (!instance || !instance->Turning) return 0;
+        LibraryGuard guard(LibraryLock());
+        return instance->part && instance->part->turnWorkExhausted ? 1 : 0;
+    });
+}

@@ -74,8 +74,11 @@ void ClampToolForBlock(Session& s, bool useCurrent) {
     s.tools.clampedTool = wanted;
 }
 
-void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
-                          bool envelopeOnly) {
+namespace {
+
+// One block as library calls.
+void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+                   bool envelopeOnly) {
     Program& p = s.program;
     if (p.current >= p.blocks.size() || !s.instance) return;
     NcBlock& b = p.blocks[p.current];
@@ -158,6 +161,21 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
             b.errorFlags |= arcCollision;
         }
     }
+}
+
+} // namespace
+
+void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+                          bool envelopeOnly) {
+    const bool lathe = s.settings.Turning && !envelopeOnly && s.instance;
+    const bool stoppedBefore = lathe && FraxionTurnCutsStopped(s.instance);
+    SimulateBlock(s, stopOnCollision, skipRapid, envMin, envMax, envelopeOnly);
+    // The library stops a turned part's cuts that would take minutes; say where the removal ends.
+    if (lathe && !stoppedBefore && FraxionTurnCutsStopped(s.instance) &&
+        s.program.current < s.program.blocks.size())
+        s.program.AddNote(s.program.blocks[s.program.current], NoteKind::Approximation,
+                          "Abtrag ab hier nicht mehr gerechnet: die Auflösung ist für Werkstück und Wege zu "
+                          "fein (größere Auflösung wählen)");
 }
 
 } // namespace kavrion

@@ -48,6 +48,10 @@ class Clipper {
   public:
     Clipper(ClipOperation op, ClipTables& tables) : op_(op), tables_(tables), store_(tables.edges.size()) {}
 
+    // Active edges visited, summed over the beams, with the edges passed to insert new ones, the
+    // crossings found and the steps spent on putting them in order.
+    size_t Visits() const { return visits_ + (kReorderBudget - reorderBudget_); }
+
     PolygonSet Run() {
         const auto& beams = tables_.beams;
         for (size_t i = 0; i < beams.size(); ++i) {
@@ -86,6 +90,7 @@ class Clipper {
         ClipEdge* at = aet_;
         // By xb, then dx; a new edge goes after the edges it ties with.
         while (at && (at->xb < edge->xb || (at->xb == edge->xb && at->dx <= edge->dx))) {
+            ++visits_;
             prev = at;
             at = at->next;
         }
@@ -157,6 +162,7 @@ class Clipper {
         int horiz[2] = {kNoHorizontal, kNoHorizontal};
         double px = -DBL_MAX;
         for (ClipEdge* e = aet_; e; e = e->next) {
+            ++visits_;
             const int exists[2] = {e->bundle[kAbove][kClip] + 2 * e->bundle[kBelow][kClip],
                                    e->bundle[kAbove][kSubject] + 2 * e->bundle[kBelow][kSubject]};
             if (!exists[kClip] && !exists[kSubject]) continue;
@@ -292,6 +298,7 @@ class Clipper {
                 crossings_.push_back({s.edge, e, s.xb + r * (s.xt - s.xb), r * dy});
                 ++reached;
             }
+            visits_ += reached;
             sorted_.insert(sorted_.end() - static_cast<std::ptrdiff_t>(reached), {e, e->xb, e->xt, e->dx});
         }
         // Found in this order, every crossing is one of neighbours: each edge passes the edges
@@ -488,6 +495,7 @@ class Clipper {
     size_t nextMinimum_ = 0;
     int cf_ = kNone; // fragment carried along a horizontal stretch, across beams too
     size_t reorderBudget_ = kReorderBudget;
+    size_t visits_ = 0;
     std::vector<Crossing> crossings_;
     std::vector<Crossing> found_; // crossings in the order they were found
     std::vector<int> position_;   // current position of each rank while an order is tried
@@ -523,7 +531,8 @@ void ExcludeDistant(const std::vector<Box>& a, const std::vector<Box>& b, std::v
 } // namespace
 } // namespace clip
 
-PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip) {
+PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip,
+                        double* work) {
     const bool noSubject = subject.contours.empty();
     const bool noClip = clip.contours.empty();
     const bool cutting = operation == ClipOperation::Difference || operation == ClipOperation::Intersection;
@@ -544,8 +553,12 @@ PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, cons
     clip::ClipTables tables;
     const int clipSide = operation == ClipOperation::Difference ? 1 : 0;
     clip::BuildClipTables(subject, useSubject, clip, useClip, clipSide, tables);
+    if (work) *work += 8 * double(tables.edges.size());
     if (tables.minima.empty()) return {};
-    return clip::Clipper(operation, tables).Run();
+    clip::Clipper clipper(operation, tables);
+    PolygonSet result = clipper.Run();
+    if (work) *work += double(clipper.Visits());
+    return result;
 }
 
 } // namespace turning

@@ -34,6 +34,9 @@ enum class ClipOperation : int {
 // Returns a new set with the result of `subject op clip`. Has no state between calls and never
 // fails: a contour lying at one height contributes nothing, a contour holding a non-finite
 // coordinate is left out, result fragments of two vertices or fewer are dropped.
-PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip);
+// With `work`, adds what the call cost: eight units for every edge it set up and one for every
+// edge on every beam it scanned (a count, the same on every machine).
+PolygonSet ClipPolygons(ClipOperation operation, const PolygonSet& subject, const PolygonSet& clip,
+                        double* work = nullptr);
 
 } // namespace turning

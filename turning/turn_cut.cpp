@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace turning {
 namespace {
@@ -12,6 +13,11 @@ namespace {
 // Relative slack of the volume checks: the clipper's arithmetic and SimplifyProfile's 0.01 mm
 // move a volume by far less than this.
 constexpr double kVolumeSlack = 1e-6;
+// Profiles of this many points or more have their clip work estimated first.
+constexpr std::size_t kEstimateFrom = 256;
+// A clip whose axial scan needs more work than this (about 2 ms) and many times its vertices
+// is tried across the radius.
+constexpr double kRadialScanWork = 50000;
 // Result contours below this share of the profile's area are slivers, not pieces of material.
 constexpr double kSliverArea = 1e-12;
 
@@ -36,14 +42,44 @@ double FlaggedArea(const PolygonSet& set) {
 
 // The clipper scans along its y axis. A turned profile is close to a function of the axial
 // position, so with the axis as y each beam meets only a few edges: the clipper sees (r, x).
-PolygonSet AsSet(const Profile& p) {
+// A profile combed into fins along the axis (a tool whose holder points along it, stamped
+// across the part) meets hundreds of edges on every beam; it is scanned along the radius.
+PolygonSet AsSet(const Profile& p, bool alongRadius) {
     PolygonSet set;
     set.contours.emplace_back();
     auto& v = set.contours.back().vertices;
     v.reserve(p.size());
     for (const ProfilePoint& q : p)
-        v.push_back({q.y, q.x});
+        v.push_back(alongRadius ? Vertex{q.x, q.y} : Vertex{q.y, q.x});
     return set;
+}
+
+ProfilePoint FromVertex(const Vertex& v, bool alongRadius) {
+    return alongRadius ? ProfilePoint{v.x, v.y} : ProfilePoint{v.y, v.x};
+}
+
+// The clipper's work scanned along the axis (or the radius), estimated in one pass: its beams
+// (about the vertices) times the edges each meets, counted on eight lines across the profile,
+// and eight units a vertex for setting it up.
+double ScanEstimate(const Profile& profile, const Profile& polygon, bool alongRadius) {
+    auto scan = [alongRadius](const ProfilePoint& p) { return alongRadius ? p.y : p.x; };
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const ProfilePoint& p : profile)
+        lo = std::min(lo, scan(p)), hi = std::max(hi, scan(p));
+    constexpr int kLines = 8;
+    double line[kLines];
+    for (int i = 0; i < kLines; ++i)
+        line[i] = lo + (hi - lo) * (i + 0.5) / kLines;
+    std::size_t crossings = 0;
+    for (const Profile* ring : {&profile, &polygon}) {
+        for (std::size_t i = 0, n = ring->size(); i < n; ++i) {
+            const double u = scan((*ring)[i]), v = scan((*ring)[(i + 1) % n]);
+            const double from = std::min(u, v), to = std::max(u, v);
+            for (double y : line)
+                crossings += from <= y && y < to;
+        }
+    }
+    return double(profile.size() + polygon.size()) * (8 + double(crossings) / kLines);
 }
 
 bool AllFinite(const PolygonSet& set) {
@@ -56,7 +92,7 @@ bool AllFinite(const PolygonSet& set) {
 // The piece at the chuck holds the smallest axial position (the clipper's y); pieces cut loose
 // from it fall away. Holes and slivers of no area, left where edges nearly coincide, are no
 // piece: the larger of two pieces that reach equally far wins. -1 when no piece is left.
-int ChuckPiece(const PolygonSet& rest, double areaFloor) {
+int ChuckPiece(const PolygonSet& rest, double areaFloor, bool alongRadius) {
     int keep = -1;
     double keepX = HUGE_VAL, keepArea = 0;
     for (std::size_t i = 0; i < rest.contours.size(); ++i) {
@@ -65,7 +101,7 @@ int ChuckPiece(const PolygonSet& rest, double areaFloor) {
         if (!(a > areaFloor)) continue;
         double x = HUGE_VAL;
         for (const Vertex& v : rest.contours[i].vertices)
-            x = std::min(x, v.y);
+            x = std::min(x, alongRadius ? v.x : v.y);
         if (x < keepX || (x == keepX && a > keepArea)) keep = static_cast<int>(i), keepX = x, keepArea = a;
     }
     return keep;
@@ -115,18 +151,44 @@ void AdvanceSweep(SweptPolygon& polygon, double dx, double dz) {
     }
 }
 
-double CutProfile(Profile& profile, double& partVolume, const Profile& polygon) {
+double CutProfile(Profile& profile, double& partVolume, const Profile& polygon, ClipAllowance* allowance) {
     if (profile.empty() || polygon.size() < 3) return 0;
-    const PolygonSet subject = AsSet(profile);
-    const PolygonSet tool = AsSet(polygon);
-    const PolygonSet rest = ClipPolygons(ClipOperation::Difference, subject, tool);
+    if (allowance && allowance->exhausted) return 0;
+    // Large profiles only: beams across the radius where the axial scan is many times the work.
+    // A profile close to a function of the axial position keeps the axial scan and its exact result.
+    bool alongRadius = false;
+    double estimate = 0;
+    if (profile.size() >= kEstimateFrom) {
+        estimate = ScanEstimate(profile, polygon, false);
+        if (estimate > kRadialScanWork && estimate > 64 * double(profile.size() + polygon.size())) {
+            const double radial = ScanEstimate(profile, polygon, true);
+            if (radial * 8 < estimate) estimate = radial, alongRadius = true;
+        }
+    }
+    double work = 0;
+    // The work of the clips is taken off afterwards; one that is clearly too large is not started.
+    auto charge = [&] {
+        if (!allowance) return;
+        allowance->left -= work;
+        work = 0;
+        if (allowance->left < 0) allowance->exhausted = true;
+    };
+    if (allowance && estimate > allowance->left) {
+        allowance->exhausted = true;
+        return 0;
+    }
+    const PolygonSet subject = AsSet(profile, alongRadius);
+    const PolygonSet tool = AsSet(polygon, alongRadius);
+    const PolygonSet rest = ClipPolygons(ClipOperation::Difference, subject, tool, &work);
+    charge();
     if (!AllFinite(rest)) return 0;
     const double before = RevolvedVolume(profile);
     const double area = Area(subject.contours[0].vertices);
-    const int keep = ChuckPiece(rest, kSliverArea * area);
+    const int keep = ChuckPiece(rest, kSliverArea * area, alongRadius);
     if (keep < 0) {
         // Nothing left is only believed when the tool really covers the profile.
-        const double covered = FlaggedArea(ClipPolygons(ClipOperation::Intersection, subject, tool));
+        const double covered = FlaggedArea(ClipPolygons(ClipOperation::Intersection, subject, tool, &work));
+        charge();
         if (std::fabs(area - covered) > kVolumeSlack * std::max(area, 1.0)) return 0;
         profile.clear();
         const double removed = partVolume;
@@ -136,7 +198,7 @@ double CutProfile(Profile& profile, double& partVolume, const Profile& polygon) 
     Profile next;
     next.reserve(rest.contours[keep].vertices.size());
     for (const Vertex& v : rest.contours[keep].vertices)
-        next.push_back({v.y, v.x});
+        next.push_back(FromVertex(v, alongRadius));
     SimplifyProfile(next);
     const double after = next.size() >= 3 ? RevolvedVolume(next) : 0;
     if (after > before + kVolumeSlack * std::max(before, 1.0)) return 0; // a cut never adds material

@@ -151,7 +151,11 @@ void SubtractToolArea(SimInstance& in, const Profile& polygon, double x, double 
     if ((mayCut || !in.skipAir) && !rep.envelopeOnly && in.part && !in.part->profile.empty() &&
         !ToolPolygon(in).empty()) {
         ++in.moveSteps;
-        rawVolume += CutProfile(in.part->profile, in.part->partVolume, polygon);
+        PartGrid& g = *in.part;
+        ClipAllowance allowance{g.turnWorkLeft, g.turnWorkExhausted};
+        rawVolume += CutProfile(g.profile, g.partVolume, polygon, &allowance);
+        g.turnWorkLeft = allowance.left;
+        g.turnWorkExhausted = allowance.exhausted;
     }
     in.toolPos[0] = x, in.toolPos[1] = 0, in.toolPos[2] = z;
     if (!rep.envMin && !rep.envMax) return;

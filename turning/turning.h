@@ -85,7 +85,17 @@ void AdvanceSweep(SweptPolygon& polygon, double dx, double dz);
 // area fall away. A clip result that cannot be right (more material than before, non-finite
 // points, or nothing left although the polygon does not cover the profile) leaves the profile as
 // it was and removes nothing.
-double CutProfile(Profile& profile, double& partVolume, const Profile& polygon);
+//
+//
+// With an allowance, the work of the clips (ClipPolygons counts it) is taken from `left`; once
+// it is spent, or when a large profile's clip is estimated to need more than is left, the
+// allowance is exhausted and every cut with it removes nothing.
+struct ClipAllowance {
+    double left = 0;
+    bool exhausted = false;
+};
+double CutProfile(Profile& profile, double& partVolume, const Profile& polygon,
+                  ClipAllowance* allowance = nullptr);
 
 // Clamp of a turned part: size = (D, d, L), only position[2] (machine Z) is used. The caller holds
 // LibraryLock, has freed the old part and re-bases toolPos afterwards.

@@ -88,3 +88,39 @@ TEST_F(LatheTest, TurningOverTwiceRestoresTheProfileAndMeshIsBuilt) {
     EXPECT_GT(count, 0);
     FraxionDisposeMem(tris);
 }
+
+TEST_F(LatheTest, CutsStopWhenThePartsClipWorkRunsOutUntilReload) {
+    ASSERT_TRUE(in->part);
+    EXPECT_EQ(FraxionTurnCutsStopped(in), 0);
+    ToolShape corner{};
+    corner.turn.AngleL2 = 90, corner.turn.LengthL2 = 5;
+    corner.turn.LengthR2 = 5;
+    FraxionClampTool(in, &corner, 1);
+    FraxionSavePart(in);
+    const double start[3] = {30, 0, 105}, end[3] = {30, 0, 70};
+    double len = 0, vol = 0, sec = 0;
+    int col = 0;
+    // Room for some 70 clips of this small profile: the 35 mm move at 0.2 takes 175 steps.
+    in->part->turnWorkLeft = 10000;
+    FraxionMoveSkip(in, start);
+    FraxionMoveLin(in, end, 200, nullptr, nullptr, 0, &len, &vol, &sec, &col, 1, 0);
+    EXPECT_EQ(FraxionTurnCutsStopped(in), 1);
+    EXPECT_GT(vol, 0); // the steps before the limit cut
+    const std::vector<ProfilePoint> stopped = in->part->profile;
+    const double stoppedVolume = in->part->partVolume;
+    EXPECT_GT(stoppedVolume, kPi * 15 * 15 * 30 + kPi * 20 * 20 * 70 + 1); // not all of the shoulder
+    // Later moves remove nothing, also where there is material.
+    const double deep[3] = {10, 0, 105}, deepEnd[3] = {10, 0, 50};
+    FraxionMoveSkip(in, deep);
+    FraxionMoveLin(in, deepEnd, 200, nullptr, nullptr, 0, &len, &vol, &sec, &col, 1, 0);
+    EXPECT_EQ(vol, 0);
+    ASSERT_EQ(in->part->profile.size(), stopped.size());
+    EXPECT_EQ(in->part->partVolume, stoppedVolume);
+    // Reloading starts afresh with the full allowance: the same move cuts the whole shoulder.
+    FraxionReloadPart(in);
+    EXPECT_EQ(FraxionTurnCutsStopped(in), 0);
+    FraxionMoveSkip(in, start);
+    FraxionMoveLin(in, end, 200, nullptr, nullptr, 0, &len, &vol, &sec, &col, 1, 0);
+    EXPECT_EQ(FraxionTurnCutsStopped(in), 0);
+    EXPECT_NEAR(in->part->partVolume, kPi * 15 * 15 * 30 + kPi * 20 * 20 * 70, 1e-3);
+}

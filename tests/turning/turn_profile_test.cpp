@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,6 +153,94 @@ TEST(CutProfile, RemovesWhatTheToolCoversAndDropsLoosePieces) {
     EXPECT_EQ(turning::CutProfile(p, volume, {}), 0);
     EXPECT_EQ(turning::CutProfile(p, volume, {{10, 10}, {20, 20}, {30, 30}}), 0);
     EXPECT_EQ(p.size(), 4u);
+}
+
+// Fins along the axis from a base at the chuck (x 0..1): fin k covers radius 2k..2k+1 and ends at
+// x = length - 0.01 k, so every axial position of the fins is a distinct beam that meets every fin.
+Profile Comb(int fins, double length) {
+    Profile p = {{0, 0}};
+    for (int k = 0; k < fins; ++k) {
+        const double end = length - 0.01 * k;
+        p.insert(p.end(), {{end, 2.0 * k}, {end, 2.0 * k + 1}, {1, 2.0 * k + 1}, {1, 2.0 * k + 2}});
+    }
+    p.push_back({0, 2.0 * fins});
+    return p;
+}
+
+bool Same(const Profile& a, const Profile& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ProfilePoint& u, const ProfilePoint& v) { return u.x == v.x && u.y == v.y; });
+}
+
+double MaxAxial(const Profile& p) {
+    double x = -HUGE_VAL;
+    for (const auto& q : p)
+        x = std::max(x, q.x);
+    return x;
+}
+
+TEST(CutProfile, CombAlongTheAxisIsClippedAtTheCostOfItsVertices) {
+    // Scanned along the axis, each of the 300 fin tips is a beam that meets all 600 fin edges:
+    // 180,000 visits for one cut. Across the radius the cut costs about its vertices.
+    const int fins = 300;
+    const Profile comb = Comb(fins, 50);
+    const double allowed = 40.0 * double(comb.size() + 4);
+    // An allowance far below the estimate: the clip is not started.
+    Profile q = comb;
+    double qVolume = turning::RevolvedVolume(q);
+    turning::ClipAllowance small{1000};
+    EXPECT_EQ(turning::CutProfile(q, qVolume, {{30, -1}, {60, -1}, {60, 1}, {30, 1}}, &small), 0);
+    EXPECT_TRUE(small.exhausted);
+    EXPECT_TRUE(Same(q, comb));
+    // The tips beyond x 30 are cut off: every fin keeps 29 mm.
+    Profile p = comb;
+    double volume = turning::RevolvedVolume(p);
+    turning::ClipAllowance allowance{allowed};
+    const double top = 2.0 * fins + 1;
+    double removed = turning::CutProfile(p, volume, {{30, -1}, {60, -1}, {60, top}, {30, top}}, &allowance);
+    EXPECT_FALSE(allowance.exhausted);
+    EXPECT_GT(allowance.left, 0);
+    Profile cut = {{0, 0}};
+    for (int k = 0; k < fins; ++k)
+        cut.insert(cut.end(), {{30, 2.0 * k}, {30, 2.0 * k + 1}, {1, 2.0 * k + 1}, {1, 2.0 * k + 2}});
+    cut.push_back({0, 2.0 * fins});
+    EXPECT_VOLUME(volume, turning::RevolvedVolume(cut));
+    EXPECT_VOLUME(removed, turning::RevolvedVolume(comb) - turning::RevolvedVolume(cut));
+    EXPECT_NEAR(volume, turning::RevolvedVolume(p), 1e-9 * volume);
+    EXPECT_EQ(MaxAxial(p), 30);
+    // Parting every fin from the base: the fins fall away, the base with its stubs stays.
+    allowance = {allowed};
+    removed = turning::CutProfile(p, volume, {{1.5, -1}, {2, -1}, {2, top}, {1.5, top}}, &allowance);
+    EXPECT_FALSE(allowance.exhausted);
+    EXPECT_EQ(MaxAxial(p), 1.5);
+    Profile stubs = {{0, 0}};
+    for (int k = 0; k < fins; ++k)
+        stubs.insert(stubs.end(), {{1.5, 2.0 * k}, {1.5, 2.0 * k + 1}, {1, 2.0 * k + 1}, {1, 2.0 * k + 2}});
+    stubs.push_back({0, 2.0 * fins});
+    EXPECT_VOLUME(volume, turning::RevolvedVolume(stubs));
+}
+
+TEST(CutProfile, CutsStopOnceTheAllowanceIsSpent) {
+    const Profile bar = {{0, 0}, {0, 20}, {100, 20}, {100, 0}};
+    const Profile groove = {{40, 15}, {50, 15}, {50, 100}, {40, 100}};
+    const Profile parting = {{60, -1}, {63, -1}, {63, 100}, {60, 100}};
+    Profile p = bar;
+    double volume = turning::RevolvedVolume(p);
+    // Four edges that are not level set up: more than 16 units. The cut is made, the allowance
+    // is spent.
+    turning::ClipAllowance allowance{16};
+    EXPECT_VOLUME(turning::CutProfile(p, volume, groove, &allowance), kPi * 10 * (400 - 225));
+    EXPECT_TRUE(allowance.exhausted);
+    const Profile grooved = p;
+    // Spent is spent: later cuts remove nothing, however much is added.
+    allowance.left = 1e9;
+    EXPECT_EQ(turning::CutProfile(p, volume, parting, &allowance), 0);
+    EXPECT_TRUE(Same(p, grooved));
+    // Enough left: the cut is made and its work taken off.
+    allowance = {1e6};
+    EXPECT_VOLUME(turning::CutProfile(p, volume, parting, &allowance), kPi * 400 * 40);
+    EXPECT_FALSE(allowance.exhausted);
+    EXPECT_LT(allowance.left, 1e6 - 32);
 }
 
 } // namespace
