@@ -173,9 +173,10 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
     // The library stops a turned part's cuts that would take minutes; say where the removal ends.
     if (lathe && !stoppedBefore && FraxionTurnCutsStopped(s.instance) &&
         s.program.current < s.program.blocks.size())
-        s.program.AddNote(s.program.blocks[s.program.current], NoteKind::Approximation,
-                          "Abtrag ab hier nicht mehr gerechnet: die Auflösung ist für Werkstück und Wege zu "
-                          "fein (größere Auflösung wählen)");
+        s.program.AddRunNote(
+            s.program.blocks[s.program.current], NoteKind::Approximation,
+            "Abtrag ab hier nicht mehr gerechnet: die Auflösung ist für Werkstück und Wege zu "
+            "fein (größere Auflösung wählen)");
 }
 
 } // namespace kavrion

@@ -50,7 +50,7 @@ std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
 
 void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
     for (const ProgramNote& n : NotesOn(b.index))
-        if (n.kind == kind) return;
+        if (n.kind == kind && n.text == text) return;
     if (notes.size() >= kMaxNotes) {
         ++notesDropped;
         return;

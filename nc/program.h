@@ -165,7 +165,7 @@ class Program {
     static constexpr std::size_t kMaxNotes = 100000;
 
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);
-    // A note found while running: kept in line order, once per block and kind however often it runs.
+    // A note found while running: kept in line order, once per line however often it runs.
     void AddRunNote(const NcBlock& b, NoteKind kind, std::string text);
     // The notes on one block; the notes are kept in line order.
     std::span<const ProgramNote> NotesOn(std::int32_t block) const;
