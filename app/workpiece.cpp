@@ -208,16 +208,10 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
                 ReleasePart(s);
                 status = PartStatus::Unreadable;
             }
-        } else if (w.Type == WorkpieceBlock && !s.settings.Turning && !BlockGridFits(w)) {
-            ReleasePart(s);
-            status = PartStatus::TooLarge;
         } else {
             status = ClampWorkpiece(s) ? PartStatus::Clamped : PartStatus::TooLarge;
         }
-        if (status == PartStatus::TooLarge) {
-            ReleasePart(s);
-            TellPartTooLarge(s);
-        }
+        if (status == PartStatus::TooLarge) TellPartTooLarge(s);
     }
     SendProgramZero(s);
     return status;
@@ -339,10 +333,7 @@ bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
         Hold(s, std::move(*pending));
         pending.reset();
     }
-    if (!ClampWorkpiece(s)) {
-        ReleasePart(s);
-        TellPartTooLarge(s);
-    }
+    if (!ClampWorkpiece(s)) TellPartTooLarge(s);
     if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s, true);
     RestartProgram(s);
     return true;

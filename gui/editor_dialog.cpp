@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "gui/find_replace_dialog.h"
 #include "gui/numbering_dialog.h"
+#include "gui/text.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
 
@@ -17,9 +18,6 @@ namespace kavrion::gui {
 
 namespace {
 
-QString Str(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 std::string Utf8(const QString& s) {
     return s.toUtf8().toStdString();
 }
@@ -54,7 +52,7 @@ constexpr EditorCommand kEditCommands[] = {
 } // namespace
 
 EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s), resets_(s.editor.resets) {
-    setWindowTitle(Str(LoadString(IDS_EDITOR)));
+    setWindowTitle(TableText(IDS_EDITOR));
     setObjectName(QStringLiteral("EditorDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 560);
@@ -75,8 +73,7 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
                 a->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
                 connect(a, &QAction::triggered, edit_, &NcTextEdit::Redo);
             } else {
-                const std::string_view full = FindCommand(c.id)->menuText;
-                a = m->addAction(Str(full.substr(0, full.find('\t'))));
+                a = m->addAction(MenuText(FindCommand(c.id)->menuText));
                 a->setData(c.id);
                 a->setObjectName(QStringLiteral("cmd%1").arg(c.id));
                 if (c.extraKey) a->setShortcut(QKeySequence(QString::fromLatin1(c.extraKey)));

@@ -1,5 +1,6 @@
 #include "gui/editor_view.h"
 
+#include "gui/text.h"
 #include "resources/commands.h"
 
 #include <QAccessible>
@@ -646,10 +647,7 @@ void NcTextEdit::contextMenuEvent(QContextMenuEvent* e) {
         a->setShortcut(QKeySequence(keys));
         a->setEnabled(enabled);
     };
-    auto text = [](int id) {
-        const std::string_view full = FindCommand(id)->menuText;
-        return QString::fromUtf8(full.substr(0, full.find('\t')));
-    };
+    auto text = [](int id) { return MenuText(FindCommand(id)->menuText); };
     add(text(CMD_EDITOR_UNDO), QStringLiteral("Ctrl+Z"), buf_.CanUndo(), &NcTextEdit::Undo);
     add(QStringLiteral("&Wiederherstellen"), QStringLiteral("Ctrl+Y"), buf_.CanRedo(), &NcTextEdit::Redo);
     menu->addSeparator();

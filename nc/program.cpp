@@ -49,15 +49,15 @@ std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
 }
 
 void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
-    for (const ProgramNote& n : NotesOn(b.index))
+    const std::span<const ProgramNote> on = NotesOn(b.index);
+    for (const ProgramNote& n : on)
         if (n.kind == kind && n.text == text) return;
     if (notes.size() >= kMaxNotes) {
         ++notesDropped;
         return;
     }
-    const auto at =
-        std::upper_bound(notes.begin(), notes.end(), b.index,
-                         [](std::int32_t block, const ProgramNote& n) { return block < n.block; });
+    // After the line's other notes, so the list stays in line order.
+    const auto at = notes.begin() + ((on.data() - notes.data()) + std::ptrdiff_t(on.size()));
     notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
 }
 

@@ -69,24 +69,8 @@ def enabled(acc):
     return acc.getState().contains(pyatspi.STATE_SENSITIVE)
 
 
-def find_all(root, name=None, roles=None, limit=40000, showing=False):
-    """Every descendant of root (root included) with this name (None: any) and role, breadth first."""
-    out, todo, seen = [], [root], 0
-    while todo and seen < limit:
-        acc = todo.pop(0)
-        seen += 1
-        try:
-            if ((name is None or acc.name == name) and (roles is None or acc.getRole() in roles)
-                    and (not showing or is_showing(acc))):
-                out.append(acc)
-            todo.extend(c for c in acc if c is not None)
-        except Exception:
-            continue
-    return out
-
-
-def find(root, name=None, roles=None, limit=40000, showing=False):
-    """The first such descendant, breadth first, or None."""
+def _matches(root, name, roles, limit, showing):
+    """Descendants of root (root included) with this name (None: any) and role, breadth first."""
     todo, seen = [root], 0
     while todo and seen < limit:
         acc = todo.pop(0)
@@ -94,11 +78,20 @@ def find(root, name=None, roles=None, limit=40000, showing=False):
         try:
             if ((name is None or acc.name == name) and (roles is None or acc.getRole() in roles)
                     and (not showing or is_showing(acc))):
-                return acc
+                yield acc
             todo.extend(c for c in acc if c is not None)
         except Exception:
             continue
-    return None
+
+
+def find_all(root, name=None, roles=None, limit=40000, showing=False):
+    """Every descendant of root (root included) with this name (None: any) and role, breadth first."""
+    return list(_matches(root, name, roles, limit, showing))
+
+
+def find(root, name=None, roles=None, limit=40000, showing=False):
+    """The first such descendant, breadth first, or None."""
+    return next(_matches(root, name, roles, limit, showing), None)
 
 
 def find_app(name="kavrion"):
