@@ -421,6 +421,8 @@ void Chart(std::string& o, Session& s) {
     o += "</svg>\n";
 }
 
+} // namespace
+
 const char* NoteKindText(NoteKind k) {
     switch (k) {
     case NoteKind::Code:
@@ -440,6 +442,8 @@ const char* NoteKindText(NoteKind k) {
     }
     return "";
 }
+
+namespace {
 
 void Notes(std::string& o, const Program& p) {
     if (p.notes.empty() && p.notesDropped == 0) return;

@@ -10,9 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "nc/program.h"
+
 namespace kavrion {
 
 struct Session;
+
+// A note kind as the report and the CI outputs name it.
+const char* NoteKindText(NoteKind k);
 
 // One picture of the report: its caption and the PNG file's bytes.
 struct ReportPicture {

@@ -1,5 +1,6 @@
 #include "tools/run_cmd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +23,11 @@
 #include "platform/profile.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
+#include "tools/ci_formats.h"
 #include "tools/dump.h"
 #include "tools/json.h"
 #include "tools/report.h"
+#include "tools/several_runs.h"
 #include "tools/snapshot.h"
 #include "tools/text.h"
 
@@ -33,7 +36,10 @@ namespace kavrion {
 namespace {
 
 struct Options {
-    std::string input; // setup file or project
+    std::vector<std::string> inputs; // setup files or projects, as named
+    std::string input;               // the one being checked
+    int jobs = 1;                    // -j: checks at once when there are several inputs
+    std::string junit, sarif;        // --junit FILE, --sarif FILE
     bool json = false;
     bool strict = false; // notes on the program fail the check
     std::vector<std::pair<std::string, std::string>> sets;
@@ -48,16 +54,22 @@ struct Options {
     int width = 800, height = 600;
 };
 
+// More checks at once than this would only queue for the same processors.
+constexpr int kMaxJobs = 256;
+
 int Usage(bool run) {
     if (run)
-        std::fprintf(stderr, "usage: kavrion-check run SETUP [--json] [--strict] [--set NAME=VALUE]... "
-                             "[--optimise OUT --target T "
-                             "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
-                             "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]] "
-                             "[--report FILE.html]\n");
+        std::fprintf(stderr,
+                     "usage: kavrion-check run SETUP... [-j N] [--json] [--strict] [--set NAME=VALUE]... "
+                     "[--junit FILE] [--sarif FILE] [--optimise OUT --target T "
+                     "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
+                     "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]] "
+                     "[--report FILE.html]\n"
+                     "(with several setups: no --optimise, --export-stl, --save-project, --snapshot, "
+                     "--report)\n");
     else
-        std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim [--json] [--export-stl FILE [--text]] "
-                             "[--save-project FILE]\n");
+        std::fprintf(stderr, "usage: kavrion-check open PROJECT.sim... [-j N] [--json] [--junit FILE] "
+                             "[--sarif FILE] [--export-stl FILE [--text]] [--save-project FILE]\n");
     return 2;
 }
 
@@ -151,13 +163,26 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
             if (!ParseNumber(argv[++i], o.minFeed)) return false;
         } else if (run && a == "--max-feed" && hasValue) {
             if (!ParseNumber(argv[++i], o.maxFeed)) return false;
-        } else if (!a.empty() && a[0] != '-' && o.input.empty()) {
-            o.input = a;
+        } else if (a == "--junit" && hasValue) {
+            o.junit = argv[++i];
+        } else if (a == "--sarif" && hasValue) {
+            o.sarif = argv[++i];
+        } else if (a == "--jobs" || a.substr(0, 2) == "-j") {
+            const char* n = a.size() > 2 && a[1] == 'j' ? argv[i] + 2 : hasValue ? argv[++i] : "";
+            std::optional<double> v;
+            if (!ParseNumber(n, v) || *v < 1 || *v > kMaxJobs || *v != static_cast<int>(*v)) return false;
+            o.jobs = static_cast<int>(*v);
+        } else if (!a.empty() && a[0] != '-') {
+            o.inputs.emplace_back(a);
         } else {
             return false;
         }
     }
-    if (o.input.empty()) return false;
+    if (o.inputs.empty()) return false;
+    // Outputs named once cannot take the results of several inputs.
+    if (o.inputs.size() > 1 && (!o.optimiseOut.empty() || !o.stl.empty() || !o.project.empty() ||
+                                !o.snapshot.empty() || !o.report.empty()))
+        return false;
     if (!o.optimiseOut.empty() && !(o.target && o.overshoot && o.minFeed && o.maxFeed)) return false;
     return true;
 }
@@ -287,7 +312,8 @@ bool ExportStl(Session& s, const std::string& path, bool text) {
 }
 
 // The outputs both commands share; the exit status from the error list.
-int Finish(Session& s, const Options& o) {
+int Finish(Session& s, const Options& o, CheckOutcome& outcome) {
+    DescribeCheck(s, o.strict, outcome);
     const std::string report = o.json ? JsonReport(s) : TextReport(s);
     std::fwrite(report.data(), 1, report.size(), stdout);
     bool ok = true;
@@ -320,11 +346,8 @@ struct CheckSession {
     }
 };
 
-} // namespace
-
-int RunRun(int argc, char** argv) {
-    Options o;
-    if (!ParseOptions(argc, argv, true, o)) return Usage(true);
+// kavrion-check run for o.input.
+int CheckSetup(const Options& o, CheckOutcome& outcome) {
     // The snapshot's window exists before the instance, so that the instance's viewer lives in it.
     SnapshotWindow window;
     if (!o.snapshot.empty()) {
@@ -382,7 +405,7 @@ int RunRun(int argc, char** argv) {
     RefreshErrorList(s);
     RefreshInformation(s);
     RefreshTimes(s);
-    const int status = Finish(s, o);
+    const int status = Finish(s, o, outcome);
     if (!o.snapshot.empty()) {
         std::string message;
         if (TakeSnapshot(window, s.instance, nullptr, o.view, o.snapshot, message) != 0) {
@@ -400,16 +423,65 @@ int RunRun(int argc, char** argv) {
     return status;
 }
 
-int RunOpen(int argc, char** argv) {
-    Options o;
-    if (!ParseOptions(argc, argv, false, o)) return Usage(false);
+// kavrion-check open for o.input.
+int CheckProject(const Options& o, CheckOutcome& outcome) {
     CheckSession cs;
     Session& s = *cs.session;
     if (!LoadProject(s, o.input)) return 2; // LoadProject has shown message 185
     RefreshErrorList(s);
     RefreshInformation(s);
     RefreshTimes(s);
-    return Finish(s, o);
+    return Finish(s, o, outcome);
+}
+
+// --junit and --sarif from the outcomes of every input; false (with a message) when one cannot be
+// written.
+bool WriteCiOutputs(const Options& o, const std::vector<CheckOutcome>& outcomes) {
+    bool ok = true;
+    if (!o.junit.empty() && !WriteJUnit(o.junit, outcomes)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_SAVE_FAILED, {o.junit}).c_str());
+        ok = false;
+    }
+    if (!o.sarif.empty() && !WriteSarif(o.sarif, outcomes)) {
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_SAVE_FAILED, {o.sarif}).c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// One input checked here; several each in a process of their own. The worst exit status.
+int CheckAll(Options& o, int (*check)(const Options&, CheckOutcome&)) {
+    std::vector<CheckOutcome> outcomes;
+    if (o.inputs.size() == 1) {
+        o.input = o.inputs.front();
+        CheckOutcome& one = outcomes.emplace_back();
+        one.input = o.input;
+        one.status = check(o, one);
+    } else {
+        outcomes = RunSeveral(o.inputs, o.jobs, [&o, check](const std::string& input, CheckOutcome& out) {
+            Options single = o;
+            single.input = input;
+            return check(single, out);
+        });
+    }
+    int worst = 0;
+    for (const CheckOutcome& c : outcomes)
+        worst = std::max(worst, c.status);
+    return WriteCiOutputs(o, outcomes) ? worst : 2;
+}
+
+} // namespace
+
+int RunRun(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, true, o)) return Usage(true);
+    return CheckAll(o, CheckSetup);
+}
+
+int RunOpen(int argc, char** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, false, o)) return Usage(false);
+    return CheckAll(o, CheckProject);
 }
 
 } // namespace kavrion

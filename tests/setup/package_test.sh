@@ -58,4 +58,23 @@ if [ -f "$usr/share/kavrion/manual/index.html" ]; then
   check "menu entry for the manual" grep -q '^Name=Kavrion Handbuch$' "$usr/share/applications/kavrion-handbuch.desktop"
 fi
 
+# Man pages render without a warning of groff or man; the completion and, with the program, the
+# metainfo and the menu entries are installed and valid.
+for page in kavrion kavrion-check kavrion-setup; do
+  file=$usr/share/man/man1/$page.1
+  check "man page $page installed" test -s "$file"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null || echo "man failed")
+  check "man page $page renders without warnings${warnings:+: $warnings}" test -z "$warnings"
+done
+check "bash completion for kavrion-check" grep -q 'complete -F _kavrion_check kavrion-check' \
+  "$usr/share/bash-completion/completions/kavrion-check"
+if [ -x "$usr/bin/kavrion" ]; then
+  metainfo=$usr/share/metainfo/org.example.kavrion.metainfo.xml
+  check "metainfo valid" appstreamcli validate --no-net --pedantic "$metainfo"
+  check "metainfo launches the menu entry" grep -q '<launchable type="desktop-id">kavrion.desktop</launchable>' "$metainfo"
+  for entry in "$usr"/share/applications/*.desktop; do
+    check "menu entry $(basename "$entry") valid" desktop-file-validate "$entry"
+  done
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
