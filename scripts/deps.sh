@@ -16,6 +16,8 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 # Man pages (scdoc builds them, man renders them in a test), the completion's framework, the
 # metainfo's validator.
 packages+=(scdoc man-db bash-completion appstream)
+# ImageMagick's import takes the end-to-end tests' screenshots.
+packages+=(imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

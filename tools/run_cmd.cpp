@@ -54,8 +54,9 @@ struct Options {
     int width = 800, height = 600;
 };
 
-// More checks at once than this would only queue for the same processors.
-constexpr int kMaxJobs = 256;
+// More checks at once than this would only queue for the same processors (and each holds three
+// open files).
+constexpr int kMaxJobs = 64;
 
 int Usage(bool run) {
     if (run)

@@ -1,5 +1,6 @@
 #include "tools/several_runs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,18 +30,30 @@ class Capture {
     Capture& operator=(const Capture&) = delete;
     bool ok() const { return file_ != nullptr; }
     int fd() const { return fileno(file_); }
-    // Everything written into it, from the start.
-    std::string Contents() const {
+    // What was written into it, from the start, up to `limit` bytes.
+    std::string Contents(std::size_t limit = std::string::npos) const {
         std::string data;
         if (::lseek(fd(), 0, SEEK_SET) != 0) return data;
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd(), buffer, sizeof buffer);
+        while (data.size() < limit) {
+            const ssize_t n = ::read(fd(), buffer, std::min(sizeof buffer, limit - data.size()));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             data.append(buffer, static_cast<std::size_t>(n));
         }
         return data;
+    }
+    // Copies what was written into it to `to`, in pieces: a report can be large.
+    void CopyTo(std::FILE* to) const {
+        if (::lseek(fd(), 0, SEEK_SET) != 0) return;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            std::fwrite(buffer, 1, static_cast<std::size_t>(n), to);
+        }
+        std::fflush(to);
     }
 
   private:
@@ -53,9 +66,9 @@ struct Running {
     Capture out, err, result;
 };
 
-// A finished child's output, held until the ones before it have been passed on.
+// A finished child's output, held in its files until the ones before it have been passed on.
 struct Finished {
-    std::string out, err;
+    std::unique_ptr<Running> child; // null when no child was started
     CheckOutcome outcome;
 };
 
@@ -71,20 +84,23 @@ struct Finished {
     ::_exit(sent ? outcome.status : 2);
 }
 
+// At most kFailureQuote bytes of UTF-8, cut before a character, without a trailing line end.
 std::string Trimmed(std::string text) {
-    if (text.size() > kFailureQuote) text.resize(kFailureQuote);
+    if (text.size() > kFailureQuote) {
+        std::size_t cut = kFailureQuote;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text;
 }
 
-Finished Collect(Running& r, const std::string& input, int waitStatus) {
+Finished Collect(std::unique_ptr<Running> r, const std::string& input, int waitStatus) {
     Finished f;
-    f.out = r.out.Contents();
-    f.err = r.err.Contents();
-    const bool exited = WIFEXITED(waitStatus);
     std::optional<CheckOutcome> decoded;
-    if (exited) decoded = DecodeOutcome(r.result.Contents());
+    if (WIFEXITED(waitStatus)) decoded = DecodeOutcome(r->result.Contents());
     if (decoded) {
         f.outcome = std::move(*decoded);
     } else {
@@ -93,14 +109,17 @@ Finished Collect(Running& r, const std::string& input, int waitStatus) {
         if (WIFSIGNALED(waitStatus))
             f.outcome.failure = "abgebrochen durch Signal " + std::to_string(WTERMSIG(waitStatus));
     }
-    if (f.outcome.status == 2 && f.outcome.failure.empty()) f.outcome.failure = Trimmed(DisplayText(f.err));
+    if (f.outcome.status == 2 && f.outcome.failure.empty())
+        f.outcome.failure = Trimmed(DisplayText(r->err.Contents(kFailureQuote + 4)));
+    f.child = std::move(r);
     return f;
 }
 
 void PassOn(const Finished& f) {
-    std::fwrite(f.out.data(), 1, f.out.size(), stdout);
-    std::fflush(stdout);
-    std::fwrite(f.err.data(), 1, f.err.size(), stderr);
+    if (f.child) {
+        f.child->out.CopyTo(stdout);
+        f.child->err.CopyTo(stderr);
+    }
     std::fprintf(stderr, "%s\n", SummaryLine(f.outcome).c_str());
     std::fflush(stderr);
 }
@@ -136,11 +155,17 @@ std::vector<CheckOutcome> RunSeveral(const std::vector<std::string>& inputs, int
     std::vector<std::unique_ptr<Running>> running;
     std::size_t next = 0, printed = 0;
     const auto passOnReady = [&] {
-        for (; printed < done.size() && done[printed]; ++printed)
+        for (; printed < done.size() && done[printed]; ++printed) {
             PassOn(*done[printed]);
+            done[printed]->child.reset(); // its files are closed and gone
+        }
     };
+    // Finished children wait in their files for a slow one before them; so the files open stay
+    // bounded, no child starts further ahead of the output than this.
+    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
     while (printed < inputs.size()) {
-        while (next < inputs.size() && running.size() < static_cast<std::size_t>(jobs)) {
+        while (next < inputs.size() && running.size() < static_cast<std::size_t>(jobs) &&
+               next < printed + window) {
             auto r = std::make_unique<Running>();
             r->index = next;
             if (!r->out.ok() || !r->err.ok() || !r->result.ok()) {
@@ -169,7 +194,8 @@ std::vector<CheckOutcome> RunSeveral(const std::vector<std::string>& inputs, int
         }
         for (auto it = running.begin(); it != running.end(); ++it) {
             if ((*it)->pid != pid) continue;
-            done[(*it)->index] = Collect(**it, inputs[(*it)->index], status);
+            const std::size_t index = (*it)->index;
+            done[index] = Collect(std::move(*it), inputs[index], status);
             running.erase(it);
             break;
         }

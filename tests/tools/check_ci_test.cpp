@@ -125,6 +125,14 @@ TEST_F(CiTest, JUnitNamesLineConditionAndBlock) {
         xml.find("<testsuite name=\"" + missing + "\" tests=\"1\" failures=\"0\" errors=\"1\"");
     ASSERT_NE(second, std::string::npos) << xml;
     EXPECT_NE(xml.find("none.nc", xml.find("<error message=", second)), std::string::npos);
+    // A result that cannot be written fails the call, whatever the check found.
+    const std::string unwritable = dir + "/no/such/folder/out.xml";
+    for (const std::string& option : {std::string("--junit "), std::string("--sarif ")}) {
+        const CheckRun r = CheckErrors("run " + errors + " " + option + unwritable);
+        EXPECT_EQ(r.status, 2) << option;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_NE(r.lines.back().find(unwritable), std::string::npos) << r.lines.back();
+    }
 }
 
 // One result per error-list entry and per note, each on the program file and its line.
