@@ -37,6 +37,7 @@ bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
     r.FastFeed = std::fabs(edited.FastFeed);
     r.TimeFactor = std::fabs(edited.TimeFactor);
     r.ToolChgTime = std::fabs(edited.ToolChgTime);
+    CheckTimeSettings(r, nullptr, {});
     r.SpindleDiameter = std::fabs(edited.SpindleDiameter);
     r.SpindleHeight = std::fabs(edited.SpindleHeight);
     r.Turning = edited.Turning != 0;
