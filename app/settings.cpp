@@ -203,20 +203,27 @@ bool Fits(double v, const TimeRule& r) {
 }
 
 // Brings one field into its range; the text for the refused list, empty when it fitted.
-template <class Field> std::string Check(Field& field, const TimeRule& r, std::string_view prefix) {
+// Brings one field into its range: the previous value when there is one in range, else the
+// fresh-start value. The text for the refused list, empty when it fitted.
+template <class Field>
+std::string Check(Field& field, const Field* previous, const TimeRule& r, std::string_view prefix) {
     const double v = static_cast<double>(field);
     if (Fits(v, r)) return {};
-    field = r.fresh;
+    const double took =
+        previous && Fits(static_cast<double>(*previous), r) ? static_cast<double>(*previous) : r.fresh;
+    field = took;
     return std::string(prefix) + r.key + "=" + FormatShortest(v) + ": out of range, took " +
-           FormatShortest(r.fresh);
+           FormatShortest(took);
 }
 
 } // namespace
 
-void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix) {
+void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix,
+                       const SettingsRecord* previous) {
     for (std::string text :
-         {Check(r.FastFeed, kFastFeedRule, prefix), Check(r.TimeFactor, kTimeFactorRule, prefix),
-          Check(r.ToolChgTime, kToolChgTimeRule, prefix)})
+         {Check(r.FastFeed, previous ? &previous->FastFeed : nullptr, kFastFeedRule, prefix),
+          Check(r.TimeFactor, previous ? &previous->TimeFactor : nullptr, kTimeFactorRule, prefix),
+          Check(r.ToolChgTime, previous ? &previous->ToolChgTime : nullptr, kToolChgTimeRule, prefix)})
         if (!text.empty() && refused) refused->push_back(std::move(text));
 }
 

@@ -97,8 +97,10 @@ inline constexpr double kMaxTimeFactor = 1000.0;
 inline constexpr double kMaxToolChgTime = 86400.0;
 // The one check of FastFeed, TimeFactor and ToolChgTime for every way they come in (registry,
 // values set over it, project file, dialog): a value out of range takes the fresh-start value, and
-// "<prefix><key>=<value>: out of range, took <value>" is added to *refused.
-void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix);
+// "<prefix><key>=<value>: out of range, took <value>" is added to *refused. With `previous` (the
+// record before an edit) a value out of range keeps the previous one where that is in range.
+void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix,
+                       const SettingsRecord* previous = nullptr);
 // Values out of range (a rapid feed below kMinFastFeed, a time factor not above 0, a negative
 // tool-change time, anything above the limits above or not finite) and values that are no number
 // ("80,5") keep the field's value (itself brought into range) and are listed in *refused.

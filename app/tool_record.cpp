@@ -172,7 +172,8 @@ std::string ToolShapeProblem(const ToolRecord& t, bool turning) {
     if (!(I >= 0 && I <= F))
         return "Innendurchmesser " + n(I) + " nicht zwischen 0 und Stirndurchmesser " + n(F);
     if (!(m.ShankDiameter >= 0)) return "Schaftdurchmesser " + n(m.ShankDiameter) + " negativ";
-    if (!(m.Angle >= 0 && m.Angle < 90)) return "Winkel " + n(m.Angle) + "° nicht von 0 bis unter 90°";
+    if (!(m.Angle >= 0 && m.Angle < 90))
+        return "Winkel " + n(m.Angle) + "° nicht im Bereich 0° bis unter 90°";
     if (!(m.TotalLength > 0)) return "Gesamtlänge " + n(m.TotalLength) + " nicht größer als 0";
     if (!(m.FreeLength > 0 && m.FreeLength < m.TotalLength))
         return "Ausspannlänge " + n(m.FreeLength) + " nicht zwischen 0 und Gesamtlänge " + n(m.TotalLength);
