@@ -26,6 +26,7 @@ void RefreshAnalysisViews(Session& s) {
 
 bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
     SettingsRecord& r = s.settings;
+    const SettingsRecord before = r;
     const bool typeChanged = (edited.Turning != 0) != (r.Turning != 0);
     r.MinPosX = edited.MinPosX;
     r.MinPosY = edited.MinPosY;
@@ -37,6 +38,7 @@ bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
     r.FastFeed = std::fabs(edited.FastFeed);
     r.TimeFactor = std::fabs(edited.TimeFactor);
     r.ToolChgTime = std::fabs(edited.ToolChgTime);
+    CheckTimeSettings(r, nullptr, {}, &before); // a value out of range keeps the one before
     r.SpindleDiameter = std::fabs(edited.SpindleDiameter);
     r.SpindleHeight = std::fabs(edited.SpindleHeight);
     r.Turning = edited.Turning != 0;

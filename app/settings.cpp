@@ -183,31 +183,91 @@ SettingsRecord ReadSettingsFromRegistry(const RegistryStore& g) {
     return r;
 }
 
+namespace {
+
+// The range each time setting must lie in for the figures to mean anything, and what the machine
+// has when a value outside it cannot be kept.
+struct TimeRule {
+    const char* key;
+    double least;
+    bool inclusive;
+    double most;
+    double fresh; // the fresh-start value
+};
+constexpr TimeRule kFastFeedRule{"FastFeed", kMinFastFeed, true, kMaxFastFeed, 10000};
+constexpr TimeRule kTimeFactorRule{"TimeFactor", 0.0, false, kMaxTimeFactor, 2};
+constexpr TimeRule kToolChgTimeRule{"ToolChgTime", 0.0, true, kMaxToolChgTime, 0};
+
+bool Fits(double v, const TimeRule& r) {
+    return std::isfinite(v) && (r.inclusive ? v >= r.least : v > r.least) && v <= r.most;
+}
+
+// Brings one field into its range; the text for the refused list, empty when it fitted.
+// Brings one field into its range: the previous value when there is one in range, else the
+// fresh-start value. The text for the refused list, empty when it fitted.
+template <class Field>
+std::string Check(Field& field, const Field* previous, const TimeRule& r, std::string_view prefix) {
+    const double v = static_cast<double>(field);
+    if (Fits(v, r)) return {};
+    const double took =
+        previous && Fits(static_cast<double>(*previous), r) ? static_cast<double>(*previous) : r.fresh;
+    field = took;
+    return std::string(prefix) + r.key + "=" + FormatShortest(v) + ": out of range, took " +
+           FormatShortest(took);
+}
+
+} // namespace
+
+void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix,
+                       const SettingsRecord* previous) {
+    for (std::string text :
+         {Check(r.FastFeed, previous ? &previous->FastFeed : nullptr, kFastFeedRule, prefix),
+          Check(r.TimeFactor, previous ? &previous->TimeFactor : nullptr, kTimeFactorRule, prefix),
+          Check(r.ToolChgTime, previous ? &previous->ToolChgTime : nullptr, kToolChgTimeRule, prefix)})
+        if (!text.empty() && refused) refused->push_back(std::move(text));
+}
+
 bool ReadMachineSection(const IniFile& f, SettingsRecord& r, std::vector<std::string>* refused) {
     constexpr std::string_view m = "Machine";
     if (!f.HasSection(m)) return false;
-    r.MinPosX = f.GetReal(m, "MinPosX", r.MinPosX);
-    r.MinPosY = f.GetReal(m, "MinPosY", r.MinPosY);
-    r.MinPosZ = f.GetReal(m, "MinPosZ", r.MinPosZ);
-    r.MaxPosX = f.GetReal(m, "MaxPosX", r.MaxPosX);
-    r.MaxPosY = f.GetReal(m, "MaxPosY", r.MaxPosY);
-    r.MaxPosZ = f.GetReal(m, "MaxPosZ", r.MaxPosZ);
-    r.SpindleDiameter = f.GetReal(m, "SpindleDiameter", r.SpindleDiameter);
-    r.SpindleHeight = f.GetReal(m, "SpindleHeight", r.SpindleHeight);
-    r.MaxFeed = f.GetReal(m, "MaxFeed", r.MaxFeed);
-    // Values no control has and the dialog would not take keep what was there: a rapid feed of
-    // (almost) nothing, a time factor of zero or less, a negative tool-change time.
-    auto checked = [&](const char* key, auto& field, double least, bool inclusive) {
-        const double v = f.GetReal(m, key, static_cast<double>(field));
-        if (std::isfinite(v) && (inclusive ? v >= least : v > least))
-            field = v;
-        else if (refused)
+    // A value that is no number ("80,5", "1e400") keeps what was there, as does a value no control
+    // has and the dialog would not take: a rapid feed of (almost) nothing, a time factor of zero or
+    // less, a negative tool-change time. What is kept is itself in range.
+    auto refuse = [&](const char* key, double kept) {
+        if (refused)
             refused->push_back(std::string(key) + "=" + f.GetString(m, key, "") + ": kept " +
-                               FormatShortest(static_cast<double>(field)));
+                               FormatShortest(kept));
     };
-    checked("FastFeed", r.FastFeed, kMinFastFeed, true);
-    checked("TimeFactor", r.TimeFactor, 0.0, false);
-    checked("ToolChgTime", r.ToolChgTime, 0.0, true);
+    auto plain = [&](const char* key, double& field) {
+        double v = 0;
+        const auto got = f.GetNumber(m, key, v);
+        if (got == IniFile::Number::Read)
+            field = v;
+        else if (got == IniFile::Number::Unreadable)
+            refuse(key, field);
+    };
+    auto checked = [&](auto& field, const TimeRule& rule) {
+        if (!Fits(static_cast<double>(field), rule)) field = rule.fresh;
+        double v = 0;
+        const auto got = f.GetNumber(m, rule.key, v);
+        if (got == IniFile::Number::Missing) return;
+        if (got == IniFile::Number::Read && Fits(v, rule))
+            field = v;
+        else
+            refuse(rule.key, static_cast<double>(field));
+    };
+    plain("MinPosX", r.MinPosX);
+    plain("MinPosY", r.MinPosY);
+    plain("MinPosZ", r.MinPosZ);
+    plain("MaxPosX", r.MaxPosX);
+    plain("MaxPosY", r.MaxPosY);
+    plain("MaxPosZ", r.MaxPosZ);
+    plain("SpindleDiameter", r.SpindleDiameter);
+    plain("SpindleHeight", r.SpindleHeight);
+    plain("MaxFeed", r.MaxFeed);
+    checked(r.FastFeed, kFastFeedRule);
+    checked(r.TimeFactor, kTimeFactorRule);
+    checked(r.ToolChgTime, kToolChgTimeRule);
     r.Turning = f.GetInt(m, "Turning", r.Turning);
     r.Orientation = f.GetInt(m, "Orientation", r.Orientation);
     r.ToolBehind = f.GetInt(m, "ToolBehind", r.ToolBehind);
@@ -225,6 +285,8 @@ std::array<double, 3> ParkPosition(const SettingsRecord& r) {
 void LoadSettings(Session& s, const std::string* setupFile) {
     s.settings = ReadSettingsFromRegistry(s.registry);
     s.setupNotes.clear();
+    // The stored settings (and values set over them) pass the same check as the setup file.
+    CheckTimeSettings(s.settings, &s.setupNotes, "Mch");
     if (setupFile && !setupFile->empty()) {
         if (auto ini = IniFile::Load(*setupFile)) ReadMachineSection(*ini, s.settings, &s.setupNotes);
     }
@@ -308,6 +370,7 @@ bool ReadMachineModule(Session& s, std::istream& in) {
         LoadSettings(s, nullptr);
         return false;
     }
+    CheckTimeSettings(s.settings, &s.setupNotes, "machine module: ");
     PushAll(s);
     s.host.Refresh(RefreshWhat::CommandStates);
     s.host.Refresh(RefreshWhat::PositionDisplay);

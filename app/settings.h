@@ -90,8 +90,20 @@ SettingsRecord ReadSettingsFromRegistry(const RegistryStore& registry);
 // The slowest rapid feed a setup file may give, mm/min: a slower one makes rapid-move times
 // meaningless (hours of 300 digits).
 inline constexpr double kMinFastFeed = 1.0;
+// The largest rapid feed (mm/min), time factor and tool-change time (s) a machine can have; beyond
+// them the times are no figures (a 300-digit hour count, every move taking no time).
+inline constexpr double kMaxFastFeed = 1e6;
+inline constexpr double kMaxTimeFactor = 1000.0;
+inline constexpr double kMaxToolChgTime = 86400.0;
+// The one check of FastFeed, TimeFactor and ToolChgTime for every way they come in (registry,
+// values set over it, project file, dialog): a value out of range takes the fresh-start value, and
+// "<prefix><key>=<value>: out of range, took <value>" is added to *refused. With `previous` (the
+// record before an edit) a value out of range keeps the previous one where that is in range.
+void CheckTimeSettings(SettingsRecord& r, std::vector<std::string>* refused, std::string_view prefix,
+                       const SettingsRecord* previous = nullptr);
 // Values out of range (a rapid feed below kMinFastFeed, a time factor not above 0, a negative
-// tool-change time, anything not finite) keep the field's value and are listed in *refused.
+// tool-change time, anything above the limits above or not finite) and values that are no number
+// ("80,5") keep the field's value (itself brought into range) and are listed in *refused.
 bool ReadMachineSection(const IniFile& setup, SettingsRecord& r, std::vector<std::string>* refused = nullptr);
 
 // Where the tool waits: lathe (MaxPosX, 0, MaxPosZ); milling with vertical Z (0, 0, MaxPosZ);

@@ -132,6 +132,65 @@ bool ToolRecordIsValid(const ToolRecord& t, bool turning) {
            (!(s.LengthL1 > 0) || edge(s.AngleL1)) && (!(s.LengthR1 > 0) || edge(s.AngleR1));
 }
 
+std::string ToolShapeProblem(const ToolRecord& t, bool turning) {
+    auto n = [](double v) { return WriteNumberText(v); };
+    if (turning) {
+        const ToolTurnShape& s = t.shape.turn;
+        if (s.drill) {
+            if (!(s.Height > 0)) return "Bohrerdurchmesser " + n(s.Height) + " nicht größer als 0";
+            if (!(s.LengthL1 > 0)) return "Bohrerlänge " + n(s.LengthL1) + " nicht größer als 0";
+            if (!(s.AngleL1 > 0 && s.AngleL1 < 360)) return "Spitzenwinkel " + n(s.AngleL1) + "° ungültig";
+            return {};
+        }
+        const char* rows[] = {"L1", "L2", "R2", "R1"};
+        const double angles[] = {s.AngleL1, s.AngleL2, s.AngleR2, s.AngleR1};
+        const double lengths[] = {s.LengthL1, s.LengthL2, s.LengthR2, s.LengthR1};
+        for (int i = 0; i < 4; ++i) {
+            const bool needed = i == 1 || i == 2;
+            if (needed && !(lengths[i] > 0))
+                return std::string("Schneide ") + rows[i] + ": Länge " + n(lengths[i]) +
+                       " nicht größer als 0";
+            if ((needed || lengths[i] > 0) && !(angles[i] >= 0 && angles[i] < 360))
+                return std::string("Schneide ") + rows[i] + ": Winkel " + n(angles[i]) +
+                       "° nicht zwischen 0 und 360°";
+        }
+        return {};
+    }
+    if (t.shape.free) {
+        const ToolFreeShape& f = t.shape.freeForm;
+        if (!(f.FluteDiameter > 0)) return "Nenndurchmesser " + n(f.FluteDiameter) + " nicht größer als 0";
+        if (!(f.FreeLength > 0)) return "Ausspannlänge " + n(f.FreeLength) + " nicht größer als 0";
+        if (!(f.CuttingLength > 0)) return "Schneidenlänge " + n(f.CuttingLength) + " nicht größer als 0";
+        if (t.shape.segCount <= 0) return "Freiformwerkzeug ohne Segmente: keine Kontur";
+        return {};
+    }
+    const ToolMillShape& m = t.shape.mill;
+    const double D = m.FluteDiameter, F = m.TipDiameter, I = m.InnerDiameter;
+    if (!(D > 0)) return "Nenndurchmesser " + n(D) + " nicht größer als 0";
+    if (!(F >= 0 && F <= D))
+        return "Stirndurchmesser " + n(F) + " nicht zwischen 0 und Nenndurchmesser " + n(D);
+    if (!(I >= 0 && I <= F))
+        return "Innendurchmesser " + n(I) + " nicht zwischen 0 und Stirndurchmesser " + n(F);
+    if (!(m.ShankDiameter >= 0)) return "Schaftdurchmesser " + n(m.ShankDiameter) + " negativ";
+    if (!(m.Angle >= 0 && m.Angle < 90))
+        return "Winkel " + n(m.Angle) + "° nicht im Bereich 0° bis unter 90°";
+    if (!(m.TotalLength > 0)) return "Gesamtlänge " + n(m.TotalLength) + " nicht größer als 0";
+    if (!(m.FreeLength > 0 && m.FreeLength < m.TotalLength))
+        return "Ausspannlänge " + n(m.FreeLength) + " nicht zwischen 0 und Gesamtlänge " + n(m.TotalLength);
+    if (!(m.FluteLength > 0 && m.FluteLength <= m.FreeLength))
+        return "freie Länge " + n(m.FluteLength) + " nicht zwischen 0 und Ausspannlänge " + n(m.FreeLength);
+    if (!(m.CuttingLength > 0 && m.CuttingLength <= m.FluteLength))
+        return "Schneidenlänge " + n(m.CuttingLength) + " nicht zwischen 0 und freier Länge " +
+               n(m.FluteLength);
+    if (!(m.BevelLength >= 0 && m.BevelLength <= m.FreeLength - m.FluteLength))
+        return "Fasenlänge " + n(m.BevelLength) + " länger als Ausspannlänge minus freie Länge";
+    const double corner =
+        m.Angle > 0 ? std::tan(m.Angle * 3.14159265358979323846 / 180) * (D - F) / 2 : (D - F) / 2;
+    if (!(corner <= m.FluteLength))
+        return "Ecke (Höhe " + n(corner) + ") höher als die freie Länge " + n(m.FluteLength);
+    return {};
+}
+
 std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix) {
     std::string out;
     if (prefix) out.append("T").append(std::to_string(t.number)).append("\t");

@@ -32,6 +32,9 @@ ToolRecord DefaultToolForm(bool turning);
 
 // Present in the magazine: number 0..999 and the kind's sizes above 0.
 bool ToolRecordIsValid(const ToolRecord& t, bool turning);
+// What makes the kind's sizes impossible, in German ("Winkel 90° nicht unter 90°"); empty when the
+// sizes describe a tool.
+std::string ToolShapeProblem(const ToolRecord& t, bool turning);
 
 // One-line description; with `prefix` the magazine list form "T%i\t...".
 std::string ToolDescription(const ToolRecord& t, bool turning, bool prefix);

@@ -77,7 +77,18 @@ void ReleasePart(Session& s) {
     if (s.instance) FraxionReleasePart(s.instance);
 }
 
+// A part side beyond this (100 m) is a typing or scaling slip, not a part any machine holds.
+constexpr double kMaxPartSide = 1e5;
+
+// Why the part was not made: sides no machine has (say which), or else too little memory.
 void TellPartTooLarge(Session& s) {
+    const WorkpieceRecord& w = s.workpiece;
+    const double side = std::max({std::fabs(w.SizeX), std::fabs(w.SizeY), std::fabs(w.SizeZ)});
+    if (!(side <= kMaxPartSide)) {
+        s.host.MessageBox(IDS_PART, FormatMessage(IDS_PART_BEYOND_MACHINE, {FormatReal(side, "%.7G")}),
+                          MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
     s.host.MessageBox(IDS_PART, std::string(LoadString(IDS_PART_TOO_LARGE)), MsgIcon::Warning,
                       MsgButtons::Ok);
 }
@@ -182,10 +193,11 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
                      {"PosX", &w.PosX}, {"PosY", &w.PosY},   {"PosZ", &w.PosZ},   {"RotX", &w.RotX},
                      {"RotY", &w.RotY}, {"RotZ", &w.RotZ}};
         for (const auto& r : reals) {
-            const double v = ini->GetReal("Part", r.key, *r.field);
-            if (std::isfinite(v))
+            double v = 0;
+            const auto got = ini->GetNumber("Part", r.key, v);
+            if (got == IniFile::Number::Read)
                 *r.field = v;
-            else
+            else if (got == IniFile::Number::Unreadable) // "80,5" is no 80, "1e400" no 0
                 s.setupNotes.push_back(std::string(r.key) + "=" + ini->GetString("Part", r.key, "") +
                                        ": kept " + FormatShortest(*r.field));
         }

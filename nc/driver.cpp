@@ -7,6 +7,8 @@
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kavrion {
@@ -42,12 +44,28 @@ const NcBlock* Before(const Program& p, std::size_t i) {
     return i > 0 ? &p.blocks[i - 1] : nullptr;
 }
 
-// Without this the tool would pass through the material and leave no trace, as if it were air.
+// Whether a magazine slot holds anything at all (an empty slot is all zero).
+bool SlotDefined(const ToolRecord& t) {
+    if (!t.Name().empty()) return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&t.shape);
+    return std::any_of(bytes, bytes + sizeof(t.shape), [](unsigned char c) { return c != 0; });
+}
+
+// Without this the tool would pass through the material and leave no trace, as if it were air. The
+// text says what is wrong with it: impossible sizes, or a size the grid cannot show.
 std::string UnusableToolText(const Session& s, int tool) {
     const std::string t = "Werkzeug T" + std::to_string(tool);
+    const ToolRecord& record = s.tools.magazine[static_cast<std::size_t>(tool)];
+    const std::string problem = ToolShapeProblem(record, s.settings.Turning != 0);
+    if (!problem.empty()) return t + ": " + problem + "; das Werkzeug trägt nichts ab";
     if (s.settings.Turning) return t + ": Schneide nicht darstellbar, das Werkzeug trägt nichts ab";
-    return t + " (Durchmesser " + ExprNumberText(2 * ToolRadius(s, tool)) + " mm) ist für die Auflösung " +
-           ExprNumberText(s.workpiece.Res) + " mm zu groß und trägt nichts ab";
+    const double diameter = 2 * ToolRadius(s, tool);
+    if (record.shape.free)
+        return t + ": die Kontur ergibt bei der Auflösung " + ExprNumberText(s.workpiece.Res) +
+               " mm keine Schneide (Schneidenlänge nicht erreicht oder zu klein) und trägt nichts ab";
+    const bool small = diameter / 2 < s.workpiece.Res;
+    return t + " (Durchmesser " + ExprNumberText(diameter) + " mm) ist für die Auflösung " +
+           ExprNumberText(s.workpiece.Res) + " mm zu " + (small ? "klein" : "groß") + " und trägt nichts ab";
 }
 
 } // namespace
@@ -64,17 +82,78 @@ void ClampToolForBlock(Session& s, bool useCurrent) {
     if (wanted == s.tools.clampedTool) return;
     if (s.instance) {
         if (ToolIsValid(s, wanted)) {
-            FraxionClampTool(s.instance, &s.tools.magazine[static_cast<std::size_t>(wanted)].shape, wanted);
-            if (FraxionPartClamped(s.instance) && !FraxionToolUsable(s.instance))
+            const ToolRecord& record = s.tools.magazine[static_cast<std::size_t>(wanted)];
+            FraxionClampTool(s.instance, &record.shape, wanted);
+            const bool usable = !FraxionPartClamped(s.instance) || FraxionToolUsable(s.instance);
+            const std::string problem = ToolShapeProblem(record, s.settings.Turning != 0);
+            if (!usable)
                 p.AddRunNote(p.blocks[at], NoteKind::Tool, UnusableToolText(s, wanted));
+            else if (!problem.empty()) // the grid takes it, but not as the machine would cut
+                p.AddRunNote(p.blocks[at], NoteKind::Tool,
+                             "Werkzeug T" + std::to_string(wanted) + ": " + problem +
+                                 "; es trägt anders ab als ein wirkliches Werkzeug");
         } else {
             FraxionReleaseTool(s.instance);
+            // A tool that is there but cannot exist: say why, not only that it is missing.
+            if (at < p.blocks.size() && wanted >= 0 && wanted < kMagazineSlots &&
+                SlotDefined(s.tools.magazine[static_cast<std::size_t>(wanted)])) {
+                const std::string problem = ToolShapeProblem(
+                    s.tools.magazine[static_cast<std::size_t>(wanted)], s.settings.Turning != 0);
+                p.AddRunNote(p.blocks[at], NoteKind::Tool,
+                             "Werkzeug T" + std::to_string(wanted) + " nicht verwendbar" +
+                                 (problem.empty() ? std::string() : ": " + problem));
+            }
         }
     }
     s.tools.clampedTool = wanted;
 }
 
 namespace {
+
+// Why the library refuses a cycle (it checks the same and then does nothing): the first rule the
+// parameters break, as the machinist would mend it. `startZ` is the machine Z the cycle starts at.
+std::string CycleRefusal(const CycleParams& c, int kind, bool turning, double toolDiameter, double startZ,
+                         double bottomZ) {
+    auto n = [](double v) { return ExprNumberText(v); };
+    const bool pocket = kind >= 1 && kind <= 4;
+    if (turning) return "Fräszyklus auf der Drehmaschine";
+    if (!(c.H > 0)) return "Sicherheitsabstand H fehlt oder ist nicht größer als 0 (H" + n(c.H) + ")";
+    if (!(c.D >= 0)) return "Zustellung D negativ (D" + n(c.D) + ")";
+    if (std::isfinite(startZ) && !(bottomZ < startZ - c.H))
+        return "Tiefe Z" + n(c.Z) + " liegt nicht unter der Startposition minus Sicherheitsabstand H" +
+               n(c.H);
+    if (pocket && !(toolDiameter > 0)) return "kein Werkzeug mit Durchmesser eingewechselt";
+    if ((kind == 1 || kind == 2 || kind == 4) && !(c.K >= 0)) return "Zustellung K negativ (K" + n(c.K) + ")";
+    if ((kind == 1 || kind == 3) && (toolDiameter > c.U || toolDiameter > c.V))
+        return "Tasche U" + n(c.U) + " × V" + n(c.V) + " schmaler als der Werkzeugdurchmesser " +
+               n(toolDiameter);
+    if (kind == 2 && toolDiameter / 2 > c.R)
+        return "Taschenradius R" + n(c.R) + " kleiner als der Werkzeugradius " + n(toolDiameter / 2);
+    if (kind == 4 && (!(c.U > 0) || toolDiameter > c.V))
+        return "Fläche U" + n(c.U) + " × V" + n(c.V) + " leer oder schmaler als der Werkzeugdurchmesser " +
+               n(toolDiameter);
+    if (kind == 5 && c.J < 1) return "Anzahl der Bohrungen J" + std::to_string(c.J) + " kleiner als 1";
+    return "Parameter ergeben keine ausführbare Bearbeitung";
+}
+
+// What the control does with the block's feed where it is no feed to run at: one above the machine's
+// largest runs at that one; before any F it stops (the readers note a written F0 or a negative F).
+void NoteFeed(Session& s, const NcBlock& b, const NcBlock* prev, double feed) {
+    Program& p = s.program;
+    const auto asked = BlockRequestedFeed(s, b, prev, s.settings.Optimized != 0);
+    if (asked && *asked > feed) {
+        p.AddRunNote(b, NoteKind::Feed,
+                     "Vorschub " + ExprNumberText(*asked) +
+                         " mm/min über dem größten Vorschub der Maschine: mit " + ExprNumberText(feed) +
+                         " mm/min gerechnet");
+        return;
+    }
+    if (b.feed > 0) return;
+    for (const ProgramNote& n : p.NotesOn(b.index))
+        if (n.kind == NoteKind::Feed) return;
+    p.AddRunNote(b, NoteKind::Feed,
+                 "Vorschubbewegung ohne Vorschub: kein F programmiert (gerechnet mit dem größten Vorschub)");
+}
 
 // One block as library calls.
 void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
@@ -86,6 +165,7 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
     SimInstance* inst = s.instance;
     const NcBlock* prev = Before(p, p.current);
     const double feed = BlockFeed(s, b, prev, s.settings.Optimized != 0).value_or(0.0);
+    if (!envelopeOnly && b.motion > 0) NoteFeed(s, b, prev, feed);
     const double rapidFeed = s.settings.FastFeed;
     const int env = envelopeOnly ? 1 : 0;
     const int stop = stopOnCollision ? 1 : 0;
@@ -103,6 +183,8 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
     } else if (b.cycleKind) {
         const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
         const Vec3 ref = ToMachine(s, b, {b.end[0], b.end[1], c.Z});
+        // The library leaves the results alone when it refuses the cycle: -1 then says so.
+        if (!envelopeOnly) b.pathLength = -1;
         switch (b.cycleKind) {
         case 1:
             FraxionMillRectPocket(inst, c.U, c.V, c.K, toolDiameter, ref[2], c.D, c.H, c.I, feed, c.E,
@@ -130,6 +212,13 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
             break;
         default:
             break;
+        }
+        if (!envelopeOnly && b.pathLength < 0) {
+            const double startZ = prev ? ToMachine(s, *prev, Add(prev->end, prev->compOffset))[2] : NAN;
+            p.AddRunNote(
+                b, NoteKind::Cycle,
+                "Zyklus G" + std::to_string(b.motion) + " nicht simuliert: " +
+                    CycleRefusal(c, b.cycleKind, s.settings.Turning != 0, toolDiameter, startZ, ref[2]));
         }
     } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));

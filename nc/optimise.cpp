@@ -1,6 +1,7 @@
 #include "nc/optimise.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -62,13 +63,62 @@ void StripFeedWords(std::string& line, bool parenComments) {
     }
 }
 
-// Feeds in mm/min are written whole; feeds per revolution need their decimals (F0.15, not F0).
+// The feed word's value in the unit the program is in at that line, the inverse of what the reader
+// does with it: mm/min whole, in/min with two decimals, feeds per revolution with their decimals
+// (F0.15, not F0). Decimals are cut, never rounded up, so the written feed stays within the limits.
 std::string FeedWord(const NcBlock& b, double value) {
-    if (b.feedMode != 95) return std::to_string(static_cast<long long>(value));
-    std::string t = FormatReal(value, "%.4f");
+    const bool perRevolution = b.feedMode == 95;
+    if (!b.inch && !perRevolution) return std::to_string(static_cast<long long>(value));
+    const double unit = b.inch ? 25.4 : 1.0;
+    const double scale = perRevolution ? (b.inch ? 1e5 : 1e4) : 100.0;
+    // (the relative margin keeps 100 in/min read as 2540 mm/min from being written 99.99)
+    const double cut = std::floor(value / unit * scale * (1 + 1e-12)) / scale;
+    std::string t = FormatReal(cut, perRevolution ? (b.inch ? "%.5f" : "%.4f") : "%.2f");
     t.erase(t.find_last_not_of('0') + 1);
     if (!t.empty() && t.back() == '.') t.pop_back();
     return t;
+}
+
+// Where the next G94 or G95 word of a DIN/ISO line starts (also written G094 or g94), from `from`;
+// npos when there is none. A word inside ( ) is the programmer's comment and stays.
+std::size_t FindFeedModeWord(const std::string& line, std::size_t from, std::size_t& length) {
+    int depth = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == '(') ++depth;
+        if (ch == ')' && depth > 0) --depth;
+        if (i < from || depth > 0 || (ch != 'G' && ch != 'g')) continue;
+        if (i > 0 && std::isalpha(static_cast<unsigned char>(line[i - 1]))) continue;
+        std::size_t e = i + 1;
+        while (e < line.size() && (line[e] == ' ' || line[e] == '\t'))
+            ++e;
+        while (e < line.size() && line[e] == '0')
+            ++e;
+        if (e + 2 > line.size() || line[e] != '9' || (line[e + 1] != '4' && line[e + 1] != '5')) continue;
+        e += 2;
+        if (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.'))
+            continue;
+        length = e - i;
+        return i;
+    }
+    return std::string::npos;
+}
+
+// Takes the G94 and G95 words out of a line and leaves every other word; true when it held one.
+bool RemoveFeedModeWords(std::string& line) {
+    bool found = false;
+    std::size_t length = 0;
+    for (std::size_t at = 0; (at = FindFeedModeWord(line, at, length)) != std::string::npos;) {
+        found = true;
+        std::size_t from = at, to = at + length;
+        if (to < line.size() && line[to] == ' ')
+            ++to;
+        else if (from > 0 && line[from - 1] == ' ')
+            --from;
+        line.erase(from, to - from);
+        at = from;
+    }
+    return found;
 }
 
 } // namespace
@@ -100,6 +150,8 @@ void OptimiseFeeds(Session& s) {
         if (peak > limit) c = c * limit / peak;
         c = std::max(o.minFeed, std::min(c, o.maxFeed));
         c = std::ceil(c);
+        // The control runs no feed above the machine's largest; the written program asks for none.
+        if (s.settings.MaxFeed > 0 && c > s.settings.MaxFeed) c = s.settings.MaxFeed;
         if (!std::isfinite(c)) continue;
         if (b.feedMode != 95) {
             b.optimisedFeed = c;
@@ -154,7 +206,7 @@ std::string OptimisedProgramText(const Session& s) {
                                            [](const NcBlock& b) { return b.feedMode == 95 && b.hasMove; });
     std::string out;
     int counter = 1;
-    double lastFeed = 0;
+    std::string lastFeed = "0";
     long long lastVel = 0;
     auto emit = [&](std::string line, int width, bool letterN) {
         if (Renumber(line, counter, width, letterN)) ++counter;
@@ -180,19 +232,19 @@ std::string OptimisedProgramText(const Session& s) {
         }
         if (type == FileHeidenhain) {
             line = line.substr(0, line.find('#'));
-        } else if (!perRevolution &&
-                   (line.find("G94") != std::string::npos || line.find("G95") != std::string::npos)) {
-            // The written feeds are in mm/min; the mode lines go, but a move on such a line stays.
-            if (!b.hasMove) continue;
-            for (const char* word : {"G94", "G95"})
-                for (std::size_t at; (at = line.find(word)) != std::string::npos;)
-                    line.erase(at, at + 3 < line.size() && line[at + 3] == ' ' ? 4 : 3);
+        } else if (!perRevolution && RemoveFeedModeWords(line) &&
+                   line.find_first_not_of(" \t") == std::string::npos) {
+            // The written feeds are in the program's length unit per minute, so the mode words go;
+            // the rest of their line stays (G20 G91 G17 beside them). A line of nothing else goes.
+            continue;
         }
         StripFeedWords(line, type == FileDin);
-        const double feed = b.feedMode == 95 ? b.optimisedFeed : std::trunc(b.optimisedFeed);
-        if (moving && feed != lastFeed && std::isfinite(feed)) {
-            line += " F" + FeedWord(b, feed);
-            lastFeed = feed;
+        if (moving && std::isfinite(b.optimisedFeed)) {
+            const std::string word = FeedWord(b, b.optimisedFeed);
+            if (word != lastFeed) {
+                line += " F" + word;
+                lastFeed = word;
+            }
         }
         emit(line, 0, type == FileDin);
     }

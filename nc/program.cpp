@@ -14,6 +14,7 @@
 #include "nc/words.h"
 #include "platform/file_io.h"
 #include "platform/memory.h"
+#include "platform/numbers.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 
@@ -77,6 +78,8 @@ const char* NoteKindName(NoteKind k) {
         return "approximation";
     case NoteKind::Tool:
         return "tool";
+    case NoteKind::Cycle:
+        return "cycle";
     }
     return "code";
 }
@@ -136,66 +139,134 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Calls `onLine` for every line: LF ends a line, CR is dropped, at most kMaxLineLength bytes are kept
-// and the rest of a longer line is skipped. A last line without LF is still a line. `onLine` returns
-// false to stop.
+// The longest line kept whole for the readers; the rest of a longer line is skipped (and noted).
+constexpr std::size_t kMaxReadLine = std::size_t{1} << 16;
+
+// Calls `onLine(line, cut)` for every line: LF, CR and CR LF each end a line, at most kMaxReadLine
+// bytes are kept and `cut` tells that a longer line lost its rest. A last line without an ending is
+// still a line. `onLine` returns false to stop.
 template <class OnLine, class OnProgress>
 bool ReadLines(std::FILE* f, OnLine&& onLine, OnProgress&& onProgress) {
     constexpr std::size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buf(new char[kChunk]);
-    char line[kMaxLineLength];
-    std::size_t len = 0;
+    std::string line;
+    line.reserve(kMaxLineLength + 1);
+    bool cut = false;
     bool pending = false; // bytes of an unterminated line have been seen
+    bool skipLf = false;  // the last line ended with CR: an LF right after it belongs to that ending
     long long consumed = 0;
     for (;;) {
         const std::size_t got = std::fread(buf.get(), 1, kChunk, f);
         if (got == 0) break;
         const char* p = buf.get();
         const char* const endp = p + got;
+        // The next LF and CR at or after p (endp: none in this chunk), each searched for once.
+        const char* lf = p;
+        const char* cr = p;
+        bool lfKnown = false, crKnown = false;
         while (p < endp) {
-            const char* lf =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
-            const char* stop = lf ? lf : endp;
-            auto segment = static_cast<std::size_t>(stop - p);
-            if (segment && p[segment - 1] == '\r') --segment; // the usual CR LF ending; CRs are dropped
-            if (!std::memchr(p, '\r', segment)) {
-                const std::size_t n = std::min(segment, kMaxLineLength - len);
-                std::memcpy(line + len, p, n);
-                len += n;
-            } else {
-                // CR bytes are dropped wherever they stand and do not count towards the limit.
-                for (const char* q = p; q < p + segment; ++q)
-                    if (*q != '\r' && len < kMaxLineLength) line[len++] = *q;
+            if (skipLf) {
+                skipLf = false;
+                if (*p == '\n') {
+                    ++p;
+                    continue;
+                }
             }
-            pending = pending || stop > p;
-            if (!lf) break;
-            if (!onLine(std::string_view(line, len))) return false;
-            len = 0;
+            if (!lfKnown || lf < p) {
+                lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(endp - p)));
+                if (!lf) lf = endp;
+                lfKnown = true;
+            }
+            if (!crKnown || cr < p) {
+                cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(endp - p)));
+                if (!cr) cr = endp;
+                crKnown = true;
+            }
+            const char* stop = std::min(lf, cr);
+            const auto segment = static_cast<std::size_t>(stop - p);
+            const std::size_t n = std::min(segment, kMaxReadLine - line.size());
+            line.append(p, n);
+            cut = cut || n < segment;
+            pending = pending || segment > 0;
+            if (stop == endp) break;
+            if (!onLine(std::string_view(line), cut)) return false;
+            line.clear();
+            cut = false;
             pending = false;
-            p = lf + 1;
+            skipLf = *stop == '\r';
+            p = stop + 1;
         }
         consumed += static_cast<long long>(got);
         onProgress(consumed);
     }
     if (std::ferror(f)) return false;
-    if (pending) return onLine(std::string_view(line, len));
+    if (pending) return onLine(std::string_view(line), cut);
     return true;
 }
 
-// Number of lines in the file (LF count, plus an unterminated last line), so the list is allocated once.
+// Number of lines in the file (line endings as ReadLines takes them, plus an unterminated last
+// line), so the list is allocated once.
 std::size_t CountLines(std::FILE* f) {
     constexpr std::size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buf(new char[kChunk]);
     std::size_t lines = 0;
     char lastByte = '\n';
+    bool crAtEnd = false; // the previous chunk ended with CR
     for (std::size_t got; (got = std::fread(buf.get(), 1, kChunk, f)) > 0;) {
-        for (const char *p = buf.get(), *e = p + got;
+        const char* const e = buf.get() + got;
+        if (crAtEnd && buf[0] != '\n') ++lines;
+        for (const char* p = buf.get();
              (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)))); ++p)
             ++lines;
-        lastByte = buf[got - 1];
+        // A CR ends a line unless an LF follows it (the LF was counted).
+        for (const char* p = buf.get();
+             (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)))); ++p)
+            if (p + 1 < e && p[1] != '\n') ++lines;
+        crAtEnd = e[-1] == '\r';
+        lastByte = e[-1];
     }
     std::rewind(f);
-    return lines + (lastByte != '\n');
+    return lines + (crAtEnd ? 1 : 0) + (lastByte != '\n' && lastByte != '\r');
+}
+
+// A line longer than the readers take: comments and runs of blanks are what make real lines long,
+// so they go first ("(...)" and from ";" in DIN/ISO, from ";" in the other dialects). The result
+// may still be longer than kMaxLineLength.
+std::string CompactLongLine(std::string_view raw, int fileType) {
+    std::string out;
+    out.reserve(kMaxLineLength + 1);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == ';') break;
+        if (c == '(' && fileType == FileDin) {
+            const std::size_t close = raw.find(')', i);
+            if (close == std::string_view::npos) break;
+            i = close;
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+            continue;
+        }
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(blank ? ' ' : c);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// What of a long line the readers did not get, as a note on its block.
+void NoteLongLine(Program& prog, const NcBlock& b, const std::string& dropped) {
+    if (dropped.empty()) {
+        prog.AddNote(b, NoteKind::Word,
+                     "Zeile länger als " + std::to_string(kMaxReadLine) +
+                         " Zeichen: der Rest ist nicht gelesen");
+        return;
+    }
+    constexpr std::size_t kShown = 40;
+    prog.AddNote(b, NoteKind::Word,
+                 "Zeile auch ohne Kommentare länger als " + std::to_string(kMaxLineLength) +
+                     " Zeichen: nicht gelesen: " + dropped.substr(0, kShown) +
+                     (dropped.size() > kShown ? "..." : ""));
 }
 
 // Whether a block list of `lines` blocks, their texts (`textBytes`) and the compensation pass's
@@ -282,7 +353,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     bool tooLong = false;
     const bool ok = ReadLines(
         f.get(),
-        [&](std::string_view raw) {
+        [&](std::string_view raw, bool cut) {
             if (prog.blocks.size() + 1 >= kMaxProgramBlocks) {
                 tooLong = true;
                 return false;
@@ -296,6 +367,17 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
             NcBlock& b = prog.blocks.back();
             const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
             b.index = static_cast<std::int32_t>(n);
+            // The readers take kMaxLineLength characters: a longer line is read without its
+            // comments, and what still does not fit is noted, never dropped silently.
+            std::string compact, dropped;
+            if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
+                compact = CompactLongLine(raw, fileType);
+                if (compact.size() > static_cast<std::size_t>(kMaxLineLength)) {
+                    dropped = compact.substr(kMaxLineLength);
+                    compact.resize(kMaxLineLength);
+                }
+                raw = compact;
+            }
             switch (fileType) {
             case FileHeidenhain:
                 ParseHeidenhainLine(raw, b, prev, st, prog);
@@ -307,6 +389,8 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
                 ParseDinLine(raw, b, prev, st, prog);
                 break;
             }
+            if (!dropped.empty() || cut) NoteLongLine(prog, b, dropped);
+            b.inch = st.lengthFactor != 1.0;
             b.firstMove = b.hasMove && !st.firstMoveSeen;
             if (b.hasMove) st.firstMoveSeen = true;
             prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
@@ -420,7 +504,8 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh) {
     if (refresh) s.host.Refresh(RefreshWhat::MainWindow);
 }
 
-bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
+bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile,
+                         std::vector<std::string>* refused) {
     rec = ProgramRecord{};
     const auto ini = IniFile::Load(setupFile);
     if (!ini || !ini->HasSection("Program")) return false;
@@ -438,7 +523,9 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
             const char key[5] = {'G', static_cast<char>('0' + (54 + g) / 10),
                                  static_cast<char>('0' + (54 + g) % 10), kAxes[a], 0};
             double& v = rec.zeroOffsets[static_cast<std::size_t>(g * 3 + a)];
-            v = ini->GetReal("Program", key, v);
+            if (ini->GetNumber("Program", key, v) == IniFile::Number::Unreadable && refused)
+                refused->push_back(std::string(key) + "=" + ini->GetString("Program", key, "") + ": kept " +
+                                   FormatShortest(v));
         }
     }
     rec.iselFlag = rec.fileType == FileIsel;
@@ -446,7 +533,7 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile) {
 }
 
 void ReadProgramSection(Session& s, const std::string& setupFile) {
-    if (!ReadProgramSettings(s.program.record, setupFile)) return;
+    if (!ReadProgramSettings(s.program.record, setupFile, &s.setupNotes)) return;
     const ProgramRecord& rec = s.program.record;
     LoadProgram(s, false, rec.fileName, rec.fileType);
     PlaceToolBeforeCurrent(s, false);

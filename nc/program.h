@@ -66,6 +66,7 @@ struct NcBlock {
     std::int32_t toolChange = 0;
     std::int32_t cycleKind = 0; // 0 none, 1 rect pocket, 2 circ pocket, 3 slot, 4 face, 5 bore circle, 6 bore
     std::int32_t zeroOffset = 0; // 53..59
+    std::int32_t inch = 0;       // the program's lengths and feeds are in inch at this line (G20, G70, INCH)
     // In memory only: the line's text lives in the program's text store, the cycle in its cycle store.
     std::uint32_t textSize = 0;   // bytes of text including the terminating NUL
     std::uint32_t cycle = 0;      // 1-based index into Program::cycles, 0 none
@@ -140,6 +141,7 @@ enum class NoteKind : std::int32_t {
     Feed = 5,          // a feed a control would refuse
     Approximation = 6, // read, but simulated in a simpler form than the control runs it
     Tool = 7,          // found by the run: a tool the simulation cannot use, which cuts nothing
+    Cycle = 8,         // found by the run: a cycle whose parameters cannot be machined, not simulated
 };
 const char* NoteKindName(NoteKind k);
 

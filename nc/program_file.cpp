@@ -72,6 +72,7 @@ std::array<std::uint8_t, kBlockRecordSize> EncodeBlock(const NcBlock& b, bool ha
     PutVec(p + 112, b.cornerPoint);
     le::PutF64(p + 136, b.feed);
     le::PutF64(p + 144, b.speed);
+    le::PutI32(p + 152, b.inch); // in the reserved bytes: 0 in files that do not know it
     le::PutF64(p + 160, b.pathLength);
     le::PutF64(p + 168, b.removedVolume);
     le::PutF64(p + 176, b.cutSection);
@@ -101,6 +102,7 @@ bool DecodeBlock(const std::uint8_t* p, NcBlock& b) {
     b.cornerPoint = GetVec(p + 112);
     b.feed = le::GetF64(p + 136);
     b.speed = le::GetF64(p + 144);
+    b.inch = le::GetI32(p + 152) != 0;
     b.pathLength = le::GetF64(p + 160);
     b.removedVolume = le::GetF64(p + 168);
     b.cutSection = le::GetF64(p + 176);

@@ -2,6 +2,7 @@
 // Operations on the session's program: loading, clearing, coordinates towards the library.
 
 #include <string>
+#include <vector>
 
 #include "nc/program.h"
 
@@ -37,8 +38,10 @@ void SendProgramZero(Session& s);
 void PlaceToolBeforeCurrent(Session& s, bool refresh);
 
 // Fills the program settings from a setup file's "Program" section (zeroed first, file type 1);
-// false when there is no such file or section.
-bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile);
+// false when there is no such file or section. A zero offset that is no number ("12,5") keeps 0 and
+// is listed in *refused.
+bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile,
+                         std::vector<std::string>* refused = nullptr);
 // The "Program" section of a setup file; loads the program it names.
 void ReadProgramSection(Session& s, const std::string& setupFile);
 

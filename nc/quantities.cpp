@@ -39,13 +39,21 @@ std::optional<double> BlockCuttingSpeed(const NcBlock& b, const NcBlock* prev) {
     return IfFinite(Diameter(b, prev) * *rpm * kPi * 0.001);
 }
 
-std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
+std::optional<double> BlockRequestedFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
+                                         bool optimised) {
     const double f = optimised ? b.optimisedFeed : b.feed;
     if (b.motion == 0) return IfFinite(s.settings.FastFeed);
     if (b.feedMode != 95) return IfFinite(f);
     const auto rpm = BlockSpindleSpeed(b, prev);
     if (!rpm) return std::nullopt;
     return IfFinite(*rpm * f);
+}
+
+std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
+    const auto f = BlockRequestedFeed(s, b, prev, optimised);
+    // The control runs a feed move no faster than the machine's largest feed.
+    if (f && b.motion != 0 && s.settings.MaxFeed > 0 && *f > s.settings.MaxFeed) return s.settings.MaxFeed;
+    return f;
 }
 
 std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev,

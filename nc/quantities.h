@@ -17,6 +17,9 @@ struct RemovalRates {
 // `prev` is the block before, or null.
 std::optional<double> BlockSpindleSpeed(const NcBlock& b, const NcBlock* prev); // rpm
 std::optional<double> BlockCuttingSpeed(const NcBlock& b, const NcBlock* prev); // m/min
+// The feed a block asks for, and the feed it runs at: for a feed move at most the machine's MaxFeed.
+std::optional<double> BlockRequestedFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
+                                         bool optimised); // mm/min
 std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
                                 bool optimised); // mm/min
 std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev,

@@ -99,6 +99,24 @@ double ParseLeadingReal(std::string_view s, size_t* used) {
     return negative ? -value : value;
 }
 
+std::optional<double> ParseWholeReal(std::string_view s) {
+    const size_t from = SkipBlanks(s);
+    size_t to = s.size();
+    while (to > from && (s[to - 1] == ' ' || s[to - 1] == '\t' || s[to - 1] == '\r' || s[to - 1] == '\n'))
+        --to;
+    const std::string_view t = s.substr(from, to - from);
+    size_t used = 0;
+    const double v = ParseLeadingReal(t, &used);
+    if (used == 0 || used != t.size()) return std::nullopt;
+    // ParseLeadingReal reads a number beyond double as 0: a zero is one only without digits 1..9.
+    if (v == 0)
+        for (char c : t) {
+            if (c == 'e' || c == 'E') break;
+            if (c >= '1' && c <= '9') return std::nullopt;
+        }
+    return v;
+}
+
 long ParseLeadingInt(std::string_view s) {
     size_t i = SkipBlanks(s);
     bool negative = false;

@@ -4,6 +4,7 @@
 // so nothing here touches the C library locale.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace kavrion {
 // "nan") reads 0, as does hexadecimal notation ("0x10" reads 0). *used receives the number of
 // characters consumed (0 when there was no number).
 double ParseLeadingReal(std::string_view s, size_t* used = nullptr);
+
+// The whole of s (blanks around it aside) as one finite decimal number in the form ParseLeadingReal
+// reads; nullopt for anything else: "80,5", "12mm", "abc", "", and numbers beyond double ("1e400").
+std::optional<double> ParseWholeReal(std::string_view s);
 
 // The leading decimal integer of s, as atoi reads it: optional blanks, optional sign, digits.
 // No digits → 0. Out of range saturates at LONG_MIN / LONG_MAX.

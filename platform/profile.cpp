@@ -157,6 +157,15 @@ double IniFile::GetReal(std::string_view section, std::string_view key, double d
     return ParseLeadingReal(*v);
 }
 
+IniFile::Number IniFile::GetNumber(std::string_view section, std::string_view key, double& out) const {
+    auto v = Get(section, key);
+    if (!v || v->empty()) return Number::Missing;
+    const auto n = ParseWholeReal(*v);
+    if (!n) return Number::Unreadable;
+    out = *n;
+    return Number::Read;
+}
+
 namespace {
 
 bool ValidEntry(std::string_view section, std::string_view key, std::string_view value) {

@@ -41,6 +41,10 @@ class IniFile {
     // locale: the leading number ("12.5mm" reads 12.5), 0 when there is none ("abc" reads 0), and 0
     // for a non-finite result ("1e999", "inf"). The decimal mark is always '.'.
     double GetReal(std::string_view section, std::string_view key, double def) const;
+    // The whole value as one finite number (ParseWholeReal): Missing for a missing key or an empty
+    // value, Unreadable for any other value that is no such number ("80,5", "1e400", "12mm").
+    enum class Number { Missing, Read, Unreadable };
+    Number GetNumber(std::string_view section, std::string_view key, double& out) const;
 
   private:
     struct Section {

@@ -127,6 +127,7 @@ constexpr StringEntry kMain[] = {
     {325, "Zeichenfolge \"%s\" nicht gefunden."},
     {326, "Suche nach \"%s\" beendet."},
     {327, "Für das Werkstück reicht der Arbeitsspeicher nicht aus. Bitte eine gröbere Auflösung wählen."},
+    {340, "Das Werkstück ist %s mm groß und passt auf keine Maschine. Bitte Maße und Skalierung prüfen."},
 };
 
 constexpr StringEntry kSetup[] = {

@@ -132,6 +132,7 @@ enum StringId : int {
     IDS_FIND_NOT_FOUND = 325,        // "Zeichenfolge \"%s\" nicht gefunden."
     IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
     IDS_PART_TOO_LARGE = 327,        // "Für das Werkstück reicht der Arbeitsspeicher nicht aus. ..."
+    IDS_PART_BEYOND_MACHINE = 340,   // "Das Werkstück ist %s mm groß: ..." (sizes or scale mistyped)
 };
 
 // Text numbers of the installer.

@@ -439,6 +439,8 @@ const char* NoteKindText(NoteKind k) {
         return "vereinfacht simuliert";
     case NoteKind::Tool:
         return "Werkzeug";
+    case NoteKind::Cycle:
+        return "Zyklus";
     }
     return "";
 }

@@ -88,6 +88,17 @@ bool ParseNumber(const char* text, std::optional<double>& out) {
     return true;
 }
 
+// A number option's value; when it is none, says which option and why before the usage line.
+bool NumberOption(std::string_view option, const char* text, std::optional<double>& out) {
+    if (ParseNumber(text, out)) return true;
+    std::size_t used = 0;
+    ParseLeadingReal(text, &used);
+    const bool shaped = used > 0 && text[used] == 0; // written as a number, but beyond double
+    std::fprintf(stderr, "kavrion-check: %.*s %s: %s\n", static_cast<int>(option.size()), option.data(), text,
+                 shaped ? "the number is out of range" : "is not a number");
+    return false;
+}
+
 // A whole number of pixels a snapshot side may have; anything else would not convert to int.
 bool ParseSide(const std::string& text, int& out) {
     std::optional<double> v;
@@ -157,13 +168,13 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
         } else if (run && a == "--optimise" && hasValue) {
             o.optimiseOut = argv[++i];
         } else if (run && a == "--target" && hasValue) {
-            if (!ParseNumber(argv[++i], o.target)) return false;
+            if (!NumberOption(a, argv[++i], o.target)) return false;
         } else if (run && a == "--overshoot" && hasValue) {
-            if (!ParseNumber(argv[++i], o.overshoot)) return false;
+            if (!NumberOption(a, argv[++i], o.overshoot)) return false;
         } else if (run && a == "--min-feed" && hasValue) {
-            if (!ParseNumber(argv[++i], o.minFeed)) return false;
+            if (!NumberOption(a, argv[++i], o.minFeed)) return false;
         } else if (run && a == "--max-feed" && hasValue) {
-            if (!ParseNumber(argv[++i], o.maxFeed)) return false;
+            if (!NumberOption(a, argv[++i], o.maxFeed)) return false;
         } else if (a == "--junit" && hasValue) {
             o.junit = argv[++i];
         } else if (a == "--sarif" && hasValue) {
@@ -429,6 +440,8 @@ int CheckProject(const Options& o, CheckOutcome& outcome) {
     CheckSession cs;
     Session& s = *cs.session;
     if (!LoadProject(s, o.input)) return 2; // LoadProject has shown message 185
+    for (const std::string& note : s.setupNotes)
+        std::fprintf(stderr, "kavrion-check: %s: %s\n", o.input.c_str(), note.c_str());
     RefreshErrorList(s);
     RefreshInformation(s);
     RefreshTimes(s);

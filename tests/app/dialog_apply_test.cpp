@@ -50,6 +50,32 @@ TEST(MachineDialogApply, MachineFieldsOnlyAndAbsoluteValues) {
     EXPECT_EQ(s.settings.ShowAxes, 1);
 }
 
+// The time settings out of range keep what was there; the dialog's absolute value is in range.
+TEST(MachineDialogApply, TimeSettingsOutOfRangeKeepTheValueBefore) {
+    LoadedProgram p;
+    Session& s = *p.session;
+    s.settings.TimeFactor = 1.5;
+    s.settings.ToolChgTime = 20;
+    s.settings.FastFeed = 8000;
+    struct Case {
+        double timeFactor, toolChange, fastFeed;
+        double wantFactor, wantChange, wantFast;
+    } cases[] = {
+        {0, 1e300, 0.001, 1.5, 20, 8000},
+        {1e308, -30, -6000, 1.5, 30, 6000},
+    };
+    for (const Case& c : cases) {
+        SettingsRecord edited = s.settings;
+        edited.TimeFactor = c.timeFactor;
+        edited.ToolChgTime = c.toolChange;
+        edited.FastFeed = c.fastFeed;
+        ApplyMachineDialog(s, edited);
+        EXPECT_EQ(s.settings.TimeFactor, c.wantFactor) << c.timeFactor;
+        EXPECT_EQ(static_cast<double>(s.settings.ToolChgTime), c.wantChange) << c.toolChange;
+        EXPECT_EQ(s.settings.FastFeed, c.wantFast) << c.fastFeed;
+    }
+}
+
 TEST(MachineDialogApply, TypeChangeResetsWhatDependsOnIt) {
     LoadedProgram p;
     Session& s = *p.session;

@@ -86,6 +86,24 @@ TEST(Optimisation, BlocksThatRemoveNothingGoToTheMaximumFeed) {
     EXPECT_EQ(blocks[1].optimisedFeed, 4000);
 }
 
+// The optimised feed stays within what the machine runs, whatever limits the dialog was given.
+TEST(Optimisation, NeverAboveTheMachinesMaxFeed) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("T1 M6\nG1 Z-4 F300\nG1 X10\n", FileDin));
+    auto& blocks = p.session->program.blocks;
+    Simulated(blocks[1], 4, 0, 0);
+    Simulated(blocks[2], 10, 0.4, 0.08);
+    p.session->settings.MaxFeed = 1500;
+    OptimiseSettings& o = p.session->analysis.optimise;
+    o.target = 100;
+    o.overshoot = 100;
+    o.minFeed = 50;
+    o.maxFeed = 2000;
+    OptimiseFeeds(*p.session);
+    EXPECT_EQ(blocks[1].optimisedFeed, 1500); // the air move
+    EXPECT_EQ(blocks[2].optimisedFeed, 1500); // 2000 by the removal rate
+}
+
 TEST(OptimisedProgram, DinLines) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load(
@@ -114,6 +132,87 @@ TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
     // In a program in mm/min the mode lines go, but a move on such a line stays.
     ASSERT_TRUE(p.Load("G94\nG94 G1 X10 F200\n", FileDin));
     EXPECT_EQ(OptimisedProgramText(*p.session), "G1 X10 F200\r\n");
+}
+
+// A feed is written in the unit the program is in at its line, so that the program reads back the
+// feed the optimisation chose (never more, at most one written digit less).
+TEST(OptimisedProgram, FeedsAreWrittenInTheUnitOfTheirLine) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int type;
+        test::LoadOptions options;
+        double feed; // mm/min, or mm per revolution with G95
+        const char* written;
+    } cases[] = {
+        {"G20",
+         "N10 G20\nN20 G1 X1 F12\nN30 G1 X2\n",
+         FileDin,
+         {},
+         213,
+         "N1 G20\r\nN2 G1 X1 F8.38\r\nN3 G1 X2\r\n"},
+        {"G20, then G21",
+         "G20\nG1 X1 F12\nG21\nG1 X2 F300\n",
+         FileDin,
+         {},
+         2000,
+         "G20\r\nG1 X1 F78.74\r\nG21\r\nG1 X2 F2000\r\n"},
+        {"G70", "G70\nG1 X1 F12\n", FileDin, {}, 213, "G70\r\nG1 X1 F8.38\r\n"},
+        {"inch program setting", "G1 X1 F12\n", FileDin, {.inch = 1}, 213, "G1 X1 F8.38\r\n"},
+        {"inch per revolution",
+         "G20 G95\nG1 X1 F0.004\n",
+         FileDin,
+         {.turning = 1},
+         0.1,
+         "G20 G95\r\nG1 X1 F0.00393\r\n"},
+        {"Heidenhain INCH",
+         "0 BEGIN PGM 1 INCH\n1 L X+1 F12\n",
+         FileHeidenhain,
+         {},
+         213,
+         "1 BEGIN PGM 1 INCH\r\n2 L X+1 F8.38\r\n"},
+    };
+    for (const Case& c : cases) {
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, c.type, c.options)) << c.what;
+        for (NcBlock& b : p.session->program.blocks)
+            if (b.hasMove && b.motion != 0) b.optimisedFeed = c.feed;
+        const std::string written = OptimisedProgramText(*p.session);
+        EXPECT_EQ(written, c.written) << c.what;
+        LoadedProgram back;
+        ASSERT_TRUE(back.Load(written, c.type, c.options)) << c.what;
+        for (const NcBlock& b : back.program().blocks) {
+            if (!b.hasMove || b.motion == 0) continue;
+            EXPECT_LE(b.feed, c.feed * (1 + 1e-12)) << c.what;
+            EXPECT_GT(b.feed, c.feed * 0.995) << c.what;
+        }
+    }
+}
+
+// Only the G94/G95 word goes from its line: the unit, the incremental mode and the plane beside it
+// stay, or the program would come back metric and absolute.
+TEST(OptimisedProgram, OnlyTheFeedModeWordsLeaveTheirLine) {
+    struct Case {
+        const char* line;
+        const char* written; // nullptr: nothing else was on the line, it goes
+    } cases[] = {
+        {"N10 G20 G91 G17 G94", "N1 G20 G91 G17"},
+        {"G90 G94", "G90"},
+        {"G94 G90", "G90"},
+        {"G094 G21", "G21"},
+        {"g94 G91", "G91"},
+        {"G94", nullptr},
+        {"G95", "G95"}, // its moves are per revolution and written so: the mode stays
+        {"G90 (G94 BLEIBT)", "G90 (G94 BLEIBT)"},
+    };
+    for (const Case& c : cases) {
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(std::string(c.line) + "\nG1 X1 F100\n", FileDin)) << c.line;
+        // The F of the next line stays in the line's unit (inch after G20).
+        EXPECT_EQ(OptimisedProgramText(*p.session),
+                  (c.written ? std::string(c.written) + "\r\n" : "") + "G1 X1 F100\r\n")
+            << c.line;
+    }
 }
 
 TEST(OptimisedProgram, HeidenhainKeepsWordsThatHoldAnF) {

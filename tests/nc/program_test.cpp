@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "load_fixture.h"
 
@@ -30,23 +33,84 @@ TEST(LoadProgram, EmptyFileHasOnlyTheTerminatingBlock) {
     EXPECT_EQ(p.program().record.blockCount, 1);
 }
 
+// LF, CR LF and CR alone each end a line, mixed in one file too, and a CR LF split by the reader's
+// 1 MiB chunks is one ending; the last line counts without an ending.
 TEST(LoadProgram, LineEndings) {
-    LoadedProgram p;
-    // CR is dropped; the last line counts even without LF.
-    ASSERT_TRUE(p.Load("G1 X1\r\nG1 X2\r\nG1 X3", FileDin));
-    ASSERT_EQ(p.program().blocks.size(), 4u);
-    EXPECT_EQ(p.program().Text(p.Block(0)), "G1 X1");
-    EXPECT_DOUBLE_EQ(p.Block(2).end[0], 3);
+    const std::string lines[] = {"N10 G0 X0 Y0 Z5", "N20 G1 Z-2 F100", "", "N30 X10", "N40 Y10"};
+    auto joined = [&](const std::vector<std::string>& ends) {
+        std::string text;
+        for (std::size_t i = 0; i < std::size(lines); ++i)
+            text += lines[i] + ends[i % ends.size()];
+        return text;
+    };
+    // A 1 MiB line before them puts the CR of its CR LF at the last byte of the first chunk.
+    const std::string straddle = "(" + std::string((1u << 20) - 3, 'A') + ")\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t first; // blocks before lines[0]
+    } cases[] = {
+        {"LF", joined({"\n"}), 0},
+        {"CR LF", joined({"\r\n"}), 0},
+        {"CR alone", joined({"\r"}), 0},
+        {"mixed", joined({"\r", "\n", "\r\n"}), 0},
+        {"no ending on the last line", joined({"\r"}).substr(0, joined({"\r"}).size() - 1), 0},
+        {"CR LF across the chunk boundary", straddle + joined({"\r\n"}), 1},
+    };
+    for (const Case& c : cases) {
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, FileDin)) << c.what;
+        const Program& prog = p.program();
+        ASSERT_EQ(prog.blocks.size(), c.first + std::size(lines) + 1) << c.what;
+        for (std::size_t i = 0; i < std::size(lines); ++i)
+            EXPECT_EQ(prog.Text(p.Block(c.first + i)), lines[i]) << c.what << " line " << i;
+        const NcBlock& last = p.Block(c.first + std::size(lines) - 1);
+        EXPECT_EQ(last.end, (Vec3{10, 10, -2})) << c.what;
+    }
 }
 
-TEST(LoadProgram, LongLineKeeps255Characters) {
-    LoadedProgram p;
-    const std::string longLine = "G1 X7" + std::string(300, ' ') + "Y9";
-    ASSERT_TRUE(p.Load(longLine + "\nX8\n", FileDin));
-    ASSERT_EQ(p.program().blocks.size(), 3u);
-    EXPECT_EQ(p.program().Text(p.Block(0)).size(), 255u);
-    EXPECT_DOUBLE_EQ(p.Block(0).end[1], 0); // Y9 was past the cut
-    EXPECT_DOUBLE_EQ(p.Block(1).end[0], 8);
+// The readers take 255 characters a line: a longer line is read without its comments and runs of
+// blanks, and words that still do not fit are named in a note, never dropped silently.
+TEST(LoadProgram, LongLinesAreReadWithoutCommentsOrNoted) {
+    const std::string words90 = [] {
+        std::string w;
+        for (int i = 0; i < 90; ++i)
+            w += " X1";
+        return w;
+    }();
+    struct Case {
+        const char* what;
+        std::string line;
+        int type;
+        double z;          // Z the line reaches
+        const char* noted; // in the line's note, nullptr for none
+    } cases[] = {
+        {"comment before the words", "N50 G1 (" + std::string(300, 'C') + ") Z-4 F300", FileDin, -4, nullptr},
+        {"blanks before the words", "N50 G1" + std::string(300, ' ') + "Z-4 F300", FileDin, -4, nullptr},
+        {"Heidenhain blanks before the words",
+         "5 L X+10" + std::string(300, ' ') + "Z-4 F300 ; " + std::string(300, 'C'), FileHeidenhain, -4,
+         nullptr},
+        {"words alone past 255", "N50 G1" + words90 + " Z-4 F300", FileDin, 5, "Z-4 F300"},
+        {"an unclosed comment longer than what is kept", "N50 G1 Z-4 (" + std::string(70000, 'C') + ") Y7",
+         FileDin, -4, "65536"},
+    };
+    for (const Case& c : cases) {
+        LoadedProgram p;
+        const std::string first = c.type == FileHeidenhain ? "4 L X+0 Y+0 Z+5 F100\n" : "G0 X0 Y0 Z5\n";
+        ASSERT_TRUE(p.Load(first + c.line + "\n", c.type)) << c.what;
+        const Program& prog = p.program();
+        ASSERT_EQ(prog.blocks.size(), 3u) << c.what;
+        EXPECT_LE(prog.Text(p.Block(1)).size(), 255u) << c.what;
+        EXPECT_DOUBLE_EQ(p.Block(1).end[2], c.z) << c.what;
+        const auto notes = prog.NotesOn(1);
+        if (!c.noted) {
+            EXPECT_TRUE(notes.empty()) << c.what << ": " << (notes.empty() ? "" : notes[0].text);
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const ProgramNote& n) {
+            return n.text.find(c.noted) != std::string::npos;
+        })) << c.what;
+    }
 }
 
 TEST(LoadProgram, LoadDefaults) {
