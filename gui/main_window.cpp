@@ -332,11 +332,22 @@ void MainWindow::Dispatch(int command) {
     const auto h = handlers_.find(command);
     if (h == handlers_.end()) return;
     if (QAction* a = Action(command); a && !a->isEnabled()) return;
-    if (depth_ > 0 && !Reentrant(command)) return;
+    if (depth_ > 0 && !Reentrant(command)) {
+        // Not dropped without a word: the user learns why nothing happens and what to do.
+        const QAction* a = Action(command);
+        const QString name = a ? a->toolTip() : QString::number(command);
+        statusBar()->showMessage(
+            IsRunning(session_)
+                ? QStringLiteral("„%1“ ist während der Simulation nicht möglich: erst „Stop“, dann erneut.")
+                      .arg(name)
+                : QStringLiteral("„%1“ ist nicht möglich, solange ein anderer Befehl läuft.").arg(name));
+        return;
+    }
     const std::function<void()> handler = h->second; // a handler may rebind itself
     ++depth_;
     handler();
     --depth_;
+    if (depth_ == 0) statusBar()->clearMessage(); // the refused command can be given now
     if (depth_ == 0 && quitPending_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
