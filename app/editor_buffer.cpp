@@ -85,14 +85,15 @@ std::u16string EditorBuffer::Text() const {
 std::u16string EditorBuffer::TextWithEndings() const {
     std::u16string out;
     out.reserve(Length() + lines_.size());
+    LineEnding written = LineEnding::CrLf;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i) {
             LineEnding eol = lines_[i - 1].eol;
             // CR and then LF would read back as one CR LF: an empty line after a CR ends with CR too.
-            if (eol == LineEnding::Lf && i >= 2 && lines_[i - 1].len == 0 &&
-                lines_[i - 2].eol == LineEnding::Cr)
+            if (eol == LineEnding::Lf && i >= 2 && lines_[i - 1].len == 0 && written == LineEnding::Cr)
                 eol = LineEnding::Cr;
             out.append(EndingChars(eol));
+            written = eol;
         }
         out.append(Line(i));
     }

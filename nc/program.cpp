@@ -332,7 +332,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     AppendBlock(prog, term);
     prog.current = 0;
     // The list is the file's only when the file did not change while it was read.
-    const FileStamp before = StampOf(info);
+    const SourceStamp before = StampOf(info);
     if (fstat(fileno(f.get()), &info) == 0 && StampOf(info) == before) prog.source = {path, before};
     return true;
 }

@@ -155,12 +155,12 @@ struct ProgramNote {
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // A file as it stood when it was read: another content changes its size or a time, or it is another file.
-struct FileStamp {
+struct SourceStamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const SourceStamp&) const = default;
 };
-inline FileStamp StampOf(const struct stat& st) {
+inline SourceStamp StampOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
             st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
@@ -169,7 +169,7 @@ inline FileStamp StampOf(const struct stat& st) {
 // The file a block list was read from; an empty path when it came from elsewhere (a project file).
 struct ProgramSource {
     std::string path;
-    FileStamp stamp;
+    SourceStamp stamp;
     bool operator==(const ProgramSource&) const = default;
 };
 

@@ -284,10 +284,11 @@ TEST(EditorBuffer, LinesKeepTheirOwnEndings) {
         EXPECT_EQ(b.TextWithEndings(), mixed);
     }
 
-    // A lone CR followed by an empty LF line would read back as one CR LF: written as two CRs.
-    b.SetText(u"A\rB\nC", LineEnding::Cr);
-    b.Replace({1, 0}, {1, 1}, u"");
-    EXPECT_EQ(b.TextWithEndings(), U(u"A\r\rC"));
+    // A lone CR followed by empty LF lines would read back as one CR LF: written as CRs.
+    b.SetText(u"A\rB\nC\nD", LineEnding::Lf);
+    b.Replace({1, 0}, {2, 1}, u"\n");
+    EXPECT_EQ(b.Text(), U(u"A\n\n\nD"));
+    EXPECT_EQ(b.TextWithEndings(), U(u"A\r\r\rD"));
 }
 
 TEST(EditorColours, AddressesNumbersCommentsAndWords) {

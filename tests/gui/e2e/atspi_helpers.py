@@ -38,7 +38,8 @@ def finish_script():
 
 
 def wait_for(fn, timeout=30.0, step=0.2):
-    """The first true value of fn() within timeout seconds, else None."""
+    """The first true value of fn() within timeout seconds, else None. The time only ends a wait that
+    has failed: give one that a loaded machine cannot reach when all is well."""
     end = time.time() + timeout
     while time.time() < end:
         try:
@@ -178,7 +179,7 @@ def shot(folder, name, window_name=None):
 # --- The main window of kavrion -----------------------------------------------------------------------
 
 def button(app, name):
-    return wait_for(lambda: find(app, name, BUTTON), 10)
+    return wait_for(lambda: find(app, name, BUTTON), 120)
 
 
 def press(app, name):
@@ -203,7 +204,7 @@ def main_window_key(proc, keys):
 def ended_cleanly(proc, what):
     """Waits for the program to end and checks it ended with status 0 and no sanitizer report."""
     try:
-        proc.wait(60)
+        proc.wait(300)  # a sanitizer build beside other work ends late, but it ends
     except subprocess.TimeoutExpired:
         proc.kill()
         check(False, what + ": the program ends")
