@@ -338,16 +338,17 @@ void MainWindow::Dispatch(int command) {
         const QString name = a ? a->toolTip() : QString::number(command);
         statusBar()->showMessage(
             IsRunning(session_)
-                ? QStringLiteral("„%1“ ist während der Simulation nicht möglich: erst „Stop“, dann erneut.")
+                ? QStringLiteral(
+                      "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.")
                       .arg(name)
-                : QStringLiteral("„%1“ ist nicht möglich, solange ein anderer Befehl läuft.").arg(name));
+                : QStringLiteral("„%1“ geht nicht, solange ein anderer Befehl läuft.").arg(name));
         return;
     }
+    if (depth_ == 0) statusBar()->clearMessage();    // a refusal is read until the next command
     const std::function<void()> handler = h->second; // a handler may rebind itself
     ++depth_;
     handler();
     --depth_;
-    if (depth_ == 0) statusBar()->clearMessage(); // the refused command can be given now
     if (depth_ == 0 && quitPending_) QTimer::singleShot(0, this, &QWidget::close);
 }
 

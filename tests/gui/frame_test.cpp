@@ -382,9 +382,10 @@ TEST_F(FrameTest, SaveDuringARunSaysWhyItWaits) {
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(during.contains(QStringLiteral("„Speichern“"))) << during.toStdString();
     EXPECT_TRUE(during.contains(QStringLiteral("Stop"))) << during.toStdString();
-    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << "the run is over: the note goes";
+    EXPECT_EQ(w->statusBar()->currentMessage(), during) << "the note stays after a short run";
     w->Dispatch(CMD_SAVE);
     EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << "the next command takes the note away";
 }
 
 TEST(FileDialogFilters, TableFormBecomesQtFilters) {

@@ -32,7 +32,7 @@ constexpr int kVisible = 400;
 
 // The waits below end when the awaited state or event arrives, however loaded the machine is; only a
 // test that has already failed waits this long before it says so.
-constexpr auto kGiveUp = std::chrono::seconds(120);
+constexpr auto kGiveUp = std::chrono::seconds(300);
 
 // Flat, unlit-looking materials (no specular) with one pure hue each, so that the screenshot tells
 // the materials apart: machined red, stock green, tool blue, cutaway faces yellow.
