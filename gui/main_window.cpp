@@ -87,6 +87,8 @@ bool Reentrant(int c) {
     case CMD_TRANSPARENT:
     case CMD_HIDE_AUTO:
     case CMD_ZOOM_ALL:
+    case CMD_ABOUT: // reading the about box or the manual changes nothing that a run uses
+    case CMD_HELP:
         return true;
     default:
         return (c >= CMD_MODE_ROTATE && c <= CMD_MODE_ZOOM_RECT) ||
