@@ -1,8 +1,11 @@
 #include "app/editor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,32 +30,67 @@ void ResetEditor(Session& s) {
     s.host.Refresh(RefreshWhat::Editor);
 }
 
+namespace {
+
+// The bytes the program was read from, when they can still be had exactly: kept from "Übernehmen", or
+// the source file while it is the same file with the same contents. A FIFO or device put in its place
+// is not waited for (non-blocking open, then the stamp says it is another file).
+std::optional<std::string> ProgramSourceBytes(const Session& s) {
+    const ProgramSource& src = s.program.source;
+    if (src.path.empty()) return std::nullopt;
+    if (src == s.editor.appliedSource) return s.editor.appliedBytes;
+    Descriptor fd(::open(src.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || StampOf(st) != src.stamp ||
+        src.stamp.size > kMaxEditorFileBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(src.stamp.size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fstat(fd.get(), &st) != 0 || StampOf(st) != src.stamp) return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
 EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
     const Program& p = s.program;
     s.editor.fileName = p.record.fileName;
     s.editor.fileType = p.record.fileType;
-    std::string bytes;
     const std::size_t lines = p.blocks.empty() ? 0 : p.blocks.size() - 1;
-    bytes.reserve(p.texts.size() + lines);
-    for (std::size_t i = 0; i < lines; ++i) {
-        bytes.append(p.Text(p.blocks[i]));
-        bytes += '\n';
-    }
-    LineEnding eol = LineEnding::CrLf;
-    if (!p.record.fileName.empty()) {
-        // The first line ending of the file on disk is the one to write back.
-        if (std::FILE* f = std::fopen(p.record.fileName.c_str(), "rb")) {
-            char head[4096];
-            const std::size_t got = std::fread(head, 1, sizeof head, f);
-            std::fclose(f);
-            eol = DetectLineEnding(std::string_view(head, got), LineEnding::CrLf);
+    EditorText t;
+    if (const std::optional<std::string> source = ProgramSourceBytes(s)) {
+        t = DecodeEditorBytes(*source, LineEnding::CrLf);
+    } else {
+        LineEnding eol = LineEnding::CrLf;
+        if (!p.record.fileName.empty()) {
+            // The first line ending of the file on disk is the one to write back.
+            if (std::FILE* f = std::fopen(p.record.fileName.c_str(), "rb")) {
+                char head[4096];
+                const std::size_t got = std::fread(head, 1, sizeof head, f);
+                std::fclose(f);
+                eol = DetectLineEnding(std::string_view(head, got), LineEnding::CrLf);
+            }
         }
+        const std::string_view eolBytes = eol == LineEnding::CrLf ? "\r\n"
+                                          : eol == LineEnding::Lf ? "\n"
+                                                                  : "\r";
+        std::string bytes;
+        bytes.reserve(p.texts.size() + 2 * lines);
+        for (std::size_t i = 0; i < lines; ++i) {
+            bytes.append(p.Text(p.blocks[i]));
+            bytes += eolBytes;
+        }
+        t = DecodeEditorBytes(bytes, eol);
     }
-    EditorText t = DecodeEditorText(bytes, LineEnding::Lf);
-    t.eol = eol;
     s.editor.encoding = t.encoding;
     s.editor.eol = t.eol;
-    s.editor.bom = false;
+    s.editor.bom = t.bom;
     if (caretLine) *caretLine = std::min(p.current, lines);
     return t;
 }
@@ -60,11 +98,11 @@ EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
 std::optional<EditorText> ReadEditorFile(const std::string& path) {
     auto bytes = ReadWholeFile(path, kMaxEditorFileBytes);
     if (!bytes) return std::nullopt;
-    return DecodeEditorText(*bytes);
+    return DecodeEditorBytes(*bytes);
 }
 
 bool WriteEditorFile(const EditorState& e, const std::string& path, std::string_view utf8) {
-    return WriteFileAtomic(path, EncodeEditorText(utf8, e.encoding, e.eol, e.bom));
+    return WriteFileAtomic(path, EncodeEditorBytes(utf8, e.encoding, e.bom));
 }
 
 std::string WriteTemporaryFile(std::string_view bytes, std::string* attempted) {
@@ -100,9 +138,10 @@ void RefreshAfterProgramChange(Session& s) {
 }
 
 bool ApplyEditorText(Session& s, std::string_view utf8) {
-    const EditorState& e = s.editor;
+    EditorState& e = s.editor;
     std::string attempted;
-    const std::string tmp = WriteTemporaryFile(EncodeEditorText(utf8, e.encoding, e.eol, e.bom), &attempted);
+    std::string bytes = EncodeEditorBytes(utf8, e.encoding, e.bom);
+    const std::string tmp = WriteTemporaryFile(bytes, &attempted);
     if (tmp.empty()) {
         s.host.MessageBox(IDS_FILE_SAVE, FormatMessage(IDS_FILE_SAVE_FAILED, {attempted}), MsgIcon::Warning,
                           MsgButtons::Ok);
@@ -112,6 +151,12 @@ bool ApplyEditorText(Session& s, std::string_view utf8) {
     s.program.record.fileType = e.fileType;
     const bool ok = LoadProgram(s, true, tmp, e.fileType);
     s.program.record.fileName = e.fileName;
+    e.appliedSource = {};
+    e.appliedBytes.clear();
+    if (ok && s.program.source.path == tmp) {
+        e.appliedSource = s.program.source;
+        e.appliedBytes = std::move(bytes);
+    }
     unlink(tmp.c_str());
     RefreshAfterProgramChange(s);
     return ok;

@@ -127,7 +127,9 @@ LineEnding DetectLineEnding(std::string_view bytes, LineEnding fallback) {
     return (at + 1 < bytes.size() && bytes[at + 1] == '\n') ? LineEnding::CrLf : LineEnding::Cr;
 }
 
-EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
+namespace {
+
+EditorText Decode(std::string_view bytes, LineEnding fallback, bool keepEnds) {
     EditorText t;
     t.eol = DetectLineEnding(bytes, fallback);
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -139,7 +141,7 @@ EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         // Plain characters are copied a run at a time: a long program is mostly ASCII with '\n'.
         std::size_t run = i;
-        while (run < bytes.size() && bytes[run] != '\r' &&
+        while (run < bytes.size() && (keepEnds || bytes[run] != '\r') &&
                (t.encoding == TextEncoding::Utf8 || static_cast<unsigned char>(bytes[run]) < 0x80))
             ++run;
         if (run > i) {
@@ -158,6 +160,16 @@ EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
         }
     }
     return t;
+}
+
+} // namespace
+
+EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback) {
+    return Decode(bytes, fallback, false);
+}
+
+EditorText DecodeEditorBytes(std::string_view bytes, LineEnding fallback) {
+    return Decode(bytes, fallback, true);
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -188,12 +200,15 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineEnding eol, bool bom,
-                             std::size_t* lost) {
+namespace {
+
+// eol null: CR and LF are written as they stand.
+std::string Encode(std::string_view utf8, TextEncoding encoding, const LineEnding* eol, bool bom,
+                   std::size_t* lost) {
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 16 + 3);
     if (bom && encoding == TextEncoding::Utf8) out += "\xEF\xBB\xBF";
-    const std::string_view eolBytes = EolBytes(eol);
+    const std::string_view eolBytes = eol ? EolBytes(*eol) : "\n";
     std::size_t lostCount = 0;
     for (std::size_t i = 0; i < utf8.size();) {
         const char c = utf8[i];
@@ -224,6 +239,17 @@ std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineE
     }
     if (lost) *lost = lostCount;
     return out;
+}
+
+} // namespace
+
+std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineEnding eol, bool bom,
+                             std::size_t* lost) {
+    return Encode(utf8, encoding, &eol, bom, lost);
+}
+
+std::string EncodeEditorBytes(std::string_view utf8, TextEncoding encoding, bool bom, std::size_t* lost) {
+    return Encode(utf8, encoding, nullptr, bom, lost);
 }
 
 std::string NumberLines(std::string_view text, int fileType, const Numbering& numbering) {

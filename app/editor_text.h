@@ -27,11 +27,18 @@ struct EditorText {
 // is the file's; `fallback` when there is none. Every line ending of the file (CR LF, LF, lone CR) becomes
 // '\n'; a file that mixes them is written back with its first one.
 EditorText DecodeEditorText(std::string_view bytes, LineEnding fallback = LineEnding::CrLf);
+// As DecodeEditorText, but every line keeps its own ending (CR LF, LF or CR) in utf8, so that a file
+// that mixes them comes back unchanged; `eol` is still the first one, for lines the user adds.
+EditorText DecodeEditorBytes(std::string_view bytes, LineEnding fallback = LineEnding::CrLf);
 
 // The bytes of `utf8` in the given encoding and line ending. Characters that code page 1252 cannot hold
 // become '?'; `lost` (optional) counts them. Invalid UTF-8 input bytes are taken as code page 1252.
 std::string EncodeEditorText(std::string_view utf8, TextEncoding encoding, LineEnding eol, bool bom,
                              std::size_t* lost = nullptr);
+
+// As EncodeEditorText for a text that carries its own line endings: CR and LF are written as they stand.
+std::string EncodeEditorBytes(std::string_view utf8, TextEncoding encoding, bool bom,
+                              std::size_t* lost = nullptr);
 
 // The text as the editor view holds it (UTF-16); invalid bytes are taken as code page 1252.
 std::u16string Utf8ToUtf16(std::string_view utf8);

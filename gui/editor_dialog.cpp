@@ -141,8 +141,12 @@ QString EditorDialog::Text() const {
     return edit_->Text();
 }
 
+std::string EditorDialog::TextWithEndings() const {
+    return Utf8(QString::fromStdU16String(edit_->Buffer().TextWithEndings()));
+}
+
 void EditorDialog::SetText(const std::string& utf8) {
-    edit_->SetText(Utf8ToUtf16(utf8));
+    edit_->SetText(Utf8ToUtf16(utf8), s_.editor.eol);
     edit_->SetFileType(s_.editor.fileType);
 }
 
@@ -184,13 +188,13 @@ bool EditorDialog::LoadFile(const std::string& path) {
 }
 
 bool EditorDialog::SaveFile(const std::string& path) {
-    if (!WriteEditorFile(s_.editor, path, Utf8(Text()))) return false;
+    if (!WriteEditorFile(s_.editor, path, TextWithEndings())) return false;
     edit_->SetModified(false);
     return true;
 }
 
 bool EditorDialog::Apply() {
-    const bool ok = ApplyEditorText(s_, Utf8(Text()));
+    const bool ok = ApplyEditorText(s_, TextWithEndings());
     if (ok) emit Applied();
     return ok;
 }

@@ -33,6 +33,8 @@ class EditorDialog : public QDialog {
     void Refresh();
     // The text as the user sees it, lines separated by '\n' (no character replaced).
     QString Text() const;
+    // The text in UTF-8 with every line's own ending, as it is written.
+    std::string TextWithEndings() const;
     NcTextEdit* Edit() const { return edit_; }
     bool Modified() const;
 

@@ -206,9 +206,9 @@ void NcTextEdit::UpdateScrollBars() {
 
 // ---- text and caret ----------------------------------------------------------------------------
 
-void NcTextEdit::SetText(std::u16string text) {
+void NcTextEdit::SetText(std::u16string text, LineEnding newLines) {
     const int oldDigits = MarginWidth();
-    buf_.SetText(std::move(text));
+    buf_.SetText(std::move(text), newLines);
     caret_ = anchor_ = {};
     wantedCell_ = 0;
     if (MarginWidth() != oldDigits) UpdateGeometry();
@@ -387,7 +387,7 @@ void NcTextEdit::DeleteSelection() {
 
 void NcTextEdit::ReplaceAll(const QString& text) {
     const std::size_t line = caret_.line;
-    buf_.Replace({0, 0}, {buf_.LineCount(), 0}, Normalised(text));
+    buf_.ReplaceAll(Normalised(text));
     Edited(buf_.Clamp({line, 0}));
 }
 

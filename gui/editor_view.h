@@ -21,8 +21,10 @@ class NcTextEdit : public QAbstractScrollArea {
   public:
     explicit NcTextEdit(QWidget* parent);
 
-    // The whole text, lines separated by '\n'; forgets undo and clears the modified flag.
-    void SetText(std::u16string text);
+    // The whole text; CR LF, LF and CR end lines and stay as each line's ending, lines the user makes end
+    // with newLines. Forgets undo and clears the modified flag.
+    void SetText(std::u16string text, LineEnding newLines = LineEnding::Lf);
+    // Lines separated by '\n'.
     QString Text() const;
     const EditorBuffer& Buffer() const { return buf_; }
     int LineCount() const { return int(buf_.LineCount()); }
@@ -50,7 +52,8 @@ class NcTextEdit : public QAbstractScrollArea {
     // Editing as the user does it; every one is one undo step.
     void InsertText(const QString& text, bool typing = false);
     void DeleteSelection();
-    // The whole text replaced in one undo step; the caret stays on its line where it can.
+    // The whole text replaced in one undo step (line endings kept where the lines correspond); the caret
+    // stays on its line where it can.
     void ReplaceAll(const QString& text);
     void Undo();
     void Redo();

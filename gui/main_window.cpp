@@ -87,6 +87,8 @@ bool Reentrant(int c) {
     case CMD_TRANSPARENT:
     case CMD_HIDE_AUTO:
     case CMD_ZOOM_ALL:
+    case CMD_ABOUT: // reading the about box or the manual changes nothing that a run uses
+    case CMD_HELP:
         return true;
     default:
         return (c >= CMD_MODE_ROTATE && c <= CMD_MODE_ZOOM_RECT) ||
@@ -332,7 +334,19 @@ void MainWindow::Dispatch(int command) {
     const auto h = handlers_.find(command);
     if (h == handlers_.end()) return;
     if (QAction* a = Action(command); a && !a->isEnabled()) return;
-    if (depth_ > 0 && !Reentrant(command)) return;
+    if (depth_ > 0 && !Reentrant(command)) {
+        // Not dropped without a word: the user learns why nothing happens and what to do.
+        const QAction* a = Action(command);
+        const QString name = a ? a->toolTip() : QString::number(command);
+        statusBar()->showMessage(
+            IsRunning(session_)
+                ? QStringLiteral(
+                      "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.")
+                      .arg(name)
+                : QStringLiteral("„%1“ geht nicht, solange ein anderer Befehl läuft.").arg(name));
+        return;
+    }
+    if (depth_ == 0) statusBar()->clearMessage();    // a refusal is read until the next command
     const std::function<void()> handler = h->second; // a handler may rebind itself
     ++depth_;
     handler();

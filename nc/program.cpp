@@ -85,6 +85,7 @@ const char* NoteKindName(NoteKind k) {
 }
 
 void ClearProgram(Program& p) {
+    p.source = {};
     p.notes.clear();
     p.notes.shrink_to_fit();
     p.notesDropped = 0;
@@ -414,6 +415,9 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     prog.SetText(term, {});
     AppendBlock(prog, term);
     prog.current = 0;
+    // The list is the file's only when the file did not change while it was read.
+    const SourceStamp before = StampOf(info);
+    if (fstat(fileno(f.get()), &info) == 0 && StampOf(info) == before) prog.source = {path, before};
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "nc/expression.h"
 #include "platform/big_alloc.h"
 
@@ -154,6 +156,25 @@ struct ProgramNote {
 
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
+// A file as it stood when it was read: another content changes its size or a time, or it is another file.
+struct SourceStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const SourceStamp&) const = default;
+};
+inline SourceStamp StampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+}
+
+// The file a block list was read from; an empty path when it came from elsewhere (a project file).
+struct ProgramSource {
+    std::string path;
+    SourceStamp stamp;
+    bool operator==(const ProgramSource&) const = default;
+};
+
 // The block list with its settings. The list always ends with the terminating block after a load.
 class Program {
   public:
@@ -164,6 +185,7 @@ class Program {
     std::size_t current = 0; // currentBlock; blocks.size() when there is none
     std::vector<ProgramNote> notes;
     std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
+    ProgramSource source;         // the editor shows this file's own bytes while it is unchanged
     static constexpr std::size_t kMaxNotes = 100000;
 
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);

@@ -374,10 +374,18 @@ void ViewerWindow::HandleDrawingArea(XEvent& e) {
         break;
     case MotionNotify:
         if (rs_.dragging && (e.xmotion.state & Button1Mask)) {
-            DragStep(e.xmotion.x, e.xmotion.y);
-            XEvent skipped; // coalesce: only the newest position matters
-            while (XCheckTypedWindowEvent(d_, area_, MotionNotify, &skipped)) {
+            // Coalesced: the newest of the motions queued right behind this one counts (a busy thread
+            // finds a whole drag queued; a motion after the release is not part of it).
+            XEvent newest = e;
+            while (XEventsQueued(d_, QueuedAfterReading) > 0) {
+                XEvent next;
+                XPeekEvent(d_, &next);
+                if (next.type != MotionNotify || next.xmotion.window != area_ ||
+                    !(next.xmotion.state & Button1Mask))
+                    break;
+                XNextEvent(d_, &newest);
             }
+            DragStep(newest.xmotion.x, newest.xmotion.y);
         }
         break;
     default:
@@ -443,7 +451,9 @@ void ViewerWindow::BeginDrag(int x, int y, unsigned state) {
         rs_.rect = {x, y, x, y};
         DrawRubberBand();
     } else {
-        rs_.lastX = rs_.lastY = 0;
+        // The press is where the drag starts: its first motion already turns the view.
+        rs_.lastX = x;
+        rs_.lastY = y;
         rs_.history.Push(rs_.camera);
         rs_.moved = false;
     }

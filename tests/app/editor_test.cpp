@@ -238,6 +238,59 @@ TEST(EditorBuffer, TypingIsOneUndoStepAndUndoBackToTheSavedTextIsUnmodified) {
     EXPECT_TRUE(b.Modified());
 }
 
+std::u16string Ends(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text)
+        if (c == u'\r' || c == u'\n') out += c;
+    return out;
+}
+
+// Every line keeps the ending it came with through edits, undo and redo; lines the user breaks get the
+// file's own ending.
+TEST(EditorBuffer, LinesKeepTheirOwnEndings) {
+    const std::u16string mixed = u"%\r\nN1 G0\nN2 X1\rN3 Y2\r\n\nN5 M30";
+    EditorBuffer b;
+    b.SetText(mixed, LineEnding::CrLf);
+    EXPECT_EQ(b.Text(), U(u"%\nN1 G0\nN2 X1\nN3 Y2\n\nN5 M30"));
+    EXPECT_EQ(b.TextWithEndings(), mixed);
+
+    b.Replace({2, 5}, {2, 5}, u" Z3");   // in a line: its ending stays
+    b.Replace({0, 1}, {0, 1}, u"\n(a)"); // a new line after the first: CR LF, the file's first ending
+    EXPECT_EQ(b.TextWithEndings(), U(u"%\r\n(a)\r\nN1 G0\nN2 X1 Z3\rN3 Y2\r\n\nN5 M30"));
+    b.Replace({2, 2}, {4, 2}, u""); // joins N1.. to N3..: the joined line ends as N3 did
+    EXPECT_EQ(b.TextWithEndings(), U(u"%\r\n(a)\r\nN1 Y2\r\n\nN5 M30"));
+    while (b.Undo(nullptr, nullptr)) {
+    }
+    EXPECT_EQ(b.TextWithEndings(), mixed);
+    while (b.Redo(nullptr, nullptr)) {
+    }
+    EXPECT_EQ(b.TextWithEndings(), U(u"%\r\n(a)\r\nN1 Y2\r\n\nN5 M30"));
+
+    // Whole-text replacement (numbering, replace all): endings stay where the lines stay.
+    struct Case {
+        const char16_t* with;
+        const char16_t* ends;
+    } cases[] = {
+        {u"%\nN10 G0\nN20 X1\nN30 Y2\n\nN50 M30", u"\r\n\n\r\r\n\n"}, // same count: all kept
+        {u"%\nN10 G0\nN20 X1\nN30 Y2\nN50 M30", u"\r\n\r\n\r\n\r\n"}, // one fewer: only the first kept
+        {u"%\nN1 G0\nN3 Y2\n\nN5 M30", u"\r\n\n\r\n\n"},              // N2 gone: head and tail kept
+    };
+    for (const Case& c : cases) {
+        b.SetText(mixed, LineEnding::CrLf);
+        b.ReplaceAll(c.with);
+        EXPECT_EQ(b.Text(), std::u16string(c.with));
+        EXPECT_EQ(Ends(b.TextWithEndings()), std::u16string(c.ends));
+        ASSERT_TRUE(b.Undo(nullptr, nullptr));
+        EXPECT_EQ(b.TextWithEndings(), mixed);
+    }
+
+    // A lone CR followed by empty LF lines would read back as one CR LF: written as CRs.
+    b.SetText(u"A\rB\nC\nD", LineEnding::Lf);
+    b.Replace({1, 0}, {2, 1}, u"\n");
+    EXPECT_EQ(b.Text(), U(u"A\n\n\nD"));
+    EXPECT_EQ(b.TextWithEndings(), U(u"A\r\r\rD"));
+}
+
 TEST(EditorColours, AddressesNumbersCommentsAndWords) {
     struct Case {
         std::u16string line;
@@ -376,6 +429,56 @@ TEST_F(EditorSessionTest, FillsFromTheProgramWithCaretOnTheCurrentBlock) {
     EXPECT_EQ(t.utf8, text);
     EXPECT_EQ(t.eol, LineEnding::Lf); // as the file on disk has it
     EXPECT_EQ(session->editor.fileName, Path("ten.nc"));
+}
+
+// The editor edits the program file's own bytes: a line longer than a block's text, CR-only and mixed
+// line ends, a final line without an ending, code page 1252. Adding a comment at the end changes only that.
+TEST_F(EditorSessionTest, SavingAfterOneEditChangesOnlyThatEdit) {
+    const std::string longLine = "(" + std::string(340, 'x') + " Ende)";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* added; // bytes the appended comment line adds
+    } cases[] = {
+        {"long line", "%\n" + longLine + "\nN10 G0 X0\n", "(geprueft)\n"},
+        {"cr only", "%\rN10 G0 X0\rN20 G1 X5 F100\r", "(geprueft)\r"},
+        {"mixed", "%\r\nN10 G0 X0\nN20 G1 X5 F100\rN30 M30\r\n", "(geprueft)\r\n"},
+        {"no final end", "%\r\nN10 (Fr\xE4ser)\r\nN20 M30", "\r\n(geprueft)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("prog.nc", c.bytes);
+        Load(file);
+        const EditorText t = EditorTextFromProgram(*session, nullptr);
+        EditorBuffer b;
+        b.SetText(Utf8ToUtf16(t.utf8), session->editor.eol);
+        const bool endsWithLine = c.bytes.back() == '\r' || c.bytes.back() == '\n';
+        const TextPos end = b.Clamp({b.LineCount(), 0});
+        b.Replace(end, end, endsWithLine ? u"(geprueft)\n" : u"\n(geprueft)");
+        std::string utf8;
+        for (char16_t ch : b.TextWithEndings()) // the fixtures are ASCII apart from one Latin-1 letter
+            utf8 += ch < 0x80 ? std::string(1, char(ch))
+                              : std::string{char(0xC0 | (ch >> 6)), char(0x80 | (ch & 0x3F))};
+        ASSERT_TRUE(WriteEditorFile(session->editor, file, utf8));
+        EXPECT_EQ(Read(file), c.bytes + c.added);
+    }
+}
+
+// While the file is not what the program was read from, the editor shows the program, not the file;
+// after "Übernehmen" it shows the applied text with its line ends, though the file was not written.
+TEST_F(EditorSessionTest, TheEditorShowsTheProgramNotAFileChangedSince) {
+    const std::string file = Write("prog.nc", "N1 G0 X0\rN2 G1 X5 F100\r");
+    Load(file);
+    EditorTextFromProgram(*session, nullptr);
+    ASSERT_TRUE(ApplyEditorText(*session, "N1 G0 X0\rN2 G1 X7 F100\r"));
+    EXPECT_EQ(EditorTextFromProgram(*session, nullptr).utf8, "N1 G0 X0\rN2 G1 X7 F100\r");
+    EXPECT_EQ(Read(file), "N1 G0 X0\rN2 G1 X5 F100\r");
+
+    Load(file);
+    Write("prog.nc", "N1 G0 X0\rN2 G1 X9 F100\rN3 M30\r");
+    const EditorText t = EditorTextFromProgram(*session, nullptr);
+    EXPECT_EQ(t.utf8.find("X9"), std::string::npos) << t.utf8;
+    EXPECT_EQ(t.utf8.find("N3"), std::string::npos) << t.utf8;
 }
 
 TEST_F(EditorSessionTest, ApplyLoadsTheTextUnderTheEditorsNameAndLeavesNoTemporaryFile) {

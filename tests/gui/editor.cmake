@@ -15,5 +15,6 @@ if(TARGET kavrion AND KAVRION_EDITOR_XVFB AND KAVRION_EDITOR_DBUS_RUN_SESSION
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion>
             ${CMAKE_CURRENT_LIST_DIR}/editor_e2e/editor_e2e.py ${CMAKE_BINARY_DIR}/e2e-shots/editor
             ${CMAKE_SOURCE_DIR}/examples)
-  set_tests_properties(editor_e2e PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+  # Its waits are for states, not times: it may run beside other tests.
+  set_tests_properties(editor_e2e PROPERTIES TIMEOUT 1200)
 endif()

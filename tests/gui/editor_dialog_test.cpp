@@ -319,6 +319,28 @@ class EditorDialogTest : public QObject {
         QCOMPARE(ReadBytes(Path("out.nc")), bytes.toStdString());
     }
 
+    // The window is filled from the program file's own bytes: saving after one added line changes only
+    // that line, whatever the line ends and however long a line.
+    void saveAfterOneEditChangesNothingElse_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("added");
+        QTest::newRow("cr only, a long line")
+            << QByteArray("%\r(" + QByteArray(340, 'x') + ")\rN10 G0 X0\r") << QByteArray("(geprueft)\r");
+        QTest::newRow("mixed") << QByteArray("%\nN10 G0 X0\r\nN20 M30\r") << QByteArray("(geprueft)\n");
+    }
+    void saveAfterOneEditChangesNothingElse() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, added);
+        LoadProgramText("p.nc", bytes.toStdString());
+        EditorDialog d(*s_, nullptr);
+        QCOMPARE(d.Edit()->LineCount(), bytes.count('\r') + bytes.count('\n') - bytes.count("\r\n") + 1);
+        d.Edit()->SetCaret({std::size_t(d.Edit()->LineCount() - 1), 0});
+        d.Edit()->InsertText(QStringLiteral("(geprueft)\n"));
+        d.RunCommand(CMD_EDITOR_SAVE);
+        QVERIFY(host_.messages.empty());
+        QCOMPARE(ReadBytes(Path("p.nc")), (bytes + added).toStdString());
+    }
+
     void failedSaveKeepsTheText() {
         LoadProgramText("p.nc", "N1 G0 X0\n");
         EditorDialog d(*s_, nullptr);

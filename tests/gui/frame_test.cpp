@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -360,6 +361,31 @@ TEST_F(FrameTest, ProgressAndProjectPathShowInTheStatusBar) {
     EXPECT_TRUE(w->StatusText(1).isEmpty());
     w->SetProjectPath("/tmp/teil.sim");
     EXPECT_EQ(w->StatusText(2), QStringLiteral("/tmp/teil.sim"));
+}
+
+// A command the window cannot take while a run goes on (the run pumps messages) is refused with a word
+// in the status bar, and works once the run is over.
+TEST_F(FrameTest, SaveDuringARunSaysWhyItWaits) {
+    auto w = Open(nullptr);
+    Session& s = w->GetSession();
+    int saves = 0;
+    QString during;
+    w->BindCommand(CMD_SAVE, [&] { ++saves; });
+    w->BindCommand(CMD_START, [&] { // a run that the user clicks "Speichern" in
+        s.analysis.runMode = 2;
+        w->Dispatch(CMD_SAVE);
+        during = w->statusBar()->currentMessage();
+        s.analysis.runMode = 0;
+    });
+    w->EnableCommand(CMD_START, true);
+    w->Dispatch(CMD_START);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(during.contains(QStringLiteral("„Speichern“"))) << during.toStdString();
+    EXPECT_TRUE(during.contains(QStringLiteral("Stop"))) << during.toStdString();
+    EXPECT_EQ(w->statusBar()->currentMessage(), during) << "the note stays after a short run";
+    w->Dispatch(CMD_SAVE);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << "the next command takes the note away";
 }
 
 TEST(FileDialogFilters, TableFormBecomesQtFilters) {

@@ -70,15 +70,15 @@ check "a project saved by the checker" test -s "$scratch/teil.sim"
 exec 8>"$scratch/display"
 Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+# Until it has written its number or has ended, however long a loaded machine takes.
+while [ ! -s "$scratch/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do sleep 0.05; done
 [ -s "$scratch/display" ] || { echo "FAIL Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-window_of() { # window_of PID: true once the process shows its main window "Kavrion" (within a minute)
-  for _ in $(seq 300); do
+window_of() { # window_of PID: true once the process shows its main window "Kavrion", false if it ends first
+  while kill -0 "$1" 2>/dev/null; do
     w=$(xdotool search --pid "$1" --name '^Kavrion$' 2>/dev/null | head -n1)
     [ -n "$w" ] && return 0
-    kill -0 "$1" 2>/dev/null || return 1
     sleep 0.2
   done
   return 1

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,6 +29,10 @@ namespace {
 // Minimum pixel counts of a material in a 484 x 484 drawing area: well above stray edge pixels,
 // well below what a part covering a quarter of the view shows.
 constexpr int kVisible = 400;
+
+// The waits below end when the awaited state or event arrives, however loaded the machine is; only a
+// test that has already failed waits this long before it says so.
+constexpr auto kGiveUp = std::chrono::seconds(300);
 
 // Flat, unlit-looking materials (no specular) with one pure hue each, so that the screenshot tells
 // the materials apart: machined red, stock green, tool blue, cutaway faces yellow.
@@ -122,14 +127,26 @@ class ScreenTest : public ::testing::Test {
         in->redrawPending = 1;
         FraxionUpdate(in, 0);
     }
-    // Waits until `done` holds for a fresh capture (the viewer handles X input on its own thread).
+    // Waits until `done` holds for the picture on the screen (the viewer handles X input on its own
+    // thread): it is looked at again after each paint of the viewer.
     bool WaitForImage(const std::function<bool(const CapturedImage&)>& done, CapturedImage& image) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            if (CaptureViewer(in, image) && done(image)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Viewer* v = ViewerOf(in);
+        uint64_t seen = ~uint64_t(0);
+        return WaitUntil([&] {
+            const uint64_t paints = v->paints.load(); // read first: a paint during the capture is seen next
+            if (paints == seen) return false;
+            seen = paints;
+            return CaptureViewer(in, image) && done(image);
+        });
+    }
+    // Polls a state of the viewer thread until it holds.
+    static bool WaitUntil(const std::function<bool()>& holds) {
+        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+        while (!holds()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return false;
+        return true;
     }
     SimInstance* in = nullptr;
 };
@@ -310,15 +327,17 @@ TEST_F(ScreenTest, ADragOverALargePartDrawsTheCoarseLevelAndEndsAtFullDetail) {
     CapturedImage before, after, full;
     ASSERT_TRUE(CaptureViewer(in, before));
     const std::string area = std::to_string(v->glWindow.load());
-    ASSERT_TRUE(
-        RunXdotool({"mousemove", "--window", area,  "150",   "200",   "mousedown", "1",         "mousemove",
-                    "--window",  area,       "190", "205",   "sleep", "0.3",       "mousemove", "--window",
-                    area,        "230",      "215", "sleep", "0.3",   "mouseup",   "1"}));
+    // The button is held until the viewer has painted the moving camera: however late its thread gets
+    // to the motion, it is still dragging then.
+    ASSERT_TRUE(RunXdotool({"mousemove", "--window", area, "150", "200", "mousedown", "1", "mousemove",
+                            "--window", area, "190", "205", "mousemove", "--window", area, "230", "215"}));
+    const bool paintedCoarse = WaitUntil([&] { return v->coarsePaints.load() > 0; });
+    ASSERT_TRUE(RunXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(paintedCoarse) << "a slow part is drawn coarse while moving";
     ASSERT_TRUE(WaitForImage(
         [&](const CapturedImage& i) { return v->lastPaintCoarse == 0 && DifferingShare(before, i) > 0.05; },
         after))
         << "the drag turned the view and ended at full detail";
-    EXPECT_GT(v->coarsePaints.load(), 0u) << "a slow part is drawn coarse while moving";
     EXPECT_GT(v->coarseTilesCompiled.load(), 0u);
     Screenshot(in, "large-part-after-drag", after);
     FraxionUpdate(in, 0); // a forced full repaint of the same camera
@@ -391,10 +410,7 @@ TEST_F(ScreenTest, ClosingTheFreeStandingWindowTerminatesTheViewer) {
     XSendEvent(d, e.xclient.window, False, 0, &e);
     XSync(d, False);
     XCloseDisplay(d);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!FraxionTerminated(in) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(FraxionTerminated(in), 1);
+    EXPECT_TRUE(WaitUntil([&] { return FraxionTerminated(in) == 1; }));
     // Later requests do nothing (and do not wait for a viewer that is gone).
     Viewer* v = ViewerOf(in);
     const uint64_t refreshes = v->refreshes, paints = v->paints;
@@ -482,19 +498,23 @@ TEST_F(ScreenTest, ShiftCtrlDragZoomsToTheRectangleWhateverTheMode) {
 
 namespace {
 
-// Waits for a client message of type `type` sent to `window`.
+// Waits for a client message of type `type` sent to `window`: sleeps in poll() on the connection until
+// the server sends something.
 bool WaitForClientMessage(::Display* d, Window window, Atom type, XClientMessageEvent& out) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until) {
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
+    for (;;) {
         XEvent e;
         while (XCheckTypedWindowEvent(d, window, ClientMessage, &e))
             if (e.xclient.message_type == type) {
                 out = e.xclient;
                 return true;
             }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, int(left.count()));
     }
-    return false;
 }
 
 void SendToViewer(::Display* d, Window viewer, Atom type, const short* values, int count) {

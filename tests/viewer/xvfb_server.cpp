@@ -22,12 +22,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgallium\nleak:dri\nleak:libglapi\nleak:libxcb\nleak:libGLU\n";
 }
 
-namespace {
-
-constexpr int kStartTimeoutMs = 10000;
-
-} // namespace
-
 XvfbServer::~XvfbServer() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -57,13 +51,13 @@ bool XvfbServer::Start() {
         close(fds[0]);
         return false;
     }
+    // The server writes its display number once it listens, or ends (the pipe then reads as closed):
+    // either comes, however long a loaded machine takes to start it.
     std::string number;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
+    for (;;) {
         char c;
         const ssize_t n = read(fds[0], &c, 1);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || c == '\n') break;
         number += c;
     }

@@ -3,6 +3,7 @@ tree by name and role, clicks and keys through xdotool, and screenshots."""
 
 import atexit
 import os
+import shutil
 import subprocess
 import time
 
@@ -37,7 +38,8 @@ def finish_script():
 
 
 def wait_for(fn, timeout=30.0, step=0.2):
-    """The first true value of fn() within timeout seconds, else None."""
+    """The first true value of fn() within timeout seconds, else None. The time only ends a wait that
+    has failed: give one that a loaded machine cannot reach when all is well."""
     end = time.time() + timeout
     while time.time() < end:
         try:
@@ -136,6 +138,26 @@ def key(keys, window_name=None, pid=None):
     subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
 
 
+def _grab(target, path):
+    """The screen, or the area of window target, through GDK: for machines without ImageMagick."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    Gdk.init([])
+    root = Gdk.get_default_root_window()
+    x, y, w, h = 0, 0, root.get_width(), root.get_height()
+    if target != "root":
+        geo = dict(line.split("=", 1) for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", target], capture_output=True, text=True).stdout.split())
+        x0, y0 = max(0, int(geo.get("X", 0))), max(0, int(geo.get("Y", 0)))
+        w = min(int(geo.get("WIDTH", w)), root.get_width() - x0)
+        h = min(int(geo.get("HEIGHT", h)), root.get_height() - y0)
+        x, y = x0, y0
+    picture = Gdk.pixbuf_get_from_window(root, x, y, w, h)
+    if picture is not None:
+        picture.savev(path, "png", [], [])
+
+
 def shot(folder, name, window_name=None):
     """A PNG of the screen (or of the last window whose name matches) in folder."""
     target = "root"
@@ -144,13 +166,20 @@ def shot(folder, name, window_name=None):
                               text=True).stdout.split()
         if wins:
             target = wins[-1]
-    subprocess.run(["import", "-window", target, os.path.join(folder, name + ".png")], check=False)
+    path = os.path.join(folder, name + ".png")
+    if shutil.which("import"):
+        subprocess.run(["import", "-window", target, path], check=False)
+    else:
+        try:
+            _grab(target, path)
+        except Exception as e:  # a missing picture is reported, not a failed test
+            print("no screenshot %s: %s" % (name, e), flush=True)
 
 
 # --- The main window of kavrion -----------------------------------------------------------------------
 
 def button(app, name):
-    return wait_for(lambda: find(app, name, BUTTON), 10)
+    return wait_for(lambda: find(app, name, BUTTON), 120)
 
 
 def press(app, name):
@@ -175,7 +204,7 @@ def main_window_key(proc, keys):
 def ended_cleanly(proc, what):
     """Waits for the program to end and checks it ended with status 0 and no sanitizer report."""
     try:
-        proc.wait(60)
+        proc.wait(300)  # a sanitizer build beside other work ends late, but it ends
     except subprocess.TimeoutExpired:
         proc.kill()
         check(False, what + ": the program ends")

@@ -17,9 +17,9 @@ trap cleanup EXIT
 exec 8> "$work/display"
 Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
+# Until it has written its number or has ended, however long a loaded machine takes.
+while [ ! -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+  sleep 0.05
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -36,7 +36,12 @@ py=/usr/bin/python3
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   bus=$!
-  sleep 0.5
+  # The program asks the session bus for the accessibility bus at start: it must have an owner by then.
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; do
+    kill -0 $bus 2>/dev/null || break
+    sleep 0.05
+  done
   "$0" "$@"
   rc=$?
   kill $bus 2>/dev/null || true
