@@ -150,6 +150,14 @@ struct ProgramNote {
     std::string text; // German, for the error list
 };
 
+// Why the last load gave no block list: the message says what is wrong, not only that it failed.
+enum class ProgramLoadFault : std::int32_t {
+    None,
+    Unreadable,   // not a regular file, or cannot be opened or read
+    TooManyLines, // more lines than a block list may hold
+    NoMemory,     // the block list would not fit into memory
+};
+
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // The block list with its settings. The list always ends with the terminating block after a load.
@@ -163,6 +171,7 @@ class Program {
     std::vector<ProgramNote> notes;
     std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
     static constexpr std::size_t kMaxNotes = 100000;
+    ProgramLoadFault loadFault = ProgramLoadFault::None;
 
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);
     // A note found while running: kept in line order, once per line however often it runs.
