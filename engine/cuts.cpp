@@ -63,6 +63,22 @@ struct LineWalker {
         }
         return true;
     }
+
+    // The `steps` stamps (each `step` in height) after the one at height `from` at cell (cx, cz) are
+    // passed over: they would remove nothing, so the section is sampled where the walk would have
+    // sampled it on the way, and sampling goes on from the last of them.
+    void PassOver(int cx, int cz, double from, double step, long steps) {
+        if (rep.envelopeOnly) return;
+        const double r = in.resolution;
+        const double end[3] = {cx * r, from + double(steps) * step, cz * r};
+        if (Distance(st.samplePos, end) < 1) return;
+        double p[3] = {cx * r, from, cz * r};
+        for (long k = 0; k < steps && Distance(st.samplePos, p) < 1; ++k)
+            p[1] += step;
+        st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / Distance(st.samplePos, p));
+        std::copy(end, end + 3, st.samplePos);
+        st.sampleVolume = st.rawVolume;
+    }
 };
 
 int Cell(double v, double r) {
@@ -153,8 +169,11 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     };
     // Air above the region and the repeats under it are passed over in one step (move_clip.h);
     // `floored`: a stamp at this cell went under the region.
-    auto pass = [&](double to, bool floored) {
-        if (const long k = PassableSteps(region, skipping, r, h, to, floored); k > 0) h += double(k) * e;
+    auto pass = [&](int cx, int cz, double to, bool floored) {
+        if (const long k = PassableSteps(region, skipping, r, h, to, floored); k > 0) {
+            walk.PassOver(cx, cz, h, e, k);
+            h += double(k) * e;
+        }
     };
     auto under = [&](double height) { return height < region.heightBottom; };
     // Stamps at one cell: at y, then every cell size in height towards `next`.
@@ -162,7 +181,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         if (!walk.StampAt(cx, cz, y)) return false;
         bool floored = under(y);
         while (std::fabs(next - h) > r) {
-            pass(next, floored);
+            pass(cx, cz, next, floored);
             h += e;
             y = h;
             if (air(y)) continue;
@@ -213,7 +232,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     if (running && walk.StampAt(tx, tz, y)) {
         bool floored = under(y);
         for (;;) {
-            pass(t[1], floored);
+            pass(tx, tz, t[1], floored);
             if (std::fabs(t[1] - h) > r)
                 h += e;
             else if (std::fabs(t[1] - h) > 0)

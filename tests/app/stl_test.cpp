@@ -419,6 +419,7 @@ TEST_F(StlFiles, CorpusModels) {
         const auto t = ReadStl(path.string(), &host);
         ASSERT_TRUE(t) << c.file;
         EXPECT_EQ(t->size(), c.triangles) << c.file;
+        EXPECT_EQ(WorkpieceModelFault(*t), StlFault::None) << c.file << ": real models are bodies";
         for (const Triangle& tri : *t) {
             const double len = std::hypot(tri.n[0], tri.n[1], tri.n[2]);
             EXPECT_TRUE(len == 0 || std::fabs(len - 1) < 1e-9) << c.file;

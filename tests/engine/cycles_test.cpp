@@ -221,33 +221,33 @@ TEST_F(CycleTest, StepsFinerThanTheResolutionMergeIntoStepsOfOneCell) {
         double fine, visible;
     } cases[] = {
         {"peck depth", 3,
-         [](SimInstance* s, double D, Outputs& o) {
-             FraxionMillSingleBore(s, 120, 120, 50, D, 2, 300, 5000, nullptr, nullptr, 0, &o.pathLength,
-                                   &o.removedVolume, &o.cutSection, &o.collision, 0);
+         [](SimInstance* s, double D, Outputs& out) {
+             FraxionMillSingleBore(s, 120, 120, 50, D, 2, 300, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                   &out.removedVolume, &out.cutSection, &out.collision, 0);
          },
          0.0001, r},
         {"bores on a circle", 3,
-         [](SimInstance* s, double J, Outputs& o) {
-             FraxionMillCircBore(s, 5, int(J), 55, 0, 2, 0, 300, 5000, nullptr, nullptr, 0, &o.pathLength,
-                                 &o.removedVolume, &o.cutSection, &o.collision, 0);
+         [](SimInstance* s, double J, Outputs& out) {
+             FraxionMillCircBore(s, 5, int(J), 55, 0, 2, 0, 300, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                 &out.removedVolume, &out.cutSection, &out.collision, 0);
          },
          1000000, 125}, // 2 pi 5 mm / 0.25 mm
         {"face milling passes", 6,
-         [](SimInstance* s, double K, Outputs& o) {
-             FraxionMillRectPlane(s, 20, 10, K, 6, 59, 0, 2, 0, 500, 5000, nullptr, nullptr, 0, &o.pathLength,
-                                  &o.removedVolume, &o.cutSection, &o.collision, 0);
+         [](SimInstance* s, double K, Outputs& out) {
+             FraxionMillRectPlane(s, 20, 10, K, 6, 59, 0, 2, 0, 500, 5000, nullptr, nullptr, 0,
+                                  &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
          },
          0.0001, r},
         {"pocket depth levels", 6,
-         [](SimInstance* s, double D, Outputs& o) {
+         [](SimInstance* s, double D, Outputs& out) {
              FraxionMillRectPocket(s, 20, 10, 0, 6, 55, D, 2, 0, 500, 200, 5000, nullptr, nullptr, 0,
-                                   &o.pathLength, &o.removedVolume, &o.cutSection, &o.collision, 0);
+                                   &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
          },
          0.0001, r},
         {"pocket laps", 6,
-         [](SimInstance* s, double K, Outputs& o) {
-             FraxionMillCircPocket(s, 8, K, 6, 57, 0, 2, 500, 200, 5000, nullptr, nullptr, 0, &o.pathLength,
-                                   &o.removedVolume, &o.cutSection, &o.collision, 0);
+         [](SimInstance* s, double K, Outputs& out) {
+             FraxionMillCircPocket(s, 8, K, 6, 57, 0, 2, 500, 200, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                   &out.removedVolume, &out.cutSection, &out.collision, 0);
          },
          0.0001, r},
     };
@@ -258,13 +258,13 @@ TEST_F(CycleTest, StepsFinerThanTheResolutionMergeIntoStepsOfOneCell) {
             SetUpPart(c.toolDiameter, r);
             FraxionMoveLimits(in);
             in->moveSteps = 0;
-            CycleOutcome o;
-            c.cycle(in, step, o.out);
-            o.limits = FraxionMoveLimits(in);
-            o.steps = in->moveSteps;
-            o.top = in->part->top;
-            o.bottom = in->part->bottom;
-            return o;
+            CycleOutcome got;
+            c.cycle(in, step, got.out);
+            got.limits = FraxionMoveLimits(in);
+            got.steps = in->moveSteps;
+            got.top = in->part->top;
+            got.bottom = in->part->bottom;
+            return got;
         };
         const CycleOutcome fine = run(c.fine), visible = run(c.visible);
         EXPECT_EQ(visible.limits, 0) << c.what;

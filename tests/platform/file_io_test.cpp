@@ -64,7 +64,9 @@ TEST_F(FileIo, DevicesAndFifosAreWrittenThroughNeverReplaced) {
         ASSERT_EQ(c.reader, reader >= 0) << c.what;
         errno = 0;
         EXPECT_EQ(WriteFileAtomic(c.path, "<html>report</html>"), c.written) << c.what;
-        if (!c.written) EXPECT_EQ(errno, ENXIO) << c.what;
+        if (!c.written) {
+            EXPECT_EQ(errno, ENXIO) << c.what;
+        }
         if (reader >= 0) {
             char got[64] = {};
             EXPECT_EQ(::read(reader, got, sizeof got - 1), 19) << c.what;

@@ -191,7 +191,7 @@ TEST_F(HostileTest, FifosGivenAsInputsAreRefusedAtOnce) {
     for (const std::string& args : {"run " + fifo, "tools --setup " + fifo, "tol " + fifo, "open " + fifo,
                                     "dump --setup " + fifo + " " + kData + "slot.nc"}) {
         // The timeout only ends a hang; a sound run answers at once.
-        const CheckRun r = CheckErrors(args, "timeout 300 ");
+        const CheckRun r = CheckErrors(args, "timeout 300 env ");
         EXPECT_EQ(r.status, 2) << args << "\n" << Joined(r);
         EXPECT_NE(Joined(r).find("input.fifo"), std::string::npos) << args << "\n" << Joined(r);
         EXPECT_EQ(NodeType(fifo), S_IFIFO) << args;
@@ -209,7 +209,7 @@ TEST_F(HostileTest, OutputsAimedAtFifosOrDevicesNeverReplaceThem) {
     const std::string optimise = " --target 5 --overshoot 10 --min-feed 50 --max-feed 2000 --optimise ";
     for (const std::string& option :
          std::vector<std::string>{" --report ", " --export-stl ", " --save-project ", optimise}) {
-        const CheckRun toFifo = CheckErrors("run " + setup + option + fifo, "timeout 300 ");
+        const CheckRun toFifo = CheckErrors("run " + setup + option + fifo, "timeout 300 env ");
         EXPECT_EQ(toFifo.status, 2) << option << Joined(toFifo);
         EXPECT_EQ(NodeType(fifo), S_IFIFO) << option;
         if (!haveDevice) continue;
