@@ -1,5 +1,6 @@
 #include "app/project.h"
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -96,6 +97,13 @@ bool SaveProject(Session& s, const std::string& path) {
 }
 
 bool LoadProject(Session& s, const std::string& path) {
+    // Opening a FIFO would wait for a writer for ever, a device would never end: only a regular file
+    // is a project, anything else is a file that cannot be opened.
+    if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
+        Warn(s, IDS_FILE_OPEN, IDS_FILE_OPEN_FAILED, path);
+        NewProject(s);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     bool ok = static_cast<bool>(in);
     if (ok) {

@@ -1,5 +1,5 @@
-#include <array>
 #include "app/stl.h"
+#include <array>
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <string_view>
 
 #include "app/session.h"
@@ -57,7 +58,13 @@ enum class Outcome { Triangles, NoTriangles, Refused };
 
 struct Result {
     Outcome outcome = Outcome::NoTriangles;
+    StlFault fault = StlFault::Unreadable; // why, when refused
     TriangleList triangles;
+    Result& Refuse(StlFault why) {
+        outcome = Outcome::Refused;
+        fault = why;
+        return *this;
+    }
 };
 
 // A word of a text STL as a number, atof-like: the leading number, 0 without one. False for a
@@ -127,6 +134,35 @@ bool NextLine(std::streambuf& buf, std::string& line, long long& consumed) {
     return true;
 }
 
+// Reads the first line and tells whether its keyword is "SOLID" (after a UTF-8 byte-order mark).
+// The keyword lies within the characters a line keeps, so a binary file is known without reading
+// on to a line end that may be megabytes away; a binary file whose header starts with "solid" shows
+// itself by a zero byte, which no text file holds.
+bool FirstLineIsSolid(std::streambuf& buf, std::string& line, long long& consumed) {
+    constexpr size_t kMark = 3;
+    line.clear();
+    int c = 0;
+    while (line.size() < kMaxKeptLine + kMark) {
+        c = buf.sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        ++consumed;
+        if (c == '\n' || c == '\r') break;
+        line.push_back(static_cast<char>(c));
+    }
+    const bool ended = c == std::char_traits<char>::eof() || c == '\n' || c == '\r';
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, kMark); // a UTF-8 byte-order mark
+    if (line.size() > kMaxKeptLine) line.resize(kMaxKeptLine);
+    if (line.empty() && c == std::char_traits<char>::eof()) return false;
+    if (SplitLine(line).keyword != "SOLID" || line.find('\0') != std::string::npos) return false;
+    if (ended) return true;
+    for (c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
+        ++consumed;
+        if (c == '\n' || c == '\r') break;
+        if (c == 0) return false;
+    }
+    return true;
+}
+
 bool AddTriangle(TriangleList& list, const Point3& v0, const Point3& v1, const Point3& v2) {
     if (list.size() >= kMaxStlTriangles) return false;
     list.push_back(MakeStlTriangle(v0, v1, v2));
@@ -138,10 +174,9 @@ Result ReadText(std::istream& in, ReadProgress& progress) {
     std::streambuf& buf = *in.rdbuf();
     std::string line;
     long long consumed = 0;
-    if (!NextLine(buf, line, consumed)) return r;
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3); // a UTF-8 byte-order mark
-    if (SplitLine(line).keyword != "SOLID") return r;
+    if (!FirstLineIsSolid(buf, line, consumed)) return r;
     bool solid = false;
+    bool inFacet = false; // a facet or loop has begun and not ended: a file cut there is cut short
     int counter = 0;
     Point3 v[3]{};
     bool first = true;
@@ -153,34 +188,40 @@ Result ReadText(std::istream& in, ReadProgress& progress) {
             solid = true;
         } else if (l.keyword == "OUTER") {
             counter = 0;
+            inFacet = true;
         } else if (l.keyword == "VERTEX") {
             if (counter <= 2) {
                 Point3 p;
                 for (int k = 0; k < 3; ++k)
-                    if (!ParseStlNumber(l.words[k], p[static_cast<size_t>(k)])) {
-                        r.outcome = Outcome::Refused;
-                        return r;
-                    }
+                    if (!ParseStlNumber(l.words[k], p[static_cast<size_t>(k)]))
+                        return r.Refuse(StlFault::Unreadable);
                 v[counter++] = FileToModel(p);
             }
         } else if (l.keyword == "ENDLOOP") {
-            if (counter == 3 && solid && !AddTriangle(r.triangles, v[0], v[1], v[2])) {
-                r.outcome = Outcome::Refused;
-                return r;
-            }
-        } else if (l.keyword.empty() || l.keyword == "FACET" || l.keyword == "ENDFACET" ||
-                   l.keyword == "ENDSOLID") {
+            inFacet = false;
+            if (counter == 3 && solid && !AddTriangle(r.triangles, v[0], v[1], v[2]))
+                return r.Refuse(StlFault::TooMany);
+        } else if (l.keyword == "FACET") {
+            inFacet = true;
+        } else if (l.keyword == "ENDFACET") {
+            inFacet = false;
+        } else if (l.keyword.empty() || l.keyword == "ENDSOLID") {
         } else if (r.triangles.empty()) {
             return r; // not a text STL: the binary reader takes over
         }
     }
-    r.outcome = r.triangles.empty() ? Outcome::NoTriangles : Outcome::Triangles;
+    if (r.triangles.empty()) return r;
+    if (inFacet) return r.Refuse(StlFault::Truncated);
+    r.outcome = Outcome::Triangles;
     return r;
 }
 
 float GetF32(const uint8_t* p) {
     return std::bit_cast<float>(le::GetU32(p));
 }
+
+// Facets are read this many at a time: a few reads for the whole file instead of one per facet.
+constexpr size_t kFacetChunk = 1024;
 
 Result ReadBinary(std::istream& in, long long size, ReadProgress& progress) {
     Result r;
@@ -191,41 +232,37 @@ Result ReadBinary(std::istream& in, long long size, ReadProgress& progress) {
         return true;
     };
     uint8_t header[kBinaryHeader + 4];
+    std::vector<uint8_t> chunk(kFacetChunk * kBinaryFacet);
     bool firstSolid = true;
     while (read(header, kBinaryHeader) && read(header + kBinaryHeader, 4)) {
         uint64_t declared = le::GetU32(header + kBinaryHeader);
         const auto rest = static_cast<uint64_t>(std::max<long long>(0, size - pos));
-        // A count that disagrees with the file is never half read: a first solid whose facets fill
-        // the rest of the file exactly is read by its size (writers that leave the count 0 or
-        // wrong; solids that follow it would leave a remainder); any other solid that ends before
-        // its count is refused.
-        const bool bySize = firstSolid && rest % kBinaryFacet == 0 && rest / kBinaryFacet != declared;
-        if (bySize) declared = rest / kBinaryFacet;
-        if (declared * kBinaryFacet > rest) {
-            r.outcome = Outcome::Refused;
-            return r;
-        }
+        // Writers that leave the count 0 are read by the size of the file; any other count must
+        // describe facets that are all there: a file cut short (even at a facet's end) is never
+        // taken for a smaller model.
+        if (firstSolid && declared == 0 && rest % kBinaryFacet == 0) declared = rest / kBinaryFacet;
+        // A solid after the first without facets is no solid but facets beyond the first's count.
+        if (declared * kBinaryFacet > rest || (!firstSolid && declared == 0))
+            return r.Refuse(StlFault::Truncated);
         firstSolid = false;
-        r.triangles.reserve(std::min<uint64_t>(r.triangles.size() + declared, kMaxStlTriangles));
-        for (uint64_t i = 0; i < declared; ++i) {
-            uint8_t f[kBinaryFacet];
-            if (!read(f, kBinaryFacet)) {
-                r.outcome = Outcome::Refused;
-                return r;
-            }
-            Point3 v[3];
-            for (int k = 0; k < 3; ++k) {
-                const Point3 p = {GetF32(f + 12 + 12 * k), GetF32(f + 16 + 12 * k), GetF32(f + 20 + 12 * k)};
-                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
-                    r.outcome = Outcome::Refused;
-                    return r;
+        if (r.triangles.size() + declared > kMaxStlTriangles) return r.Refuse(StlFault::TooMany);
+        r.triangles.reserve(r.triangles.size() + declared);
+        for (uint64_t done = 0; done < declared;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kFacetChunk, declared - done));
+            if (!read(chunk.data(), n * kBinaryFacet)) return r.Refuse(StlFault::Truncated);
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t* f = chunk.data() + i * kBinaryFacet;
+                Point3 v[3];
+                for (int k = 0; k < 3; ++k) {
+                    const Point3 p = {GetF32(f + 12 + 12 * k), GetF32(f + 16 + 12 * k),
+                                      GetF32(f + 20 + 12 * k)};
+                    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                        return r.Refuse(StlFault::Unreadable);
+                    v[k] = FileToModel(p);
                 }
-                v[k] = FileToModel(p);
+                r.triangles.push_back(MakeStlTriangle(v[0], v[1], v[2]));
             }
-            if (!AddTriangle(r.triangles, v[0], v[1], v[2])) {
-                r.outcome = Outcome::Refused;
-                return r;
-            }
+            done += n;
             progress.At(pos);
         }
     }
@@ -264,21 +301,24 @@ class WriteProgress {
 // reader's reversal, so that a solid's facets wind counter-clockwise seen from outside, as every STL
 // consumer expects; the normal is taken from that winding, whatever the library's normals say.
 std::array<Point3, 4> FileFacet(const Triangle& t) {
-    std::array<Point3, 4> f{Point3{}, ModelToFile({t.c[0], t.c[1], t.c[2]}), ModelToFile({t.b[0], t.b[1], t.b[2]}),
-                            ModelToFile({t.a[0], t.a[1], t.a[2]})};
+    std::array<Point3, 4> f{Point3{}, ModelToFile({t.c[0], t.c[1], t.c[2]}),
+                            ModelToFile({t.b[0], t.b[1], t.b[2]}), ModelToFile({t.a[0], t.a[1], t.a[2]})};
     double s = 0; // scaled to the largest coordinate first, so that no finite input overflows
     for (size_t v = 1; v < 4; ++v)
-        for (double x : f[v]) s = std::max(s, std::fabs(x));
+        for (double x : f[v])
+            s = std::max(s, std::fabs(x));
     if (s == 0) return f;
     double e1[3], e2[3];
     for (size_t k = 0; k < 3; ++k) {
         e1[k] = f[2][k] / s - f[1][k] / s;
         e2[k] = f[3][k] / s - f[1][k] / s;
     }
-    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                         e1[0] * e2[1] - e1[1] * e2[0]};
     const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 0)
-        for (size_t k = 0; k < 3; ++k) f[0][k] = n[k] / len + 0.0;
+        for (size_t k = 0; k < 3; ++k)
+            f[0][k] = n[k] / len + 0.0;
     return f;
 }
 
@@ -318,7 +358,10 @@ Triangle MakeStlTriangle(const Point3& v0, const Point3& v1, const Point3& v2) {
     return t;
 }
 
-std::optional<TriangleList> ReadStl(std::istream& in, Host* host) {
+std::optional<TriangleList> ReadStl(std::istream& in, Host* host, StlFault* fault) {
+    StlFault ignored;
+    StlFault& why = fault ? *fault : ignored;
+    why = StlFault::Unreadable;
     in.seekg(0, std::ios::end);
     const long long size = in ? static_cast<long long>(in.tellg()) : -1;
     if (size < 0) return std::nullopt;
@@ -332,19 +375,107 @@ std::optional<TriangleList> ReadStl(std::istream& in, Host* host) {
             in.seekg(0);
             r = ReadBinary(in, size, progress);
         }
+        if (r.outcome == Outcome::Refused) why = r.fault;
         if (r.outcome != Outcome::Triangles) return std::nullopt;
+        why = StlFault::None;
         return std::move(r.triangles);
+    } catch (const std::bad_alloc&) {
+        why = StlFault::TooMany;
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<TriangleList> ReadStl(const std::string& path, Host* host) {
+std::optional<TriangleList> ReadStl(const std::string& path, Host* host, StlFault* fault) {
+    if (fault) *fault = StlFault::Unreadable;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return ReadStl(in, host);
+    return ReadStl(in, host, fault);
+}
+
+namespace {
+
+// Rays along the model's Y axis (the tool axis) on a grid of kRays x kRays over the outline, set
+// off from the grid's centres by odd fractions so that they pass through vertices and edges only by
+// chance.
+constexpr int kRays = 64;
+constexpr double kRayOffsetX = 0.1273, kRayOffsetZ = 0.3719;
+// Rays that meet the surface an odd number of times, as a share of the rays that meet it at all,
+// above which the surface is open: a closed model has none, bar rays through cracks or slivers.
+constexpr double kOddRayShare = 0.05;
+// A side shorter than this share of the longest is no extent at all (a sheet, rounding noise).
+constexpr double kFlatShare = 1e-9;
+
+// Edge function of (px, pz) against the directed edge a -> b in the X/Z plane.
+double Side(double ax, double az, double bx, double bz, double px, double pz) {
+    return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
+}
+
+} // namespace
+
+StlFault WorkpieceModelFault(const TriangleList& triangles) {
+    if (triangles.empty()) return StlFault::Open;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const Triangle& t : triangles)
+        for (const double* p : {t.a, t.b, t.c})
+            for (size_t k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+    const double side[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    const double longest = std::max({side[0], side[1], side[2]});
+    if (!(std::min({side[0], side[1], side[2]}) > longest * kFlatShare)) return StlFault::Flat;
+
+    const double stepX = side[0] / kRays, stepZ = side[2] / kRays;
+    std::vector<uint8_t> crossings(size_t(kRays) * kRays, 0), met(size_t(kRays) * kRays, 0);
+    // Ray i lies at lo + (i + offset) step; the rays a span [a, b] can hold.
+    auto rays = [](double a, double b, double low, double step, double offset, int& first, int& last) {
+        first = std::max(0, int(std::ceil((a - low) / step - offset)));
+        last = std::min(kRays - 1, int(std::floor((b - low) / step - offset)));
+    };
+    for (const Triangle& t : triangles) {
+        const double area = Side(t.a[0], t.a[2], t.b[0], t.b[2], t.c[0], t.c[2]);
+        if (area == 0) continue; // parallel to the rays
+        int i1, i2, j1, j2;
+        rays(std::min({t.a[0], t.b[0], t.c[0]}), std::max({t.a[0], t.b[0], t.c[0]}), lo[0], stepX,
+             kRayOffsetX, i1, i2);
+        rays(std::min({t.a[2], t.b[2], t.c[2]}), std::max({t.a[2], t.b[2], t.c[2]}), lo[2], stepZ,
+             kRayOffsetZ, j1, j2);
+        const double sense = area > 0 ? 1 : -1; // either winding
+        for (int i = i1; i <= i2; ++i) {
+            const double x = lo[0] + (i + kRayOffsetX) * stepX;
+            for (int j = j1; j <= j2; ++j) {
+                const double z = lo[2] + (j + kRayOffsetZ) * stepZ;
+                if (sense * Side(t.a[0], t.a[2], t.b[0], t.b[2], x, z) > 0 &&
+                    sense * Side(t.b[0], t.b[2], t.c[0], t.c[2], x, z) > 0 &&
+                    sense * Side(t.c[0], t.c[2], t.a[0], t.a[2], x, z) > 0) {
+                    const size_t k = size_t(i) * kRays + size_t(j);
+                    crossings[k] ^= 1;
+                    met[k] = 1;
+                }
+            }
+        }
+    }
+    size_t hit = 0, odd = 0;
+    for (size_t k = 0; k < crossings.size(); ++k)
+        hit += met[k], odd += crossings[k];
+    return hit == 0 || double(odd) > kOddRayShare * double(hit) ? StlFault::Open : StlFault::None;
+}
+
+std::string StlFaultMessage(StlFault fault, const std::string& path) {
+    switch (fault) {
+    case StlFault::Truncated:
+        return FormatMessage(IDS_STL_TRUNCATED, {path});
+    case StlFault::TooMany:
+        return FormatMessage(IDS_STL_TOO_MANY, {path, std::to_string(kMaxStlTriangles)});
+    case StlFault::Open:
+        return FormatMessage(IDS_STL_OPEN, {path});
+    case StlFault::Flat:
+        return FormatMessage(IDS_STL_FLAT, {path});
+    default:
+        return FormatMessage(IDS_FILE_OPEN_FAILED, {path});
+    }
 }
 
 std::string EncodeStlBinary(const Triangle* triangles, size_t count, Host* host) {
@@ -377,7 +508,8 @@ std::string EncodeStlText(const Triangle* triangles, size_t count, Host* host) {
         const std::array<Point3, 4> f = FileFacet(t);
         put3("  facet normal ", f[0]);
         out += "    outer loop\r\n";
-        for (size_t v = 1; v < 4; ++v) put3("      vertex ", f[v]);
+        for (size_t v = 1; v < 4; ++v)
+            put3("      vertex ", f[v]);
         out += "    endloop\r\n  endfacet\r\n";
         progress.At(i + 1);
     }

@@ -35,15 +35,36 @@ Point3 ModelToFile(const Point3& p);
 // vertices are collinear. The vertices must be finite.
 Triangle MakeStlTriangle(const Point3& v0, const Point3& v1, const Point3& v2);
 
+// Why a file gives no model, or its model no workpiece.
+enum class StlFault {
+    None,
+    Unreadable, // cannot be opened, not a regular file, no triangle, a coordinate that is no finite number
+    Truncated,  // a binary solid's count disagrees with its facets, or the text ends inside a facet
+    TooMany,    // more than kMaxStlTriangles triangles
+    Open,       // the surface does not close around a body (half a model, a single sheet)
+    Flat,       // no extent along one of the axes
+};
+
 // Reads an STL file: the text form first, then the binary form. nullopt when the file cannot be
-// opened, yields no triangle in either form, holds a coordinate that is not a finite number, or
-// holds more than kMaxStlTriangles triangles. A text file may start with a UTF-8 byte-order mark
-// and end its lines with LF, CR LF or CR. A binary file whose first solid's facets fill the file
-// is read by its size, whatever its count says; a binary solid that ends before its count is
-// refused. Progress (text 161) in KiB when a host is given.
-std::optional<TriangleList> ReadStl(const std::string& path, Host* host = nullptr);
+// opened, yields no triangle in either form, holds a coordinate that is not a finite number, holds
+// more than kMaxStlTriangles triangles, or is cut short; `fault` (when given) then says which.
+// A text file may start with a UTF-8 byte-order mark and end its lines with LF, CR LF or CR; one
+// that ends inside a facet is cut short. A binary solid holds exactly the facets its count
+// declares (a first solid declaring 0, as some writers leave it, is read by the file's size; a later
+// one must declare facets); trailing bytes shorter than a solid's header are ignored. Progress (text 161) in
+// KiB when a host is given.
+std::optional<TriangleList> ReadStl(const std::string& path, Host* host = nullptr, StlFault* fault = nullptr);
 // The same on an open stream (read from its start).
-std::optional<TriangleList> ReadStl(std::istream& in, Host* host = nullptr);
+std::optional<TriangleList> ReadStl(std::istream& in, Host* host = nullptr, StlFault* fault = nullptr);
+
+// Whether a model (model frame) can be a workpiece: Flat when it has no extent along an axis, Open
+// when rays along the tool axis through its outline meet its surface an odd number of times (a
+// closed surface is entered as often as it is left, whatever the facets' winding; a few rays
+// through cracks and slivers are tolerated), else None.
+StlFault WorkpieceModelFault(const TriangleList& triangles);
+
+// The message that names the file and says what is wrong with it (Unreadable: text 185).
+std::string StlFaultMessage(StlFault fault, const std::string& path);
 
 // Write the triangles (model frame) as an STL file, replacing the file atomically. False when the
 // file cannot be written. Progress (text 171) in units of 1024 triangles when a host is given.

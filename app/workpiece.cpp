@@ -158,6 +158,15 @@ bool ClampWorkpiece(Session& s) {
 
 namespace {
 
+// An STL model that can be a workpiece: read, and refused unless it closes around a body, which a
+// half model or a sheet does not (the grid would take a skin of no thickness and cut nothing).
+std::optional<TriangleList> ReadWorkpieceModel(const std::string& path, Host* host, StlFault& fault) {
+    auto model = ReadStl(path, host, &fault);
+    if (model) fault = WorkpieceModelFault(*model);
+    if (fault != StlFault::None) return std::nullopt;
+    return model;
+}
+
 // Whether the library's grid for a milled block of the record's size fits in half of what the
 // process may still use (the rest is for the run and the reload copy). The grid is 16 bytes a
 // cell over the block grown by four cells a side; the two largest sides are taken, whichever way
@@ -208,15 +217,16 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
         w.SizeZ = std::fabs(w.SizeZ);
         w.Res = std::max(w.Res, kMinResolution);
         if (w.Type == WorkpieceStl) {
-            auto model = ReadStl(w.NameText(), &s.host);
+            StlFault fault = StlFault::None;
+            auto model = ReadWorkpieceModel(w.NameText(), &s.host, fault);
             if (model && ScaleTriangles(*model, w.Scale)) {
                 SetSizes(w, ModelExtents(*model));
                 Hold(s, std::move(*model));
                 status = ClampWorkpiece(s) ? PartStatus::Clamped : PartStatus::TooLarge;
             } else {
                 // The run must not go on as if there were a part.
-                s.host.MessageBox(IDS_FILE_OPEN, FormatMessage(IDS_FILE_OPEN_FAILED, {w.NameText()}),
-                                  MsgIcon::Warning, MsgButtons::Ok);
+                s.host.MessageBox(IDS_FILE_OPEN, StlFaultMessage(fault, w.NameText()), MsgIcon::Warning,
+                                  MsgButtons::Ok);
                 ReleasePart(s);
                 status = PartStatus::Unreadable;
             }
@@ -298,10 +308,10 @@ bool AutoSizeWorkpiece(Session& s) {
 bool ReadPendingStl(Session& s, const std::string& path, double scale, Vec3* sizes) {
     auto& pending = s.workpieceModel.pending;
     pending = TriangleList{};
-    auto model = ReadStl(path, &s.host);
+    StlFault fault = StlFault::None;
+    auto model = ReadWorkpieceModel(path, &s.host, fault);
     if (!model || !ScaleTriangles(*model, scale)) {
-        s.host.MessageBox(IDS_FILE_OPEN, FormatMessage(IDS_FILE_OPEN_FAILED, {path}), MsgIcon::Warning,
-                          MsgButtons::Ok);
+        s.host.MessageBox(IDS_FILE_OPEN, StlFaultMessage(fault, path), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
     if (sizes) *sizes = ModelExtents(*model);

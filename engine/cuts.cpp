@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,22 @@ struct LineWalker {
         }
         return true;
     }
+
+    // The `steps` stamps (each `step` in height) after the one at height `from` at cell (cx, cz) are
+    // passed over: they would remove nothing, so the section is sampled where the walk would have
+    // sampled it on the way, and sampling goes on from the last of them.
+    void PassOver(int cx, int cz, double from, double step, long steps) {
+        if (rep.envelopeOnly) return;
+        const double r = in.resolution;
+        const double end[3] = {cx * r, from + double(steps) * step, cz * r};
+        if (Distance(st.samplePos, end) < 1) return;
+        double p[3] = {cx * r, from, cz * r};
+        for (long k = 0; k < steps && Distance(st.samplePos, p) < 1; ++k)
+            p[1] += step;
+        st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / Distance(st.samplePos, p));
+        std::copy(end, end + 3, st.samplePos);
+        st.sampleVolume = st.rawVolume;
+    }
 };
 
 int Cell(double v, double r) {
@@ -93,7 +110,11 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     const double r = in.resolution;
     double t[3];
     MachineToModel(in, target, t);
-    if (!WithinCells(t, r) || !WithinCells(in.toolPos, r) || !OutputsValid(rep)) return false;
+    if (!WithinCells(t, r) || !WithinCells(in.toolPos, r)) {
+        in.moveLimits |= FRAXION_MOVE_NOT_MADE;
+        return false;
+    }
+    if (!OutputsValid(rep)) return false;
     in.moveStartTick = in.clock.now();
     MoveState st;
     std::copy(in.toolPos, in.toolPos + 3, st.start);
@@ -146,14 +167,26 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         y = h = Accumulate(y, u, major - n);
         in.lastStampValid = 0;
     };
+    // Air above the region and the repeats under it are passed over in one step (move_clip.h);
+    // `floored`: a stamp at this cell went under the region.
+    auto pass = [&](int cx, int cz, double to, bool floored) {
+        if (const long k = PassableSteps(region, skipping, r, h, to, floored); k > 0) {
+            walk.PassOver(cx, cz, h, e, k);
+            h += double(k) * e;
+        }
+    };
+    auto under = [&](double height) { return height < region.heightBottom; };
     // Stamps at one cell: at y, then every cell size in height towards `next`.
     auto cellStamps = [&](int cx, int cz, double next) {
         if (!walk.StampAt(cx, cz, y)) return false;
+        bool floored = under(y);
         while (std::fabs(next - h) > r) {
+            pass(cx, cz, next, floored);
             h += e;
             y = h;
             if (air(y)) continue;
             if (!walk.StampAt(cx, cz, y)) return false;
+            floored = floored || under(y);
         }
         return true;
     };
@@ -197,7 +230,9 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         }
     }
     if (running && walk.StampAt(tx, tz, y)) {
+        bool floored = under(y);
         for (;;) {
+            pass(tx, tz, t[1], floored);
             if (std::fabs(t[1] - h) > r)
                 h += e;
             else if (std::fabs(t[1] - h) > 0)
@@ -206,6 +241,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
                 break;
             if (h != t[1] && air(h)) continue;
             if (!walk.StampAt(tx, tz, h)) break;
+            floored = floored || under(h);
         }
     }
     if (!st.stopped) std::copy(t, t + 3, in.toolPos);
@@ -224,8 +260,11 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
     double e[3], c[3];
     MachineToModel(in, end, e);
     MachineToModel(in, centre, c);
-    if (!WithinCells(e, r) || !WithinCells(c, r) || !WithinCells(in.toolPos, r) || !OutputsValid(rep))
+    if (!WithinCells(e, r) || !WithinCells(c, r) || !WithinCells(in.toolPos, r)) {
+        in.moveLimits |= FRAXION_MOVE_NOT_MADE;
         return false;
+    }
+    if (!OutputsValid(rep)) return false;
     if (plane != 1 && plane != 2) plane = 0;
     in.moveStartTick = in.clock.now();
     MoveState st;
@@ -383,6 +422,10 @@ void FraxionMoveArc(SimInstance* instance, const double* end, const double* cent
         else
             CutArc(*instance, end, centre, ccw, plane, feed, rep);
     });
+}
+
+int FraxionMoveLimits(SimInstance* instance) {
+    return Shield(0, [&]() -> int { return instance ? std::exchange(instance->moveLimits, 0) : 0; });
 }
 
 } // extern "C"

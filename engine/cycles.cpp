@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -104,9 +105,20 @@ bool PocketCommon(const Cycle& c, double toolDiameter, double bottomZ, double D,
     return toolDiameter > 0 && bottomZ < c.Zs - H && H > 0 && D >= 0;
 }
 
-Levels MakeLevels(const Cycle& c, double bottomZ, double D, double H) {
+// A step (depth, lap, pass) of `step` over a distance `span`: one finer than the grid's cells
+// cannot show in it, so it is taken as a whole cell (or the whole span), and the instance reports
+// that the cycle merged steps. A peck of 0.0001 mm would otherwise mean hundreds of thousands of
+// moves that leave the same part.
+double VisibleStep(SimInstance& in, double step, double span) {
+    const double r = in.resolution;
+    if (!(step > 0 && step < r && step < span)) return step;
+    in.moveLimits |= FRAXION_STEPS_MERGED;
+    return std::min(r, span);
+}
+
+Levels MakeLevels(SimInstance& in, const Cycle& c, double bottomZ, double D, double H) {
     double total = c.Zs - bottomZ;
-    return Levels{total, H, D == 0 ? total - H : D};
+    return Levels{total, H, D == 0 ? total - H : VisibleStep(in, D, total - H)};
 }
 
 bool Ready(SimInstance* instance, const double* values, int n, const MoveReport& rep) {
@@ -146,7 +158,8 @@ void FraxionMillRectPocket(SimInstance* instance, double U, double V, double K, 
             return;
         if (K == 0) K = toolDiameter / 2;
         const double hx = U / 2 - toolDiameter / 2, hy = V / 2 - toolDiameter / 2;
-        Levels lv = MakeLevels(c, bottomZ, D, H);
+        K = VisibleStep(*instance, K, std::max(hx, hy));
+        Levels lv = MakeLevels(*instance, c, bottomZ, D, H);
         if (!lv.Sane() || std::max(hx, hy) / K > kMaxRepeats) return;
         c.Begin();
         double d = lv.First();
@@ -186,7 +199,8 @@ void FraxionMillCircPocket(SimInstance* instance, double R, double K, double too
         if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter / 2 > R || K < 0) return;
         if (K == 0) K = toolDiameter / 2;
         const double rmax = R - toolDiameter / 2;
-        Levels lv = MakeLevels(c, bottomZ, D, H);
+        K = VisibleStep(*instance, K, rmax);
+        Levels lv = MakeLevels(*instance, c, bottomZ, D, H);
         if (!lv.Sane() || rmax / K > kMaxRepeats) return;
         c.Begin();
         double d = lv.First();
@@ -219,7 +233,7 @@ void FraxionMillSlotPocket(SimInstance* instance, double U, double V, double too
         Cycle c(*instance, rep);
         if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || toolDiameter > U || toolDiameter > V) return;
         const double h = V / 2 - toolDiameter / 2, Lc = U - 2 * h;
-        Levels lv = MakeLevels(c, bottomZ, D, H);
+        Levels lv = MakeLevels(*instance, c, bottomZ, D, H);
         if (!lv.Sane()) return;
         c.Begin();
         double d = lv.First();
@@ -256,7 +270,8 @@ void FraxionMillRectPlane(SimInstance* instance, double U, double V, double K, d
         if (!PocketCommon(c, toolDiameter, bottomZ, D, H) || !(U > 0) || toolDiameter > V || K < 0) return;
         if (K == 0) K = toolDiameter / 2;
         const double ex = H + toolDiameter / 2 + U / 2, ly = V / 2 - toolDiameter / 2;
-        Levels lv = MakeLevels(c, bottomZ, D, H);
+        K = VisibleStep(*instance, K, 2 * ly);
+        Levels lv = MakeLevels(*instance, c, bottomZ, D, H);
         if (!lv.Sane() || 2 * ly / K > kMaxRepeats) return;
         c.Begin();
         auto at = [&](double a, double b, double dz, double feedRate, int rapid) {
@@ -294,7 +309,7 @@ void FraxionMillSingleBore(SimInstance* instance, double holeX, double holeY, do
         if (!Ready(instance, values, 7, rep)) return;
         Cycle c(*instance, rep);
         if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0)) return;
-        const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
+        const double total = c.Zs - bottomZ, peck = VisibleStep(*instance, PeckDepth(D, total, H), total - H);
         if ((total - H) / peck > kMaxRepeats) return;
         c.Begin();
         if (!c.Line(holeX, holeY, c.Zs, rapidFeed, 1)) return;
@@ -313,8 +328,15 @@ void FraxionMillCircBore(SimInstance* instance, double R, int J, double bottomZ,
         if (!Ready(instance, values, 7, rep)) return;
         Cycle c(*instance, rep);
         if (!(bottomZ < c.Zs - H) || !(H > 0) || !(D >= 0) || J < 1 || J > kMaxRepeats) return;
-        const double total = c.Zs - bottomZ, peck = PeckDepth(D, total, H);
+        const double total = c.Zs - bottomZ, peck = VisibleStep(*instance, PeckDepth(D, total, H), total - H);
         if ((total - H) / peck > kMaxRepeats) return;
+        // Bores closer together on the circle than a cell are one bore to the grid: as many as it
+        // can tell apart, evenly spaced.
+        const double apart = std::floor(2 * std::numbers::pi * std::fabs(R) / instance->resolution);
+        if (J > 1 && J > apart) {
+            J = int(std::max(1.0, apart));
+            instance->moveLimits |= FRAXION_STEPS_MERGED;
+        }
         c.Begin();
         for (int k = 0; k < J; ++k) {
             double x, y;

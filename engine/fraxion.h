@@ -231,8 +231,9 @@ FRAXION_EXPORT int FraxionGetPartMesh(SimInstance* instance, Triangle** triangle
  * FraxionDisposeMem. Returns 0 (and allocates nothing) when no part is clamped, else 1. */
 FRAXION_EXPORT int FraxionGetPartData(SimInstance* instance, void** data, int* size, int fromSaved);
 /* Replaces the workpiece by the one in a part-data block of `size` bytes (the block stays the
- * caller's). A malformed block, one of the other machine kind or one too large for memory
- * leaves no part clamped. */
+ * caller's). A malformed block, one of the other machine kind, one too large for memory or one
+ * whose grid is inconsistent (a size its extents and resolution do not give, a column outside the
+ * block's height or with its top below its bottom) leaves no part clamped. */
 FRAXION_EXPORT void FraxionPutPartData(SimInstance* instance, const void* data, int size);
 /* Frees a block handed out by FraxionGetPartMesh, FraxionGetPartData or FraxionToolProfile.
  * NULL is allowed. Returns 0. */
@@ -262,6 +263,16 @@ FRAXION_EXPORT void FraxionSetPitch(SimInstance* instance, double pitch);
  * allows for one part (a resolution far finer than the part and its moves need): moves since then
  * removed nothing. Clamping or reloading the part starts afresh. 0 otherwise. */
 FRAXION_EXPORT int FraxionTurnCutsStopped(SimInstance* instance);
+/* What the moves and cycles since the last call could not take as given, as flags (0 none); the
+ * call clears them:
+ * FRAXION_MOVE_NOT_MADE: a point of it lies farther from the part than the library can walk
+ * (1e9 cells of the resolution; lathe: 1e9 mm), so that move was not made and the tool stayed;
+ * FRAXION_STEPS_MERGED: a cycle's depth steps, laps, passes or bores lay closer together than the
+ * resolution and were merged into steps one cell apart (the part comes out the same; path and
+ * time are those of the merged steps). */
+#define FRAXION_MOVE_NOT_MADE 1
+#define FRAXION_STEPS_MERGED 2
+FRAXION_EXPORT int FraxionMoveLimits(SimInstance* instance);
 
 /* ---- Moves ------------------------------------------------------------------------------- */
 

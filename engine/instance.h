@@ -61,6 +61,7 @@ struct SimInstance {
     // turn it off to compare with the full walk.
     bool skipAir = true;
     uint64_t moveSteps = 0; // milling steps walked, lathe steps clipped (air not counted), for tests
+    int moveLimits = 0; // FRAXION_MOVE_NOT_MADE, FRAXION_STEPS_MERGED since FraxionMoveLimits last read them
     // When set, does the cell work of every stamp instead of the library (benchmarks and tests compare
     // the library against a plain per-cell stamp through it).
     void (*stampCellsOverride)(StampCells& job) = nullptr;

@@ -76,7 +76,25 @@ StampRegion ReachableRegion(SimInstance& in, const MoveReport& rep) {
     reg.cellHi[1] = g.cellsZ - 1 + reach;
     // Above this the tool's tip is over every top and the spindle nose over the part.
     reg.heightTop = std::max(HighestTop(g) + in.tool->referenceOffset, g.height + 2 * kHeightBase) + 2 * r;
+    // Under this the highest element of the map is below height 0 (every bottom is at least the
+    // height base) and so is the spindle nose, with a millimetre to spare.
+    reg.heightBottom = std::min(in.tool->referenceOffset - in.tool->mapHighest, 0.0) - r - 1.0;
     return reg;
+}
+
+long PassableSteps(const StampRegion& reg, bool skipping, double r, double from, double to, bool floored) {
+    if (!skipping) return 0;
+    const double all = std::floor(std::fabs(to - from) / r) - 2;
+    if (!(all > 0)) return 0;
+    const bool up = to > from;
+    double steps = 0;
+    if (reg.empty || (up && from > reg.heightTop) || (!up && floored && from < reg.heightBottom))
+        steps = all;
+    else if (!up && from > reg.heightTop)
+        steps = std::floor((from - reg.heightTop) / r) - 1;
+    else if (up && floored && from < reg.heightBottom)
+        steps = std::floor((reg.heightBottom - from) / r) - 1;
+    return steps > 0 ? long(std::min(steps, all)) : 0;
 }
 
 bool SkipAir(const SimInstance& in, double steps) {

@@ -4,6 +4,7 @@
 
 #include "engine/cut.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,13 +13,23 @@
 // grid-relative) at which a stamp can change the grid or meet material: the grid grown by the
 // tool's map (and the spindle with collisions) on each side, below the part's highest top plus the
 // tool's reach. Empty when nothing can be cut (no part, no tool map, an envelope-only move).
+// Under heightBottom the tool's whole map and the spindle's nose lie below every bottom: a stamp
+// there takes all the material its footprint meets and finds every collision the spindle can
+// have at that cell, so further stamps under it at the same cell change nothing.
 struct StampRegion {
     bool empty = true;
     double r = 1;
     double cellLo[2] = {}, cellHi[2] = {}; // X, Z
     double heightTop = 0;
+    double heightBottom = -HUGE_VAL;
 };
 StampRegion ReachableRegion(SimInstance& in, const MoveReport& rep);
+
+// Steps of a vertical walk at one cell (each of the resolution r, from `from` towards `to`) that can be
+// passed over without a stamp: air above the region, and, once a stamp at this cell went under heightBottom
+// (`floored`), the stamps under it. At most all but the last two steps, so that the walk still
+// ends as it would.
+long PassableSteps(const StampRegion& reg, bool skipping, double r, double from, double to, bool floored);
 
 // Whether air may be skipped for a move of `steps` steps: always without live update; with it the
 // tool is seen travelling, so only moves too long to watch are shortened.

@@ -7,6 +7,7 @@
 #include "engine/tool_model.h"
 #include "engine/turning_link.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -56,11 +57,38 @@ bool FiniteRecord(const PartGrid& g) {
            std::isfinite(g.partVolume);
 }
 
-// Builds a milling part from a block; null when the block is malformed or too large.
-std::unique_ptr<PartGrid> ReadMillingBlock(const uint8_t* data, size_t size) {
+// Heights may stray this far beyond the block's bounds through float rounding (a turned-over grid
+// mirrors them in float), relative to the block's height and at least this in mm.
+constexpr double kHeightSlack = 1e-4;
+
+// Whether the grid's size is the one its extents and resolution give (SizeGrid), give or take a
+// cell for rounding.
+bool SizesAgree(const PartGrid& g, double r) {
+    if (!(g.height >= 0) || !(g.lengthX >= 0) || !(g.lengthZ >= 0)) return false;
+    const double cx = std::trunc((g.lengthX + 8 * r) / r), cz = std::trunc((g.lengthZ + 8 * r) / r);
+    return std::fabs(cx - g.cellsX) <= 1 && std::fabs(cz - g.cellsZ) <= 1;
+}
+
+// Whether every cell is one the builders and cuts can leave: empty (top and bottom 0), or material
+// from at least the height base up to at most the block's height above it, the top not below the
+// bottom. Damaged data that still decodes (a flipped bit in a stream) fails this, instead of
+// opening as a part with columns far outside the block.
+bool HeightsConsistent(const PartGrid& g) {
+    const double slack = kHeightSlack * std::max(1.0, g.height);
+    const float lowest = float(kHeightBase - slack), highest = float(g.height + kHeightBase + slack);
+    for (size_t k = 0; k < g.top.size(); ++k) {
+        const float t = g.top[k], b = g.bottom[k];
+        if (t == 0 && b == 0) continue;
+        if (!(b >= lowest && t >= b && t <= highest)) return false;
+    }
+    return true;
+}
+
+// Builds a milling part from a block; null when the block is malformed, inconsistent or too large.
+std::unique_ptr<PartGrid> ReadMillingBlock(const uint8_t* data, size_t size, double resolution) {
     auto g = std::make_unique<PartGrid>();
     DecodePartRecord(data + 8, *g);
-    if (!FiniteRecord(*g) || g->cellsX < 1 || g->cellsZ < 1) return nullptr;
+    if (!FiniteRecord(*g) || g->cellsX < 1 || g->cellsZ < 1 || !SizesAgree(*g, resolution)) return nullptr;
     const double cells = double(g->cellsX) * double(g->cellsZ);
     // Each stream holds at least one byte per item of up to 4110 bytes: a grid far larger than
     // the block can describe is rejected before anything is allocated.
@@ -69,6 +97,7 @@ std::unique_ptr<PartGrid> ReadMillingBlock(const uint8_t* data, size_t size) {
     g->bottom.assign(g->CellCount(), 0.0f);
     size_t pos = kPartDataHeader;
     if (!ReadStream(data, size, pos, g->top) || !ReadStream(data, size, pos, g->bottom)) return nullptr;
+    if (!HeightsConsistent(*g)) return nullptr;
     g->profile.clear();
     g->savedProfile.clear();
     SizeTiles(*g); // derived from the grid size, never trusted from the block
@@ -189,7 +218,7 @@ void FraxionPutPartData(SimInstance* instance, const void* data, int size) {
             resolution = GetDouble(bytes);
             if (std::isfinite(resolution) && resolution > 0)
                 part = in.Turning ? ReadTurningBlock(bytes, size_t(size))
-                                  : ReadMillingBlock(bytes, size_t(size));
+                                  : ReadMillingBlock(bytes, size_t(size), resolution);
         }
         {
             LibraryGuard guard(LibraryLock());

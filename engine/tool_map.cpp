@@ -44,11 +44,13 @@ template <class F, class G> void FillMap(ToolModel& t, double r, bool c, F value
     const int N = t.mapSize;
     t.heightMap.assign(size_t(N) * size_t(N), -1.0f);
     t.nonCutting.assign(c ? size_t(N) * size_t(N) : 0, 0);
+    t.mapHighest = 0;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
             const double rho = r * std::sqrt(double(i * i + j * j));
             const double v = valueAt(rho);
             t.heightMap[size_t(j) + size_t(i) * N] = float(v);
+            if (v >= 0) t.mapHighest = std::max(t.mapHighest, double(float(v)));
             if (c && v >= 0) t.nonCutting[size_t(j) + size_t(i) * N] = nonCuttingAt(rho, v) ? 1 : 0;
         }
     t.underSideRises = UnderSideRises(t.heightMap, N);

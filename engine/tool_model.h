@@ -4,6 +4,7 @@
 
 #include "engine/fraxion.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ struct ToolModel {
     double effectiveDiameter = 0;
     double effectiveInner = 0;
     double referenceOffset = 0; // FreeLength: tip to reference point
+    // Highest element of the height map above the tip; infinity while unknown (no clipping under
+    // the part then, see move_clip.h).
+    double mapHighest = HUGE_VAL;
     double effectiveCutting = 0;
     double referenceAngle = 0; // lathe
     // The underside rises from the axis outwards: a stamp may skip the side it stamped one cell before.

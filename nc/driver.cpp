@@ -254,11 +254,42 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
 
 } // namespace
 
+namespace {
+
+// What the library could not take as the block gives it, as a note on the block's line.
+void NoteMoveLimits(Session& s) {
+    Program& p = s.program;
+    if (p.current >= p.blocks.size()) return;
+    const int limits = FraxionMoveLimits(s.instance);
+    const NcBlock& b = p.blocks[p.current];
+    const std::string res = ExprNumberText(s.workpiece.Res);
+    if (limits & FRAXION_MOVE_NOT_MADE)
+        p.AddRunNote(b, NoteKind::Approximation,
+                     "Bewegung nicht simuliert: ein Punkt liegt mehr als eine Milliarde Zellen (Auflösung " +
+                         res + " mm) vom Werkstück entfernt");
+    if ((limits & FRAXION_STEPS_MERGED) && b.cycleKind) {
+        const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
+        std::string which;
+        auto add = [&which](const std::string& word) { which += (which.empty() ? "" : ", ") + word; };
+        if (c.D > 0 && c.D < s.workpiece.Res) add("Zustellung D" + ExprNumberText(c.D));
+        if (c.K > 0 && c.K < s.workpiece.Res) add("Bahnabstand K" + ExprNumberText(c.K));
+        if (b.cycleKind == 5 && c.J > 1) add(std::to_string(c.J) + " Bohrungen");
+        p.AddRunNote(b, NoteKind::Approximation,
+                     "Zyklus mit Schritten feiner als die Auflösung " + res + " mm" +
+                         (which.empty() ? "" : " (" + which + ")") + ": zu Schritten von " + res +
+                         " mm zusammengefasst, Weg und Zeit kürzer als an der Maschine");
+    }
+}
+
+} // namespace
+
 void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
                           bool envelopeOnly) {
     const bool lathe = s.settings.Turning && !envelopeOnly && s.instance;
     const bool stoppedBefore = lathe && FraxionTurnCutsStopped(s.instance);
+    if (s.instance) FraxionMoveLimits(s.instance); // from earlier blocks: not this one's
     SimulateBlock(s, stopOnCollision, skipRapid, envMin, envMax, envelopeOnly);
+    if (!envelopeOnly && s.instance) NoteMoveLimits(s);
     // The library stops a turned part's cuts that would take minutes; say where the removal ends.
     if (lathe && !stoppedBefore && FraxionTurnCutsStopped(s.instance) &&
         s.program.current < s.program.blocks.size())

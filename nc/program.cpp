@@ -314,8 +314,10 @@ void NoteRefusedMoves(Program& prog, bool turning) {
 } // namespace
 
 bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
-    auto fail = [&] {
-        if (owner) s.host.MessageBox(184, FormatMessage(185, {path}), MsgIcon::Warning, MsgButtons::Ok);
+    s.program.loadFault = ProgramLoadFault::None;
+    auto fail = [&](ProgramLoadFault why = ProgramLoadFault::Unreadable) {
+        s.program.loadFault = why;
+        if (owner) s.host.MessageBox(184, ProgramLoadFaultText(why, path), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     };
     // Only a regular file has an end: a device would be read forever, and opening a pipe waits for
@@ -346,7 +348,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1;
     if (!BlockListFits(lines, textBytes)) {
         s.host.ProgressEnd();
-        return fail();
+        return fail(ProgramLoadFault::NoMemory);
     }
     prog.blocks.reserve(lines + 1);
     prog.texts.reserve(textBytes);
@@ -406,7 +408,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     s.host.ProgressEnd();
     if (!ok || tooLong) {
         ClearProgram(prog);
-        return fail();
+        return fail(tooLong ? ProgramLoadFault::TooManyLines : ProgramLoadFault::Unreadable);
     }
     NoteRefusedMoves(prog, st.turning);
 
@@ -419,6 +421,17 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     const SourceStamp before = StampOf(info);
     if (fstat(fileno(f.get()), &info) == 0 && StampOf(info) == before) prog.source = {path, before};
     return true;
+}
+
+std::string ProgramLoadFaultText(ProgramLoadFault fault, const std::string& path) {
+    switch (fault) {
+    case ProgramLoadFault::NoMemory:
+        return FormatMessage(IDS_PROGRAM_NO_MEMORY, {path});
+    case ProgramLoadFault::TooManyLines:
+        return FormatMessage(IDS_PROGRAM_TOO_LONG, {path, std::to_string(kMaxProgramBlocks - 1)});
+    default:
+        return FormatMessage(IDS_FILE_OPEN_FAILED, {path});
+    }
 }
 
 bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType) {

@@ -154,6 +154,14 @@ struct ProgramNote {
     std::string text; // German, for the error list
 };
 
+// Why the last load gave no block list: the message says what is wrong, not only that it failed.
+enum class ProgramLoadFault : std::int32_t {
+    None,
+    Unreadable,   // not a regular file, or cannot be opened or read
+    TooManyLines, // more lines than a block list may hold
+    NoMemory,     // the block list would not fit into memory
+};
+
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // A file as it stood when it was read: another content changes its size or a time, or it is another file.
@@ -187,6 +195,7 @@ class Program {
     std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
     ProgramSource source;         // the editor shows this file's own bytes while it is unchanged
     static constexpr std::size_t kMaxNotes = 100000;
+    ProgramLoadFault loadFault = ProgramLoadFault::None;
 
     void AddNote(const NcBlock& b, NoteKind kind, std::string text);
     // A note found while running: kept in line order, once per line however often it runs.

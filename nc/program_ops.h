@@ -20,9 +20,12 @@ NcBlock FirstBlockDefaults(const Session& s, int fileType);
 void ClearProgram(Program& p);
 void AppendBlock(Program& p, const NcBlock& b);
 
-// Reads a program file into the list. With `owner` a failure shows message 185; without it is silent.
-// Returns false when the file could not be read; the old list then stays.
+// Reads a program file into the list. With `owner` a failure shows its message (185, or what the
+// fault is: too many lines, too little memory); without it is silent. Either way the program's
+// loadFault says why. Returns false when the file could not be read; the old list then stays.
 bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType);
+// The message for a failed load of the program at path.
+std::string ProgramLoadFaultText(ProgramLoadFault fault, const std::string& path);
 // LoadProgram without the interpretation pass.
 bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType);
 void ResetProgram(Session& s);

@@ -23,6 +23,26 @@ std::string ResolveTarget(const std::string& path) {
     return path;
 }
 
+// Writes data into an existing device node or FIFO as it stands: renaming a file over it would
+// replace the node itself (with /dev/null, the system's null device). A FIFO without a reader is
+// refused at once instead of waiting for one. Nothing is written into a node that has turned into
+// a regular file meanwhile; `regular` tells the caller to replace it instead.
+bool WriteThrough(const std::string& target, std::string_view data, bool& regular) {
+    regular = false;
+    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) {
+        regular = true;
+        return false;
+    }
+    // A reader is there: from now on the writes wait for it as they would for any pipe.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    return WriteAll(fd.get(), data) && fd.Close();
+}
+
 } // namespace
 
 bool WriteAll(int fd, std::string_view data) {
@@ -38,7 +58,9 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever; the type check below then
+    // refuses it. A regular file reads the same either way.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -75,6 +97,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     const std::string target = ResolveTarget(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        bool regular = false;
+        const bool written = WriteThrough(target, data, regular);
+        if (!regular) return written;
+    }
 
     std::random_device entropy;
     std::string temp;

@@ -35,7 +35,8 @@ class Descriptor {
 bool WriteAll(int fd, std::string_view data);
 
 // The bytes of the file at path, or nullopt when it cannot be opened or read, is not a regular
-// file, or is larger than maxBytes (untrusted files must not exhaust memory).
+// file, or is larger than maxBytes (untrusted files must not exhaust memory). A FIFO is refused at
+// once, never waited on.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
 
 // Replaces the file at path with data so that a reader sees either the old or the new file, never
@@ -43,6 +44,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxByte
 // directory, is flushed to disk and renamed over the target. A symbolic link is followed, so the
 // file it names is replaced and the link stays. An existing file's permission bits are kept; a new
 // file gets 0666 less the umask. Returns false (and leaves no temporary file) on any failure.
+// An existing device node or FIFO is written into as it stands, never replaced; a FIFO that has no
+// reader fails at once (errno ENXIO).
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 
 // A file named in a setup file: a relative name is looked for beside the setup file first, then (as

@@ -128,6 +128,16 @@ constexpr StringEntry kMain[] = {
     {326, "Suche nach \"%s\" beendet."},
     {327, "Für das Werkstück reicht der Arbeitsspeicher nicht aus. Bitte eine gröbere Auflösung wählen."},
     {340, "Das Werkstück ist %s mm groß und passt auf keine Maschine. Bitte Maße und Skalierung prüfen."},
+    {350, "Die STL-Datei \"%s\" ist unvollständig: die Zahl der Dreiecke stimmt nicht mit dem Inhalt der "
+          "Datei überein, oder sie endet mitten in einem Dreieck."},
+    {351, "Die STL-Datei \"%s\" enthält mehr als %s Dreiecke."},
+    {352,
+     "Das Modell in der STL-Datei \"%s\" ist nicht geschlossen (eine Hälfte, eine Fläche oder ein Modell "
+     "mit großen Löchern) und umschließt keinen Körper, der als Werkstück dienen kann."},
+    {353, "Das Modell in der STL-Datei \"%s\" ist flach und umschließt keinen Körper, der als Werkstück "
+          "dienen kann."},
+    {354, "Für das Programm \"%s\" reicht der Arbeitsspeicher nicht aus."},
+    {355, "Das Programm \"%s\" hat mehr als %s Zeilen und wird nicht geladen."},
 };
 
 constexpr StringEntry kSetup[] = {

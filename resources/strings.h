@@ -133,6 +133,12 @@ enum StringId : int {
     IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
     IDS_PART_TOO_LARGE = 327,        // "Für das Werkstück reicht der Arbeitsspeicher nicht aus. ..."
     IDS_PART_BEYOND_MACHINE = 340,   // "Das Werkstück ist %s mm groß: ..." (sizes or scale mistyped)
+    IDS_STL_TRUNCATED = 350,         // an STL file whose triangle count disagrees with its contents
+    IDS_STL_TOO_MANY = 351,          // an STL file with more triangles than a model may hold
+    IDS_STL_OPEN = 352,              // an STL model that does not close around a body
+    IDS_STL_FLAT = 353,              // an STL model without extent along an axis
+    IDS_PROGRAM_NO_MEMORY = 354,     // a program whose block list does not fit into memory
+    IDS_PROGRAM_TOO_LONG = 355,      // a program with more lines than a block list may hold
 };
 
 // Text numbers of the installer.

@@ -19,6 +19,7 @@
 #include "nc/control.h"
 #include "nc/information.h"
 #include "nc/optimise.h"
+#include "nc/program_ops.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
@@ -395,7 +396,7 @@ int CheckSetup(const Options& o, CheckOutcome& outcome) {
     if (part == PartStatus::Unreadable || part == PartStatus::TooLarge) return 2;
     const std::string& programPath = s.program.record.fileName;
     if (s.program.blocks.empty()) {
-        std::fprintf(stderr, "%s\n", FormatMessage(185, {programPath}).c_str());
+        std::fprintf(stderr, "%s\n", ProgramLoadFaultText(s.program.loadFault, programPath).c_str());
         return 2;
     }
     if (ProgramIsEmpty(s.program)) {

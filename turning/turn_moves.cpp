@@ -173,7 +173,11 @@ void TurnLine(SimInstance& in, const double target[3], double feed, const MoveRe
     double t[3];
     MachineToModel(in, target, t);
     const double s[3] = {in.toolPos[0], in.toolPos[1], in.toolPos[2]};
-    if (!Travellable(t) || !Travellable(s) || !OutputsGiven(rep)) return;
+    if (!Travellable(t) || !Travellable(s)) {
+        in.moveLimits |= FRAXION_MOVE_NOT_MADE;
+        return;
+    }
+    if (!OutputsGiven(rep)) return;
     t[1] = 0;
     in.stopRequested = 0;
     in.moveStartTick = in.clock.now();
@@ -233,7 +237,11 @@ void TurnArc(SimInstance& in, const double end[3], const double centre[3], int c
     MachineToModel(in, end, t);
     MachineToModel(in, centre, c);
     const double s[3] = {in.toolPos[0], in.toolPos[1], in.toolPos[2]};
-    if (!Travellable(t) || !Travellable(c) || !Travellable(s) || !OutputsGiven(rep)) return;
+    if (!Travellable(t) || !Travellable(c) || !Travellable(s)) {
+        in.moveLimits |= FRAXION_MOVE_NOT_MADE;
+        return;
+    }
+    if (!OutputsGiven(rep)) return;
     const double vx = s[0] - c[0], vz = s[2] - c[2];
     const double R = std::hypot(vx, vz);
     if (!(R > 0)) {

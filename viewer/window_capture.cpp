@@ -3,8 +3,9 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
-#include <cstdio>
-#include <unistd.h>
+#include <string>
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -55,32 +56,25 @@ bool CaptureWindow(Display* d, Window w, CapturedImage& out) {
     return true;
 }
 
-bool WritePng(const std::string& path, const CapturedImage& image) {
+bool EncodePng(const CapturedImage& image, std::string& out) {
+    out.clear();
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != size_t(image.width) * size_t(image.height) * 3)
         return false;
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // volatile: set again after libpng's longjmp, so it must not live in a register across setjmp.
-    volatile bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false; // libpng reports write errors by longjmp
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < image.height; ++y)
-            png_write_row(png, &image.rgb[size_t(y) * size_t(image.width) * 3]);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) return false;
+    out.resize(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgb.data(), 0, nullptr)) return false;
+    out.resize(size);
     return true;
+}
+
+bool WritePng(const std::string& path, const CapturedImage& image) {
+    std::string bytes;
+    return EncodePng(image, bytes) && kavrion::WriteFileAtomic(path, bytes);
 }

@@ -15,5 +15,8 @@ struct CapturedImage {
 // False when the window cannot be read (gone, not viewable).
 bool CaptureWindow(Display* display, Window window, CapturedImage& out);
 
-// Writes through a temporary file renamed over `path`, so a failed write leaves any old file.
+// The image as PNG file bytes; false when it is empty or cannot be encoded.
+bool EncodePng(const CapturedImage& image, std::string& out);
+// Writes the PNG through a fresh temporary file renamed over `path` (WriteFileAtomic), so a failed
+// write leaves any old file and no other file is touched.
 bool WritePng(const std::string& path, const CapturedImage& image);

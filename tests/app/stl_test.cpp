@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <sstream>
 
@@ -101,14 +102,14 @@ TEST(StlRead, SeveralBinarySolidsAndShortFiles) {
     EXPECT_EQ(two->size(), 3u);
     ExpectPoint((*two)[2].c, 0, 5, 0);
 
-    // A first solid whose facets fill the file is read by its size, whatever it declares.
+    // A first solid that declares 0 (writers that leave the count) is read by the file's size;
+    // bytes after the last solid too few for a header are ignored.
     const struct {
         std::string bytes;
         size_t count;
     } cases[] = {
-        {BinarySolid("b", {kUnit, second}, 7), 2},        {BinarySolid("b", {kUnit, second, second}, 1), 3},
-        {BinarySolid("b", {kUnit, second}, 0), 2},        {BinarySolid("b", {kUnit}, 0xFFFFFFFFu), 1},
-        {BinarySolid({kUnit}) + std::string(60, 'x'), 1}, // trailing bytes shorter than a header
+        {BinarySolid("b", {kUnit, second}, 0), 2},
+        {BinarySolid({kUnit}) + std::string(60, 'x'), 1},
     };
     for (const auto& c : cases) {
         const auto t = ReadBytes(c.bytes);
@@ -117,13 +118,37 @@ TEST(StlRead, SeveralBinarySolidsAndShortFiles) {
     }
 }
 
-// Never half read: a solid that ends before its count, inside a facet or after another solid.
-TEST(StlRead, BinarySolidsCutShortAreRefused) {
+// Never half read: a count that disagrees with the facets the file holds, cut at a facet's end or
+// inside one, or a text that ends inside a facet. Half a model read as a whole one cuts nothing.
+TEST(StlRead, FilesCutShortAreRefusedAsSuch) {
     const Facet second = {0, 0, 5, 2, 0, 5, 0, 2, 5};
-    std::string cut = BinarySolid("b", {kUnit, second, second}, 3);
-    cut.resize(cut.size() - 20);
-    EXPECT_FALSE(ReadBytes(cut));
-    EXPECT_FALSE(ReadBytes(BinarySolid({kUnit}) + BinarySolid("c", {second}, 4)));
+    std::string insideFacet = BinarySolid("b", {kUnit, second, second}, 3);
+    insideFacet.resize(insideFacet.size() - 20);
+    const std::string text = "solid t\nfacet normal 0 0 1\n outer loop\n  vertex 0 0 0\n  vertex 1 0 0\n"
+                             "  vertex 0 1 0\n endloop\nendfacet\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"half the facets, cut at a facet's end", BinarySolid("b", {kUnit, second}, 4)},
+        {"count far above the facets", BinarySolid("b", {kUnit}, 0xFFFFFFFFu)},
+        {"count below the facets", BinarySolid("b", {kUnit, second, second}, 1)},
+        {"cut inside a facet", insideFacet},
+        {"second solid cut short", BinarySolid({kUnit}) + BinarySolid("c", {second}, 4)},
+        {"text ending after a facet's first line", text + "facet normal 0 0 0\n    "},
+        {"text ending inside a loop", text + "facet normal 0 0 0\n outer loop\n  vertex 0 0 0\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.bytes, std::ios::binary);
+        StlFault fault = StlFault::None;
+        EXPECT_FALSE(ReadStl(in, nullptr, &fault)) << c.what;
+        EXPECT_EQ(fault, StlFault::Truncated) << c.what;
+    }
+    // The same text complete is a model.
+    std::istringstream whole(text + "endsolid t\n", std::ios::binary);
+    StlFault fault = StlFault::Truncated;
+    EXPECT_TRUE(ReadStl(whole, nullptr, &fault));
+    EXPECT_EQ(fault, StlFault::None);
 }
 
 // Text files from other systems: a UTF-8 byte-order mark, CR LF or CR alone at the line ends.
@@ -217,7 +242,134 @@ TEST(StlWrite, TextGoldenAndNumbers) {
                     "endsolid Kavrion\r\n");
 }
 
+// Closed and open surfaces in file coordinates (Z up), as facets of three file points.
+using FileFacets = std::vector<std::array<Point3, 3>>;
+
+// The box lo..hi as twelve facets; `skipTop` leaves the top face out, `flipEvery` winds every
+// second facet the other way (files from careless writers).
+FileFacets BoxFacets(const Point3& lo, const Point3& hi, bool skipTop = false, bool flipEvery = false) {
+    auto p = [&](int i) -> Point3 {
+        return {i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]};
+    };
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    FileFacets out;
+    for (int f = 0; f < 6; ++f) {
+        if (skipTop && f == 1) continue;
+        out.push_back({p(faces[f][0]), p(faces[f][1]), p(faces[f][2])});
+        out.push_back({p(faces[f][0]), p(faces[f][2]), p(faces[f][3])});
+    }
+    if (flipEvery)
+        for (size_t i = 0; i < out.size(); i += 2)
+            std::swap(out[i][1], out[i][2]);
+    return out;
+}
+
+// A sphere of radius 20 about (50, 25, 0) in latitude bands; `upperHalfOnly` keeps the bands above
+// its equator (a bowl open at the bottom, as half a file would be).
+FileFacets SphereFacets(bool upperHalfOnly = false) {
+    constexpr int kLat = 24, kLon = 48;
+    auto p = [](int i, int j) -> Point3 {
+        const double theta = std::numbers::pi * i / kLat, phi = 2 * std::numbers::pi * j / kLon;
+        return {50 + 20 * std::sin(theta) * std::cos(phi), 25 + 20 * std::sin(theta) * std::sin(phi),
+                20 * std::cos(theta)};
+    };
+    FileFacets out;
+    for (int i = 0; i < (upperHalfOnly ? kLat / 2 : kLat); ++i)
+        for (int j = 0; j < kLon; ++j) {
+            if (i > 0) out.push_back({p(i, j), p(i + 1, j), p(i, j + 1)});
+            if (i + 1 < kLat) out.push_back({p(i, j + 1), p(i + 1, j), p(i + 1, j + 1)});
+        }
+    return out;
+}
+
+TriangleList ModelOf(const FileFacets& facets) {
+    TriangleList out;
+    for (const auto& f : facets)
+        out.push_back(MakeStlTriangle(FileToModel(f[0]), FileToModel(f[1]), FileToModel(f[2])));
+    return out;
+}
+
+FileFacets Joined(FileFacets a, const FileFacets& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A workpiece must close around a body: half a model or a sheet would be taken as a skin that
+// cuts nothing. The facets' winding does not matter, nor a body inside another.
+TEST(StlWorkpieceModel, OnlyModelsThatCloseAroundABodyAreWorkpieces) {
+    const Point3 lo = {0, 0, 0}, hi = {40, 30, 10};
+    const struct {
+        const char* what;
+        FileFacets facets;
+        StlFault fault;
+    } cases[] = {
+        {"box", BoxFacets(lo, hi), StlFault::None},
+        {"box wound both ways", BoxFacets(lo, hi, false, true), StlFault::None},
+        {"sphere", SphereFacets(), StlFault::None},
+        {"box with a box inside", Joined(BoxFacets(lo, hi), BoxFacets({10, 10, 2}, {20, 20, 8})),
+         StlFault::None},
+        {"half a sphere", SphereFacets(true), StlFault::Open},
+        {"box without its top", BoxFacets(lo, hi, true), StlFault::Open},
+        {"one slanted triangle", {{Point3{0, 0, 0}, Point3{10, 0, 0}, Point3{0, 10, 5}}}, StlFault::Open},
+        {"tube without ends",
+         [&] {
+             FileFacets walls;
+             for (const auto& f : BoxFacets(lo, hi))
+                 if (!(f[0][2] == f[1][2] && f[1][2] == f[2][2])) walls.push_back(f);
+             return walls;
+         }(),
+         StlFault::Open},
+        {"flat sheet",
+         {{Point3{0, 0, 5}, Point3{40, 0, 5}, Point3{40, 30, 5}},
+          {Point3{0, 0, 5}, Point3{40, 30, 5}, Point3{0, 30, 5}}},
+         StlFault::Flat},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkpieceModelFault(ModelOf(c.facets)), c.fault) << c.what;
+}
+
 class StlFiles : public AppTest {};
+
+// A model that cannot be a workpiece is refused with a message that names the file and says what
+// is wrong with it; a sound one is taken.
+TEST_F(StlFiles, WorkpieceModelsThatAreNoBodyAreRefusedWithTheReason) {
+    auto binary = [](const FileFacets& facets, size_t declared) {
+        std::vector<Facet> out;
+        for (const auto& f : facets) {
+            Facet v{};
+            for (size_t k = 0; k < 9; ++k)
+                v[k] = static_cast<float>(f[k / 3][k % 3]);
+            out.push_back(v);
+        }
+        return BinarySolid("model", out, static_cast<uint32_t>(declared));
+    };
+    const FileFacets sphere = SphereFacets(), half = SphereFacets(true);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int text; // 0: taken
+    } cases[] = {
+        {"sphere.stl", binary(sphere, sphere.size()), 0},
+        {"half_binary.stl", binary(half, sphere.size()), IDS_STL_TRUNCATED},
+        {"bowl.stl", binary(half, half.size()), IDS_STL_OPEN},
+        {"sheet.stl", binary(BoxFacets({0, 0, 0}, {40, 30, 0}), 12), IDS_STL_FLAT},
+        {"text.stl", "solid x\n", IDS_FILE_OPEN_FAILED},
+    };
+    for (const auto& c : cases) {
+        host.messages.clear();
+        const std::string path = Write(c.name, c.bytes);
+        Vec3 sizes{};
+        EXPECT_EQ(ReadPendingStl(*session, path, 1, &sizes), c.text == 0) << c.name;
+        if (c.text == 0) {
+            EXPECT_TRUE(host.messages.empty()) << c.name;
+            EXPECT_NEAR(sizes[0], 40, 1e-4) << c.name;
+            continue;
+        }
+        ASSERT_EQ(host.messages.size(), 1u) << c.name;
+        EXPECT_EQ(host.messages[0].text, FormatMessage(c.text, {path})) << c.name;
+    }
+}
 
 TEST_F(StlFiles, WrittenFilesReadBack) {
     std::mt19937 rng(7);
@@ -267,6 +419,7 @@ TEST_F(StlFiles, CorpusModels) {
         const auto t = ReadStl(path.string(), &host);
         ASSERT_TRUE(t) << c.file;
         EXPECT_EQ(t->size(), c.triangles) << c.file;
+        EXPECT_EQ(WorkpieceModelFault(*t), StlFault::None) << c.file << ": real models are bodies";
         for (const Triangle& tri : *t) {
             const double len = std::hypot(tri.n[0], tri.n[1], tri.n[2]);
             EXPECT_TRUE(len == 0 || std::fabs(len - 1) < 1e-9) << c.file;

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -193,4 +194,85 @@ TEST_F(CycleTest, FaceSlotAndCircleDrillingCut) {
     ToolMachinePos(pos);
     EXPECT_NEAR(pos[0], 120, 1e-9);
     EXPECT_NEAR(pos[2], 62, 1e-9);
+}
+
+namespace {
+
+// What a cycle left: the grid, its outputs, the steps it walked and the instance's limit flags.
+struct CycleOutcome {
+    std::vector<float> top, bottom;
+    Outputs out;
+    uint64_t steps = 0;
+    int limits = -1;
+};
+
+} // namespace
+
+// Steps closer together than the grid's cells (a peck of 0.0001 mm, a pass every 0.0001 mm, a
+// million bores on a small circle) leave the part that steps of one cell leave: they are merged
+// into those, so the cycle does the same work, and the instance says that it merged them.
+TEST_F(CycleTest, StepsFinerThanTheResolutionMergeIntoStepsOfOneCell) {
+    constexpr double r = 0.25;
+    using Cycle = std::function<void(SimInstance*, double, Outputs&)>;
+    const struct {
+        const char* what;
+        double toolDiameter;
+        Cycle cycle; // with the step it is given
+        double fine, visible;
+    } cases[] = {
+        {"peck depth", 3,
+         [](SimInstance* s, double D, Outputs& out) {
+             FraxionMillSingleBore(s, 120, 120, 50, D, 2, 300, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                   &out.removedVolume, &out.cutSection, &out.collision, 0);
+         },
+         0.0001, r},
+        {"bores on a circle", 3,
+         [](SimInstance* s, double J, Outputs& out) {
+             FraxionMillCircBore(s, 5, int(J), 55, 0, 2, 0, 300, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                 &out.removedVolume, &out.cutSection, &out.collision, 0);
+         },
+         1000000, 125}, // 2 pi 5 mm / 0.25 mm
+        {"face milling passes", 6,
+         [](SimInstance* s, double K, Outputs& out) {
+             FraxionMillRectPlane(s, 20, 10, K, 6, 59, 0, 2, 0, 500, 5000, nullptr, nullptr, 0,
+                                  &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
+         },
+         0.0001, r},
+        {"pocket depth levels", 6,
+         [](SimInstance* s, double D, Outputs& out) {
+             FraxionMillRectPocket(s, 20, 10, 0, 6, 55, D, 2, 0, 500, 200, 5000, nullptr, nullptr, 0,
+                                   &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
+         },
+         0.0001, r},
+        {"pocket laps", 6,
+         [](SimInstance* s, double K, Outputs& out) {
+             FraxionMillCircPocket(s, 8, K, 6, 57, 0, 2, 500, 200, 5000, nullptr, nullptr, 0, &out.pathLength,
+                                   &out.removedVolume, &out.cutSection, &out.collision, 0);
+         },
+         0.0001, r},
+    };
+    for (const auto& c : cases) {
+        auto run = [&](double step) {
+            FraxionClose(in);
+            EngineTest::SetUp();
+            SetUpPart(c.toolDiameter, r);
+            FraxionMoveLimits(in);
+            in->moveSteps = 0;
+            CycleOutcome got;
+            c.cycle(in, step, got.out);
+            got.limits = FraxionMoveLimits(in);
+            got.steps = in->moveSteps;
+            got.top = in->part->top;
+            got.bottom = in->part->bottom;
+            return got;
+        };
+        const CycleOutcome fine = run(c.fine), visible = run(c.visible);
+        EXPECT_EQ(visible.limits, 0) << c.what;
+        EXPECT_EQ(fine.limits, FRAXION_STEPS_MERGED) << c.what;
+        EXPECT_GT(visible.out.removedVolume, 0) << c.what;
+        EXPECT_EQ(fine.out.removedVolume, visible.out.removedVolume) << c.what;
+        EXPECT_EQ(fine.out.pathLength, visible.out.pathLength) << c.what;
+        EXPECT_EQ(fine.steps, visible.steps) << c.what;
+        EXPECT_TRUE(fine.top == visible.top && fine.bottom == visible.bottom) << c.what;
+    }
 }

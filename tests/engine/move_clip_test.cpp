@@ -143,6 +143,26 @@ TEST_F(MoveClipTest, MovesFromFarAwayCutTheSameCellsAsTheFullWalk) {
          {-900, 112, 8},
          [](MoveClipTest& t, Outcome& o) { t.LineTo(o, 900, 112, 8); },
          1},
+        {"plunge through the part to far below and back up",
+         FlatEndMill(4),
+         {120, 115, 60},
+         [](MoveClipTest& t, Outcome& o) {
+             t.LineTo(o, 120, 115, -300);
+             t.LineTo(o, 120, 115, 60);
+         }},
+        {"diagonal descent from above the part to far below",
+         BallNose(6),
+         {100, 100, 80},
+         [](MoveClipTest& t, Outcome& o) { t.LineTo(o, 140, 130, -400); }},
+        {"rise from far below through the part",
+         BallNose(6),
+         {120, 115, -500},
+         [](MoveClipTest& t, Outcome& o) { t.LineTo(o, 125, 118, 70); }},
+        {"descent below the part with the spindle checked",
+         FlatEndMill(6, 40, 5),
+         {121, 112, 70},
+         [](MoveClipTest& t, Outcome& o) { t.LineTo(o, 122, 112, -250); },
+         1},
     };
     for (const Case& c : cases) {
         auto moves = [&](MoveClipTest& t, Outcome& o) {
@@ -175,6 +195,37 @@ TEST_F(MoveClipTest, ArcOfHugeRadiusWalksOnlyNearThePart) {
         if (!(r.removedVolume > 0.5 && std::fabs(before - GridVolume() - r.removedVolume * 1000) < 1))
             return 4;
         if (!(envMax[0] > 2e7 && envMin[1] < -9e6 && envMax[1] > 9e6)) return 5;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A feed move to Z -10 km (one mistyped word in an inch program) is walked only where the tool can
+// meet the part: below it, a stamp at a cell repeats the one before. The part comes out as from a
+// plunge to just below it. A move beyond what the library can walk at all is not made, and said so.
+TEST_F(MoveClipTest, MovesFarBelowThePartWalkOnlyNearIt) {
+    const int status = RunInChild(120, [&] {
+        const double start[3] = {130, 125, 40};
+        auto plunge = [&](double depth) {
+            return Run(true, FlatEndMill(6), start, [=](MoveClipTest& t, Outcome& o) {
+                t.LineTo(o, 130, 125, depth);
+                t.LineTo(o, 135, 125, depth);
+                t.LineTo(o, 135, 125, 40);
+            });
+        };
+        const Outcome near = plunge(-100), far = plunge(-1e7);
+        if (near.top != far.top || near.bottom != far.bottom) return 2;
+        if (!(far.removedTotal > 0) || far.removedTotal != near.removedTotal) return 3;
+        if (!(far.work < 5 * near.work)) return 4;
+        if (!(far.envMin[2] < -1e7 + 1)) return 5;
+        if (FraxionMoveLimits(in) != 0) return 6;
+        double before[3];
+        ToolMachinePos(before);
+        const MoveResult beyond = Line(135, 125, -1e12);
+        double after[3];
+        ToolMachinePos(after);
+        if (FraxionMoveLimits(in) != FRAXION_MOVE_NOT_MADE || FraxionMoveLimits(in) != 0) return 7;
+        if (after[2] != before[2] || beyond.removedVolume > 0) return 8;
         return 0;
     });
     EXPECT_EQ(status, 0);

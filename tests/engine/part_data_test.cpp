@@ -2,7 +2,10 @@
 #include "engine/part_record.h"
 #include "engine_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -112,6 +115,90 @@ TEST_F(PartDataTest, BadBlocksLeaveNoPartClamped) {
     }
     FraxionPutPartData(in, nullptr, 0);
     EXPECT_FALSE(in->part);
+}
+
+namespace {
+
+// The block with its two height surfaces decoded, changed by `edit` and encoded again: damage that
+// a bit flip in a stream may leave while the stream still decodes.
+std::vector<uint8_t> WithSurfaces(const std::vector<uint8_t>& block,
+                                  const std::function<void(std::vector<float>&, std::vector<float>&)>& edit) {
+    const size_t cells = size_t(GetInt32(block.data() + 8 + part_record::kCellsX)) *
+                         size_t(GetInt32(block.data() + 8 + part_record::kCellsZ));
+    std::vector<float> surface[2] = {std::vector<float>(cells), std::vector<float>(cells)};
+    size_t pos = kPartDataHeader;
+    for (auto& s : surface) {
+        const auto length = size_t(GetInt32(block.data() + pos));
+        const long got = DecompressStream(block.data() + pos + 4, length,
+                                          reinterpret_cast<uint8_t*>(s.data()), cells * sizeof(float));
+        EXPECT_EQ(got, long(cells * sizeof(float)));
+        pos += 4 + length;
+    }
+    edit(surface[0], surface[1]);
+    std::vector<uint8_t> out(block.begin(), block.begin() + long(kPartDataHeader));
+    for (const auto& s : surface) {
+        const std::vector<uint8_t> stream =
+            CompressStream(reinterpret_cast<const uint8_t*>(s.data()), s.size() * sizeof(float));
+        out.resize(out.size() + 4);
+        PutInt32(out.data() + out.size() - 4, int32_t(stream.size()));
+        out.insert(out.end(), stream.begin(), stream.end());
+    }
+    return out;
+}
+
+// The first cell holding material.
+size_t MaterialCell(const std::vector<float>& top) {
+    return size_t(std::find_if(top.begin(), top.end(), [](float v) { return v != 0; }) - top.begin());
+}
+
+} // namespace
+
+// A block that decodes but describes no grid the cuts could leave (the project's part data with a
+// few flipped bits) opens as no part, not as one with columns far outside the block.
+TEST_F(PartDataTest, BlocksThatDecodeToAnImpossibleGridAreRefused) {
+    CutSomething();
+    const std::vector<uint8_t> good = Block(0);
+    const float height = float(GetDouble(good.data() + 8 + part_record::kHeight));
+    using Surfaces = std::function<void(std::vector<float>&, std::vector<float>&)>;
+    const struct {
+        const char* what;
+        Surfaces edit;
+        bool accepted;
+    } cases[] = {
+        {"unchanged", [](std::vector<float>&, std::vector<float>&) {}, true},
+        {"a column cut through",
+         [](std::vector<float>& t, std::vector<float>& b) { t[MaterialCell(t)] = b[MaterialCell(t)] = 0; },
+         true},
+        {"a top far below the part",
+         [](std::vector<float>& t, std::vector<float>&) { t[MaterialCell(t)] = -1.5e14f; }, false},
+        {"a top above the block",
+         [=](std::vector<float>& t, std::vector<float>&) { t[MaterialCell(t)] = height + 5; }, false},
+        {"a top below its bottom",
+         [](std::vector<float>& t, std::vector<float>& b) { b[MaterialCell(t)] = t[MaterialCell(t)] + 1; },
+         false},
+        {"a column without bottom",
+         [](std::vector<float>& t, std::vector<float>& b) { b[MaterialCell(t)] = 0; }, false},
+        {"a bottom below the base",
+         [](std::vector<float>& t, std::vector<float>& b) { b[MaterialCell(t)] = -2; }, false},
+        {"a height that is no number",
+         [](std::vector<float>& t, std::vector<float>&) { t[MaterialCell(t)] = std::nanf(""); }, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> block = WithSurfaces(good, c.edit);
+        FraxionPutPartData(in, block.data(), int(block.size()));
+        EXPECT_EQ(in->part != nullptr, c.accepted) << c.what;
+    }
+    // The record's extents must give the grid's size at the block's resolution.
+    for (const size_t field : {part_record::kLengthX, part_record::kLengthZ}) {
+        std::vector<uint8_t> bad = good;
+        PutDouble(bad.data() + 8 + field, 2 * GetDouble(bad.data() + 8 + field) + 10);
+        FraxionPutPartData(in, bad.data(), int(bad.size()));
+        EXPECT_FALSE(in->part) << "extent at " << field;
+    }
+    std::vector<uint8_t> coarser = good;
+    PutDouble(coarser.data(), 2 * GetDouble(coarser.data()));
+    FraxionPutPartData(in, coarser.data(), int(coarser.size()));
+    EXPECT_FALSE(in->part) << "another resolution";
 }
 
 TEST_F(PartDataTest, MillingBlockOnALatheIsRefused) {

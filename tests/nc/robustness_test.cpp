@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "load_fixture.h"
+#include "resources/strings.h"
 #include "tests/platform/limited_child.h"
 
 namespace kavrion {
@@ -88,7 +89,8 @@ TEST(Robustness, ProgramPathsThatAreNoRegularFileAreRefused) {
 }
 
 // A program whose block list does not fit in what the process may use is refused before anything
-// is allocated; a small one still loads under the same limit.
+// is allocated, with a message that says so (not that the file could not be opened); a small one
+// still loads under the same limit.
 TEST(Robustness, ProgramTooLargeForTheMemoryLimitIsRefused) {
     LoadedProgram p;
     const std::string big = p.TempPath("empty-lines.nc"), small = p.TempPath("small.nc");
@@ -99,7 +101,11 @@ TEST(Robustness, ProgramTooLargeForTheMemoryLimitIsRefused) {
     const int status = testing::RunWithDataHeadroom(96u << 20, [&] {
         if (LoadProgram(*p.session, false, big, FileDin)) return 1;
         if (!p.program().blocks.empty()) return 2;
+        if (p.program().loadFault != ProgramLoadFault::NoMemory) return 5;
+        if (ProgramLoadFaultText(p.program().loadFault, big) != FormatMessage(IDS_PROGRAM_NO_MEMORY, {big}))
+            return 6;
         if (!LoadProgram(*p.session, false, small, FileDin)) return 3;
+        if (p.program().loadFault != ProgramLoadFault::None) return 7;
         return p.program().blocks.size() == 4 ? 0 : 4;
     });
     EXPECT_EQ(status, 0);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 #include "check_support.h"
@@ -23,9 +25,13 @@ using kavrion::test::ReadFile;
 
 const std::string kData = KAVRION_TEST_DATA "/run/";
 
-// One triangle, 10 mm across.
-constexpr const char* kTriangle =
-    "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 10 5\nendloop\nendfacet\n"
+// A closed tetrahedron, 10 mm across.
+constexpr const char* kTetrahedron =
+    "solid t\n"
+    "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 10 0\nvertex 10 0 0\nendloop\nendfacet\n"
+    "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 10 0 0\nvertex 0 0 5\nendloop\nendfacet\n"
+    "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 5\nvertex 0 10 0\nendloop\nendfacet\n"
+    "facet normal 0 0 0\nouter loop\nvertex 10 0 0\nvertex 0 10 0\nvertex 0 0 5\nendloop\nendfacet\n"
     "endsolid t\n";
 
 std::string Joined(const CheckRun& r) {
@@ -75,7 +81,8 @@ TEST_F(HostileTest, UnusableSetupsAndProgramsExitTwoWithAReason) {
          "run " + Setup(slot, "SizeX=100\nSizeY=100", "SizeX=40000\nSizeY=40000\nRes=0.02", "big.ini"),
          "Arbeitsspeicher"},
         {"STL model too large for memory",
-         "run " + Setup(slot, stlPart, "Type=2\nName=" + Write("t.stl", kTriangle) + "\nScale=5000\nRes=0.02",
+         "run " + Setup(slot, stlPart,
+                        "Type=2\nName=" + Write("t.stl", kTetrahedron) + "\nScale=5000\nRes=0.02",
                         "bs.ini"),
          "Arbeitsspeicher"},
         {"automatic block too large for memory",
@@ -169,6 +176,64 @@ TEST_F(HostileTest, SaveOverTheFileSizeLimitKeepsTheOldFile) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"old.sim", "setup.ini"}));
+}
+
+mode_t NodeType(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A FIFO named as setup, tool file or project would block the open for ever (no writer comes):
+// every command refuses it at once, as the program and STL readers do.
+TEST_F(HostileTest, FifosGivenAsInputsAreRefusedAtOnce) {
+    const std::string fifo = dir + "/input.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& args : {"run " + fifo, "tools --setup " + fifo, "tol " + fifo, "open " + fifo,
+                                    "dump --setup " + fifo + " " + kData + "slot.nc"}) {
+        // The timeout only ends a hang; a sound run answers at once.
+        const CheckRun r = CheckErrors(args, "timeout 300 env ");
+        EXPECT_EQ(r.status, 2) << args << "\n" << Joined(r);
+        EXPECT_NE(Joined(r).find("input.fifo"), std::string::npos) << args << "\n" << Joined(r);
+        EXPECT_EQ(NodeType(fifo), S_IFIFO) << args;
+    }
+}
+
+// Every output aimed at a FIFO or a device node is written into it, never replaced by a regular
+// file (with /dev/null as root that would remove the system's null device); a FIFO nobody reads
+// fails at once.
+TEST_F(HostileTest, OutputsAimedAtFifosOrDevicesNeverReplaceThem) {
+    const std::string setup = Setup(kData + "slot.nc");
+    const std::string fifo = dir + "/out.fifo", device = dir + "/null";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; // as root only
+    const std::string optimise = " --target 5 --overshoot 10 --min-feed 50 --max-feed 2000 --optimise ";
+    for (const std::string& option :
+         std::vector<std::string>{" --report ", " --export-stl ", " --save-project ", optimise}) {
+        const CheckRun toFifo = CheckErrors("run " + setup + option + fifo, "timeout 300 env ");
+        EXPECT_EQ(toFifo.status, 2) << option << Joined(toFifo);
+        EXPECT_EQ(NodeType(fifo), S_IFIFO) << option;
+        if (!haveDevice) continue;
+        const CheckRun toDevice = CheckErrors("run " + setup + option + device);
+        EXPECT_LE(toDevice.status, 1) << option << Joined(toDevice);
+        EXPECT_EQ(NodeType(device), S_IFCHR) << option;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), haveDevice ? 3u : 2u) << "no temporary file may stay";
+}
+
+// The snapshot goes through a temporary file of its own: a file that happens to bear the name the
+// picture plus ".tmp" is neither overwritten nor removed.
+TEST_F(HostileTest, SnapshotLeavesOtherFilesAlone) {
+    const std::string setup = Setup(kData + "slot.nc");
+    const std::string notes = Write("shot.png.tmp", "my notes, not a picture");
+    const CheckRun r = CheckErrors("run " + setup + " --snapshot " + dir + "/shot.png --size 64x48");
+    if (r.status == 2 && Joined(r).find("cannot write") == std::string::npos)
+        GTEST_SKIP() << "no picture can be drawn here: " << Joined(r);
+    EXPECT_LE(r.status, 1) << Joined(r);
+    EXPECT_EQ(ReadFile(notes), "my notes, not a picture");
+    EXPECT_EQ(ReadFile(dir + "/shot.png").substr(0, 4), "\x89PNG");
 }
 
 } // namespace

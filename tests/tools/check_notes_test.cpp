@@ -124,3 +124,37 @@ TEST_F(NotesTest, ToolTooLargeForTheResolutionIsNamedOnItsLine) {
 }
 
 } // namespace
+
+// What the simulation merged or could not take is a note on its line, and --strict fails: cycle
+// steps finer than the resolution (0.5 mm here), and a move that goes further than the library can
+// walk. A move to Z -10 km is walked where it meets the part and ends with no note.
+TEST_F(NotesTest, StepsMergedAndMovesNotMadeAreNamedOnTheirLines) {
+    const std::string head = "N10 T1 M6\nN20 S3000 M3 M8 F300\nN30 G0 X100 Y100 Z25\n";
+    const struct {
+        const char* what;
+        std::string line; // line 4
+        std::string says; // "" for no note
+    } cases[] = {
+        {"tiny pecks", "N40 G83 Z-15 D0.0001 H2", "D0.0001"},
+        {"a million bores", "N40 G85 Z-15 R20 J1000000 D5 H2", "1000000 Bohrungen"},
+        {"face milling passes", "N40 G89 Z-6 U80 V40 I0 K0.0001 D2 H2", "K0.0001"},
+        {"a move beyond reach", "N40 G1 Z-1000000000000 F500", "nicht simuliert"},
+        {"a move far below the part", "N40 G1 X110 Z-10000000 F500", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string setup = Setup(Write("limits.nc", head + c.line + "\nN50 G80 G0 Z50\nN60 M30\n"));
+        const CheckRun json = Check("run " + setup + " --json");
+        ASSERT_LE(json.status, 1) << c.what;
+        std::vector<std::string> notes;
+        for (const std::string& line : json.lines)
+            if (Field(line, "kind") == "\"approximation\"") notes.push_back(line);
+        if (c.says.empty()) {
+            EXPECT_TRUE(notes.empty()) << c.what << ": " << (notes.empty() ? "" : notes[0]);
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u) << c.what;
+        EXPECT_EQ(Field(notes[0], "line"), "4") << c.what;
+        EXPECT_NE(Field(notes[0], "text").find(c.says), std::string::npos) << c.what << ": " << notes[0];
+        EXPECT_EQ(Check("run " + setup + " --strict").status, 1) << c.what;
+    }
+}

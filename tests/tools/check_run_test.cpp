@@ -91,8 +91,13 @@ TEST_F(RunTest, SlotVolumeMatchesTheHandCalculation) {
 TEST_F(RunTest, RelativeNamesAreFoundBesideTheSetup) {
     std::ofstream(dir + "/here.nc") << ReadFile(kData + "slot.nc");
     std::ofstream(dir + "/here.stl")
-        << "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 100 0 0\n"
-           "vertex 0 100 20\nendloop\nendfacet\nendsolid t\n";
+        << "solid t\n"
+           "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 100 0\nvertex 100 0 0\nendloop\nendfacet\n"
+           "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 100 0 0\nvertex 0 0 20\nendloop\nendfacet\n"
+           "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 20\nvertex 0 100 0\nendloop\nendfacet\n"
+           "facet normal 0 0 0\nouter loop\nvertex 100 0 0\nvertex 0 100 0\nvertex 0 0 "
+           "20\nendloop\nendfacet\n"
+           "endsolid t\n";
     ASSERT_NE(fs::current_path(), fs::path(dir));
     const CheckRun r = Check("run " + Setup("mill_machine.ini", "here.nc") + " --json");
     ASSERT_EQ(r.status, 0);
