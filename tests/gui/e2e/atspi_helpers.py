@@ -3,6 +3,7 @@ tree by name and role, clicks and keys through xdotool, and screenshots."""
 
 import atexit
 import os
+import shutil
 import subprocess
 import time
 
@@ -136,6 +137,33 @@ def key(keys, window_name=None, pid=None):
     subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
 
 
+def grab(x=0, y=0, w=0, h=0):
+    """A rectangle of the screen (the whole screen when w is 0) as a GdkPixbuf, or None."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    root = Gdk.get_default_root_window()
+    if root is None:
+        return None
+    if w <= 0 or h <= 0:
+        x, y, w, h = 0, 0, root.get_width(), root.get_height()
+    return Gdk.pixbuf_get_from_window(root, x, y, w, h)
+
+
+def _window_rect(window_name):
+    wins = subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
+                          text=True).stdout.split()
+    if not wins:
+        return None
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wins[-1]], capture_output=True,
+                         text=True).stdout
+    g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    try:
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
+
+
 def shot(folder, name, window_name=None):
     """A PNG of the screen (or of the last window whose name matches) in folder."""
     target = "root"
@@ -144,7 +172,15 @@ def shot(folder, name, window_name=None):
                               text=True).stdout.split()
         if wins:
             target = wins[-1]
-    subprocess.run(["import", "-window", target, os.path.join(folder, name + ".png")], check=False)
+    path = os.path.join(folder, name + ".png")
+    if shutil.which("import"):
+        subprocess.run(["import", "-window", target, path], check=False)
+        return
+    # Without ImageMagick the X server's pixels come through GDK.
+    rect = _window_rect(window_name) if window_name else None
+    picture = grab(*rect) if rect else grab()
+    if picture is not None:
+        picture.savev(path, "png", [], [])
 
 
 # --- The main window of kavrion -----------------------------------------------------------------------
