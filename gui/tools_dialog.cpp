@@ -120,7 +120,13 @@ void ToolsDialog::ShowFreeForm(bool free) {
         w->setVisible(!free);
 }
 
-ToolsDialog::~ToolsDialog() = default;
+ToolsDialog::~ToolsDialog() {
+    // A field that loses the focus while the dialog goes would re-read into a half-destroyed dialog.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->disconnect(this);
+        w->removeEventFilter(this);
+    }
+}
 
 std::vector<QLineEdit*> ToolsDialog::NumberFields() const {
     return {ui_->fluteDiameterEdit, ui_->tipDiameterEdit,   ui_->innerDiameterEdit, ui_->shankDiameterEdit,

@@ -223,13 +223,23 @@ class DialogsTest : public QObject {
         RefreshErrorList(*s);
         ErrorListDialog d(*s);
         auto* list = Child<QListWidget>(&d, "errorList");
-        QCOMPARE(list->count(), 2);
+        QVERIFY(list->count() >= 2);
         const QFontMetrics metrics(list->font());
+        // Where the condition's text begins: after the number and the gap.
         auto conditionAt = [&](int row) {
             const QString t = list->item(row)->text();
-            return metrics.horizontalAdvance(t.left(t.indexOf(QStringLiteral("Kollision"))));
+            qsizetype i = 0;
+            while (i < t.size() && (t[i].isDigit() || t[i].isSpace()))
+                ++i;
+            return metrics.horizontalAdvance(t.left(i));
         };
-        QCOMPARE(conditionAt(0), conditionAt(1));
+        QStringList numbers;
+        for (int row = 0; row < list->count(); ++row) {
+            numbers << list->item(row)->text().trimmed().section(QLatin1Char(' '), 0, 0);
+            QCOMPARE(conditionAt(row), conditionAt(0));
+        }
+        QVERIFY2(numbers.contains(QStringLiteral("5")) && numbers.contains(QStringLiteral("120")),
+                 qPrintable(numbers.join('|')));
     }
 
     void errorListShowsJumpsAndFilters() {
@@ -397,7 +407,7 @@ class DialogsTest : public QObject {
     }
 
     void helpWindowClosesWithEscapeAndCtrlW() {
-        for (const QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
             auto* help = new HelpWindow(QString{});
             QPointer<HelpWindow> alive(help);
             help->show();

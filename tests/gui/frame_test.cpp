@@ -402,9 +402,9 @@ TEST(FileDialogFilters, DatesInTheApplicationsLanguage) {
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.filePath(QStringLiteral("teil.nc")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
     ASSERT_TRUE(
         file.setFileTime(QDateTime(QDate(2026, 12, 3), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
     QFileSystemModel files;
     QEventLoop loop;
     QObject::connect(&files, &QFileSystemModel::directoryLoaded, &loop, &QEventLoop::quit);

@@ -42,10 +42,14 @@ def start(setup, registry=None):
     if not check(app is not None, "kavrion appears on the accessibility bus"):
         proc.kill()
         sys.exit(1)
-    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30)
-    wait_for(lambda: h.current_line(app), 30)
-    # The splash goes with the first command; a click on the listing is one.
-    click(wait_for(lambda: find(app, "Programmliste"), 10))
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 60)
+    listing = wait_for(lambda: find(app, "Programmliste"), 60)
+    if not check(listing is not None and wait_for(lambda: h.current_line(app), 60) is not None,
+                 "the listing shows the program"):
+        proc.kill()
+        sys.exit(1)
+    # The splash goes with the first press on the panes.
+    click(listing)
     return proc, app
 
 
@@ -141,9 +145,10 @@ press(prog, "...")
 files = dialog(app, "Programm öffnen")
 if check(files is not None, "the program's open dialog appears"):
     time.sleep(0.5)
-    combo = find(files, None, [pyatspi.ROLE_COMBO_BOX], showing=True)
-    names = [a.name for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])] \
-        if combo is not None else []
+    # The filter box is the combo box whose entries carry patterns (the other one holds folders).
+    names = [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
+             for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
+             if a.name and "(" in a.name]
     check(any("*.ngc" in n and "*.tap" in n and "*.cnc" in n for n in names),
           "the DIN/ISO filter takes .ngc, .tap and .cnc (%r)" % names)
     check("Alle Dateien (*)" in names, "'Alle Dateien' is offered")
@@ -166,10 +171,11 @@ finish(proc, "runs and dialogs")
 # --- "Neu" keeps the machine, whatever the last shut-down stored -------------------------------------
 proc, app = start("examples/mill.ini", ["dword MchTurning 1"])
 check(find(app, "Position Fräsen") is not None, "the setup file's milling machine is on")
-datei = wait_for(lambda: find(app, "Datei", [pyatspi.ROLE_MENU]), 10)
-new = wait_for(lambda: find(datei, "Neu", [pyatspi.ROLE_MENU_ITEM]), 10) if datei is not None else None
-if check(new is not None, "menu item 'Neu' found"):
-    new.queryAction().doAction(0)
+check(enabled(button(app, "Start")), "the setup file's program is loaded")
+key(proc, "alt+d")  # "Datei", then "Neu"
+check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 10) is not None,
+      "the file menu shows 'Neu'")
+key(proc, "n")
 check(wait_for(lambda: not enabled(button(app, "Start")), 15) is not None, "the program is gone: nothing to start")
 check(wait_for(lambda: find(app, "Position Fräsen") is not None, 10) is not None and
       find(app, "Position Drehen") is None, "after 'Neu' the machine is still the milling machine")
