@@ -1,16 +1,20 @@
 #include "app/dialog_apply.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/session.h"
 #include "app/tools.h"
 #include "app/workpiece.h"
 #include "engine/fraxion.h"
+#include "nc/arc_centres.h"
 #include "nc/conditions.h"
+#include "nc/control.h"
 #include "nc/driver.h"
 #include "nc/information.h"
 #include "nc/optimise.h"
 #include "nc/program_ops.h"
+#include "resources/strings.h"
 
 namespace kavrion {
 
@@ -81,6 +85,9 @@ void ApplyToolsDialog(Session& s, const ToolRecord& form, const std::vector<Tool
 }
 
 bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
+    // The part as the old program left it is the new program's stock (a second program continues
+    // from the first).
+    KeepPartAsStock(s);
     ProgramRecord& rec = s.program.record;
     rec.fileName = edited.fileName;
     rec.fileType = edited.fileType >= FileDin && edited.fileType <= FileIsel ? edited.fileType : FileDin;
@@ -90,14 +97,28 @@ bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
     rec.zeroReference = edited.zeroReference;
     rec.zeroOffsets = edited.zeroOffsets;
     rec.iselFlag = rec.fileType == FileIsel;
-    const bool loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+    bool loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+    // CAM output nearly always writes relative centres: when most arcs fit only the other mode, the
+    // user is asked once whether to read them so.
+    if (const ArcCentreCheck arcs = loaded && rec.fileType == FileDin && !s.settings.Turning
+                                        ? CheckArcCentres(s.program, rec.relativeIjk != 0)
+                                        : ArcCentreCheck{};
+        arcs.OtherModeFits()) {
+        const std::string text =
+            FormatMessage(IDS_IJK_OTHER_MODE, {std::to_string(arcs.onlyOther), std::to_string(arcs.arcs),
+                                               rec.relativeIjk ? "absolut" : "relativ"});
+        if (s.host.MessageBox(IDS_IJK_CAPTION, text, MsgIcon::Question, MsgButtons::YesNo) ==
+            MsgAnswer::Yes) {
+            rec.relativeIjk = rec.relativeIjk ? 0 : 1;
+            loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+        }
+    }
     SendProgramZero(s);
-    if (s.instance) FraxionSavePart(s.instance);
-    s.host.Refresh(RefreshWhat::MainWindow);
     RefreshErrorList(s);
     RefreshAnalysisViews(s);
     s.host.Refresh(RefreshWhat::Editor);
-    if (s.instance) FraxionUpdate(s.instance, 0);
+    // The position display, the tool and the run commands follow the new current block at once.
+    FullRefresh(s, false);
     return loaded;
 }
 

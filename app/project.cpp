@@ -105,23 +105,38 @@ bool LoadProject(Session& s, const std::string& path) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    bool ok = static_cast<bool>(in);
-    if (ok) {
-        ok = ReadProjectFile(s, in);
-        if (s.instance) FraxionUpdate(s.instance, 0);
-    }
-    if (!ok) {
+    if (!in || std::filesystem::is_directory(path)) {
         Warn(s, IDS_FILE_OPEN, IDS_FILE_OPEN_FAILED, path);
-        NewProject(s);
+        return false;
     }
+    // A file that fails half-way has already replaced some modules: the project as it was is kept
+    // aside and read back, so that a failed open changes nothing.
+    std::string before;
+    try {
+        std::ostringstream out(std::ios::binary);
+        if (WriteProject(s, out)) before = std::move(out).str();
+    } catch (const std::bad_alloc&) {
+        before.clear();
+    }
+    const bool ok = ReadProjectFile(s, in);
+    if (ok) {
+        s.workpieceModel.stock = StockOrigin::Project;
+        s.workpieceModel.stockProgram.clear();
+    } else {
+        std::istringstream back(before, std::ios::binary);
+        if (before.empty() || !ReadProjectFile(s, back)) NewProject(s);
+        Warn(s, IDS_FILE_OPEN, IDS_PROJECT_DAMAGED, path);
+    }
+    if (s.instance) FraxionUpdate(s.instance, 0);
     return ok;
 }
 
 void NewProject(Session& s) {
     s.projectPath.clear();
     s.host.Refresh(RefreshWhat::MainWindow);
+    // The machine stays: a new project is a new job on the same machine.
     for (int i : kResetOrder)
-        kModules[i].reset(s);
+        if (i != 0) kModules[i].reset(s);
     ResetEditor(s);
 }
 

@@ -23,10 +23,11 @@ bool ReadProject(Session& s, std::istream& in);
 // Writes the project file; the old file is replaced only by a complete new one. On failure
 // message 183 with the path and false; the data in memory is untouched.
 bool SaveProject(Session& s, const std::string& path);
-// Replaces the current project by the file's. On failure message 185 with the path, false, and
-// the session in the New state.
+// Replaces the current project by the file's. On failure false and the project as it was: message
+// 185 with the path when the file cannot be read, 328 when it is damaged or no project.
 bool LoadProject(Session& s, const std::string& path);
-// Every module reset to its state after a start without a setup file; the project path cleared.
+// Every module but the machine reset to its state after a start without a setup file; the
+// project path cleared.
 void NewProject(Session& s);
 
 // Commands 40007 "Öffnen...", 40009 "Speichern", 40008 "Speichern unter..." (40006 "Neu" is

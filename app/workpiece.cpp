@@ -95,6 +95,43 @@ void TellPartTooLarge(Session& s) {
 
 } // namespace
 
+std::string StockText(const Session& s) {
+    switch (s.workpieceModel.stock) {
+    case StockOrigin::Machined: {
+        const std::string& path = s.workpieceModel.stockProgram;
+        const std::size_t slash = path.find_last_of('/');
+        return "Rohteil: bearbeitet von " + (slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    case StockOrigin::Project:
+        return "Rohteil: aus der Projektdatei";
+    default:
+        return "Rohteil: unbearbeitet";
+    }
+}
+
+void KeepPartAsStock(Session& s) {
+    const Program& p = s.program;
+    const std::size_t end = std::min(p.current, p.blocks.size());
+    for (std::size_t i = 0; i < end; ++i)
+        if (p.blocks[i].removedVolume > 0) {
+            s.workpieceModel.stock = StockOrigin::Machined;
+            s.workpieceModel.stockProgram = p.record.fileName;
+            break;
+        }
+    if (s.instance) FraxionSavePart(s.instance);
+}
+
+bool RestoreRawStock(Session& s) {
+    const bool fits = ClampWorkpiece(s);
+    if (!fits) TellPartTooLarge(s);
+    if (s.instance) FraxionSavePart(s.instance);
+    s.workpieceModel.stock = StockOrigin::Raw;
+    s.workpieceModel.stockProgram.clear();
+    RestartProgram(s);
+    s.host.Refresh(RefreshWhat::MainWindow);
+    return fits;
+}
+
 const WorkpieceRecord& GetWorkpiece(const Session& s) {
     return s.workpiece;
 }
@@ -241,6 +278,8 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
 
 void ResetWorkpiece(Session& s) {
     FreeModels(s);
+    s.workpieceModel.stock = StockOrigin::Raw;
+    s.workpieceModel.stockProgram.clear();
     ReleasePart(s);
     SendProgramZero(s);
     if (s.instance) FraxionUpdate(s.instance, 0);
@@ -356,6 +395,8 @@ bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
         pending.reset();
     }
     if (!ClampWorkpiece(s)) TellPartTooLarge(s);
+    s.workpieceModel.stock = StockOrigin::Raw;
+    s.workpieceModel.stockProgram.clear();
     if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s, true);
     RestartProgram(s);
     return true;
@@ -369,8 +410,8 @@ void ApplyReclamp(Session& s, const Vec3& position, int turn) {
     if (s.instance) {
         FraxionMovePart(s.instance, position.data());
         if (turn == 1 || turn == 2) FraxionTurnPart(s.instance, turn);
-        FraxionSavePart(s.instance);
     }
+    KeepPartAsStock(s);
     RestartProgram(s);
 }
 

@@ -17,15 +17,31 @@ namespace kavrion {
 struct Session;
 
 // Workpiece state besides the record.
+// Where the stock a run starts from comes from: the workpiece dialog's raw part, the part a
+// program left (the program dialog and reclamping keep it), or a project file's saved part.
+enum class StockOrigin { Raw, Machined, Project };
+
 struct WorkpieceModel {
     // The held model: already scaled, model frame; the record's TriangleRef and TriangleCount
     // describe it.
     TriangleList held;
     // What the workpiece dialog's "..." read; nullopt while the dialog shows the held model.
     std::optional<TriangleList> pending;
+    StockOrigin stock = StockOrigin::Raw;
+    std::string stockProgram; // the program that machined the stock (its file name)
 };
 
 const WorkpieceRecord& GetWorkpiece(const Session& s);
+
+// The stock a run starts from, as the status bar and the program dialog say it.
+std::string StockText(const Session& s);
+// The part as it stands becomes the stock a run starts from (the program dialog's apply and
+// reclamping): machined by the current program when a block before the current one removed material.
+// Call before the program is replaced.
+void KeepPartAsStock(Session& s);
+// "Rohteil wiederherstellen": the workpiece dialog's raw part clamped again as the stock and the
+// program back at its start. False (a message) when the part does not fit in memory.
+bool RestoreRawStock(Session& s);
 
 // Position of the workpiece on the machine (its minimum corner), mm; a lathe places the stock
 // along Z only, so X and Y are 0 there.

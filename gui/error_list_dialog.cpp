@@ -1,5 +1,9 @@
 #include "gui/error_list_dialog.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/session.h"
 #include "nc/conditions.h"
 #include "nc/control.h"
@@ -45,13 +49,30 @@ void ErrorListDialog::Rebuild() {
 }
 
 void ErrorListDialog::Refresh() {
-    const QSignalBlocker block(ui_->errorList);
-    ui_->errorList->clear();
+    // The core's text separates line number and condition by a tab. The numbers are right-aligned
+    // with figure spaces (as wide as a digit), so that the conditions form one column.
+    std::vector<std::pair<QString, QString>> rows;
+    qsizetype widest = 0;
     for (const ErrorListEntry& e : s_.analysis.errors) {
-        // The core's text separates line number and condition by a tab; a list box shows it as a gap.
-        QString text = QString::fromStdString(e.text);
-        text.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        ui_->errorList->addItem(text);
+        const QString text = QString::fromStdString(e.text);
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        rows.emplace_back(tab < 0 ? QString() : text.left(tab), tab < 0 ? text : text.mid(tab + 1));
+        widest = std::max(widest, rows.back().first.size());
+    }
+    QStringList texts;
+    for (const auto& [number, condition] : rows)
+        texts << QString(widest - number.size(), QChar(0x2007)) + number + QStringLiteral("    ") + condition;
+    // A run refreshes the list often: rows that stay are kept, only the changed ones are touched.
+    const QSignalBlocker block(ui_->errorList);
+    QListWidget* list = ui_->errorList;
+    while (list->count() > texts.size())
+        delete list->takeItem(list->count() - 1);
+    for (int row = 0; row < texts.size(); ++row) {
+        if (row < list->count()) {
+            if (list->item(row)->text() != texts[row]) list->item(row)->setText(texts[row]);
+        } else {
+            list->addItem(texts[row]);
+        }
     }
 }
 

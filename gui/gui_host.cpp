@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "gui/text.h"
 #include "platform/registry.h"
@@ -14,13 +18,36 @@ namespace kavrion {
 QStringList FileDialogFilters(std::string_view tableText) {
     const QStringList parts =
         QString::fromUtf8(tableText.data(), static_cast<qsizetype>(tableText.size())).split(QLatin1Char(':'));
+    static const QRegularExpression ownPatterns(QStringLiteral("\\s*\\([^()]*\\.[^()]*\\)$"));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        QString description = parts[i];
+        description.remove(ownPatterns);
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return filters;
+}
+
+namespace {
+
+class FileDateModel : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kDateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+QAbstractProxyModel* MakeFileDateModel(QObject* parent) {
+    return new FileDateModel(parent);
 }
 
 MsgAnswer GuiHost::MessageBox(int captionId, const std::string& text, MsgIcon icon, MsgButtons buttons) {
@@ -89,6 +116,7 @@ bool GuiHost::AskFileName(int filterId, int titleId, bool save, const std::strin
         dir = given.isAbsolute() ? given.filePath() : QDir(dir).filePath(given.fileName());
     }
     QFileDialog dialog(sink_ ? sink_->Parent() : nullptr, TableText(titleId), dir);
+    dialog.setProxyModel(MakeFileDateModel(&dialog));
     dialog.setNameFilters(filters);
     if (filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size())
         dialog.selectNameFilter(filters[*filterIndex - 1]);

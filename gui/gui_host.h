@@ -3,6 +3,7 @@
 // status bar's progress, file dialogs that remember their directories in the registry store, the
 // message pump, and the refresh notifications routed to the frame.
 
+#include <QAbstractProxyModel>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,7 +45,12 @@ class GuiHost : public Host {
     HostSink* sink_ = nullptr;
 };
 
-// "desc:pattern;pattern:desc:pattern" as the file dialog's filter list "desc (pattern pattern)".
+// "desc:pattern;pattern:desc:pattern" as the file dialog's filter list "desc (pattern pattern)";
+// a description's own "(.ext;.ext)" is dropped, since the dialog shows the patterns anyway.
 QStringList FileDialogFilters(std::string_view tableText);
+
+// The file dialog's list with its dates in the application's language (the file system model
+// writes them in the system's, English on most machines). Takes a QFileSystemModel as source.
+QAbstractProxyModel* MakeFileDateModel(QObject* parent);
 
 } // namespace kavrion

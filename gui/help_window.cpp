@@ -1,5 +1,6 @@
 #include "gui/help_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,6 +37,12 @@ HelpWindow::HelpWindow(const QString& startPage, QWidget* parent) : QWidget(pare
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(home, &QPushButton::clicked, browser_, &QTextBrowser::home);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    // Closes like every other window of the program.
+    auto* closeKeys = new QAction(this);
+    closeKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKeys);
     auto* bar = new QHBoxLayout;
     bar->addWidget(back);
     bar->addWidget(home);

@@ -1,6 +1,7 @@
 // kavrion: the desktop program. Runs Qt on X11 (the library's viewer is an X11 child window of the
 // view pane) and speaks German, Qt's own dialogs included.
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,15 @@
 #include "platform/registry.h"
 
 namespace {
+
+// Qt ends the process with exit() when its X server goes away, and the viewer's connection breaks at
+// the same moment. exit() would destroy static objects under the frame, the library and the viewer
+// thread, which are all still running: the process ends at once instead.
+std::atomic<bool> gInEventLoop{false};
+
+void EndWithoutTeardown() {
+    if (gInEventLoop.load()) std::_Exit(1);
+}
 
 // A project handed over by the desktop (a double click on a ".sim" file) rather than a setup file.
 bool IsProjectPath(const std::string& path) {
@@ -60,7 +70,11 @@ int main(int argc, char** argv) {
         frame.UpdateView(false);
     }
     frame.ShowSplash();
+    // Registered after the library and Qt are up, so that it runs before their exit handlers.
+    std::atexit(EndWithoutTeardown);
+    gInEventLoop = true;
     const int rc = QApplication::exec();
+    gInEventLoop = false;
     frame.Shutdown();
     return rc;
 }

@@ -16,6 +16,7 @@
 
 #include "app/listing.h"
 #include "app/startup.h"
+#include "app/workpiece.h"
 #include "engine/fraxion.h"
 #include "gui/listing_pane.h"
 #include "gui/panes.h"
@@ -269,9 +270,12 @@ void MainWindow::BuildStatusBar() {
     status_[1]->setAccessibleName(QStringLiteral("Vorgang"));
     status_[2] = new QLabel(bar);
     status_[2]->setAccessibleName(QStringLiteral("Projekt"));
+    stock_ = new QLabel(bar);
+    stock_->setAccessibleName(QStringLiteral("Rohteil"));
     bar->addWidget(part0);
     bar->addWidget(status_[1]);
     bar->addWidget(status_[2], 1);
+    bar->addPermanentWidget(stock_);
 }
 
 // ---- command table -------------------------------------------------------------------------------
@@ -581,6 +585,7 @@ void MainWindow::RefreshCommandStates() {
 }
 
 void MainWindow::RefreshListing() {
+    stock_->setText(QString::fromStdString(StockText(session_)));
     listing_->ResetListingScroll();
     position_->RefreshPositionDisplay();
     ClampToolForBlock(session_, false);
@@ -633,6 +638,7 @@ void MainWindow::SinkRefresh(RefreshWhat what) {
     switch (what) {
     case RefreshWhat::MainWindow:
         listing_->viewport()->update();
+        stock_->setText(QString::fromStdString(StockText(session_)));
         break;
     case RefreshWhat::Listing:
         listing_->ResetListingScroll();
@@ -674,6 +680,7 @@ void MainWindow::SinkProgressEnd() {
 }
 
 QString MainWindow::StatusText(int part) const {
+    if (part == 3) return stock_->text();
     return part >= 1 && part <= 2 ? status_[static_cast<std::size_t>(part)]->text() : QString();
 }
 

@@ -50,7 +50,7 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     PaneArea* Panes() const { return area_; }
     QToolBar* TopToolbar() const { return top_; }
     QToolBar* SideToolbar() const { return side_; }
-    QString StatusText(int part) const;
+    QString StatusText(int part) const; // 1 the operation, 2 the project, 3 the stock
     bool ProgressVisible() const;
     int DialogCount() const;
     // Stores the window placement and the dividers.
@@ -116,6 +116,7 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     QToolBar* side_ = nullptr;
     QProgressBar* progress_ = nullptr;
     std::array<QLabel*, 3> status_{};
+    QLabel* stock_ = nullptr; // which stock a run starts from
     long long progressLast_ = -1;
 
     std::map<int, QAction*> actions_;

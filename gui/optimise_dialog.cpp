@@ -86,11 +86,11 @@ OptimiseDialog::OptimiseDialog(Session& s, QWidget* parent)
     connect(ui_->chartScroll, &QScrollBar::valueChanged, this, [this](int v) { chart_->SetScroll(v); });
     connect(ui_->applyButton, &QPushButton::clicked, this, &OptimiseDialog::Apply);
     connect(ui_->okButton, &QPushButton::clicked, this, [this] {
-        Apply();
-        close();
+        if (Apply()) close();
     });
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->saveButton, &QPushButton::clicked, this, [this] { SaveOptimisedProgramCommand(s_); });
+    SuggestOptimisation(s_);
     Fill();
     Refresh();
 }
@@ -122,21 +122,32 @@ void OptimiseDialog::ReadOptions() {
 }
 
 void OptimiseDialog::Refresh() {
+    // A run finished while the dialog is open gives the values it lacked.
+    const OptimiseSettings& o = s_.analysis.optimise;
+    if ((o.target <= 0 || o.minFeed <= 0 || o.maxFeed <= 0) && SuggestOptimisation(s_)) {
+        WriteNumberField(ui_->targetEdit, o.target);
+        WriteNumberField(ui_->overshootEdit, o.overshoot);
+        WriteNumberField(ui_->minFeedEdit, o.minFeed);
+        WriteNumberField(ui_->maxFeedEdit, o.maxFeed);
+    }
     tools_ = FillToolList(ui_->toolList, s_, s_.analysis.optimise.tools);
     RefreshOptimisation(s_);
     Redraw();
 }
 
-void OptimiseDialog::Apply() {
+bool OptimiseDialog::Apply() {
     ReadOptions();
-    OptimiseSettings& o = s_.analysis.optimise;
-    o.target = ReadAbsNumberField(ui_->targetEdit);
-    o.overshoot = ReadAbsNumberField(ui_->overshootEdit);
-    o.minFeed = ReadAbsNumberField(ui_->minFeedEdit);
-    o.maxFeed = ReadAbsNumberField(ui_->maxFeedEdit);
-    ReadToolList(ui_->toolList, tools_, o.tools);
-    OptimiseFeeds(s_);
+    OptimiseSettings edited = s_.analysis.optimise;
+    edited.chart.clear();
+    // Signed: a negative feed is refused, not turned into a positive one.
+    edited.target = ReadNumberField(ui_->targetEdit);
+    edited.overshoot = ReadNumberField(ui_->overshootEdit);
+    edited.minFeed = ReadNumberField(ui_->minFeedEdit);
+    edited.maxFeed = ReadNumberField(ui_->maxFeedEdit);
+    ReadToolList(ui_->toolList, tools_, edited.tools);
+    const bool applied = ApplyOptimisation(s_, edited);
     Redraw();
+    return applied;
 }
 
 void OptimiseDialog::Redraw() {

@@ -44,7 +44,7 @@ class OptimiseDialog : public QDialog {
     // Tool list and chart from the core (after a program or tool change).
     void Refresh();
     // Reads the dialog into the settings and optimises ("Übernehmen").
-    void Apply();
+    bool Apply(); // false when the values are refused
     OptimiseChart* Chart() const { return chart_; }
 
   protected:

@@ -2,6 +2,7 @@
 
 #include "app/dialog_apply.h"
 #include "app/session.h"
+#include "app/workpiece.h"
 #include "gui/number_field.h"
 #include "nc/program_ops.h"
 #include "platform/numbers.h"
@@ -36,6 +37,10 @@ ProgramDialog::ProgramDialog(Session& s, QWidget* parent)
         close();
     });
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->restoreStockButton, &QPushButton::clicked, this, [this] {
+        RestoreRawStock(s_);
+        ShowStock();
+    });
     Fill();
 }
 
@@ -61,7 +66,13 @@ void ProgramDialog::Fill() {
     const auto fields = OffsetFields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         WriteNumberField(fields[i], r.zeroOffsets[i]);
+    ShowStock();
     UpdateControlStates();
+}
+
+void ProgramDialog::ShowStock() {
+    ui_->stockLabel->setText(QString::fromStdString(StockText(s_)));
+    ui_->restoreStockButton->setEnabled(s_.workpieceModel.stock != StockOrigin::Raw);
 }
 
 void ProgramDialog::UpdateControlStates() {
@@ -97,7 +108,9 @@ ProgramRecord ProgramDialog::Read() {
 }
 
 bool ProgramDialog::Apply() {
-    return ApplyProgramDialog(s_, Read());
+    const bool loaded = ApplyProgramDialog(s_, Read());
+    Fill(); // the apply may have switched the arc-centre mode
+    return loaded;
 }
 
 } // namespace kavrion::gui

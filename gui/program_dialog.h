@@ -33,6 +33,7 @@ class ProgramDialog : public QDialog {
   private:
     void Browse();
     void UpdateControlStates();
+    void ShowStock(); // which stock the program starts from
     std::array<QLineEdit*, 18> OffsetFields() const;
 
     Session& s_;

@@ -73,6 +73,7 @@ ToolsDialog::ToolsDialog(Session& s, QWidget* parent)
     connect(ui_->numberEdit, &QLineEdit::editingFinished, this, &ToolsDialog::Reread);
     connect(ui_->nameEdit, &QLineEdit::editingFinished, this, &ToolsDialog::Reread);
     ui_->profileText->installEventFilter(this);
+    ui_->profileText->setTabChangesFocus(true); // Tab leaves the profile like every other field
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(ui_->parametricRadio), static_cast<QAbstractButton*>(ui_->freeRadio),
           static_cast<QAbstractButton*>(ui_->drillCheck)})
@@ -96,10 +97,36 @@ ToolsDialog::ToolsDialog(Session& s, QWidget* parent)
     for (const ToolRecord& t : s_.tools.magazine)
         if (ToolRecordIsValid(t, turning_)) list_.push_back(t);
     FillList();
+    if (!turning_) {
+        // The milling group keeps one height in both forms, so that the dialog does not jump when
+        // "parametrisch" and "frei" are switched.
+        int height = 0;
+        for (bool free : {false, true}) {
+            ShowFreeForm(free);
+            height = std::max(height, ui_->millingGroup->sizeHint().height());
+        }
+        ui_->millingGroup->setMinimumHeight(height);
+    }
     RecordToForm(s_.tools.form);
 }
 
-ToolsDialog::~ToolsDialog() = default;
+void ToolsDialog::ShowFreeForm(bool free) {
+    ui_->profileText->setVisible(free);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_->totalLengthLabel, ui_->totalLengthEdit, ui_->fluteLengthLabel, ui_->fluteLengthEdit,
+             ui_->bevelLengthLabel, ui_->bevelLengthEdit, ui_->tipDiameterLabel, ui_->tipDiameterEdit,
+             ui_->shankDiameterLabel, ui_->shankDiameterEdit, ui_->angleLabel, ui_->angleEdit,
+             ui_->innerDiameterLabel, ui_->innerDiameterEdit})
+        w->setVisible(!free);
+}
+
+ToolsDialog::~ToolsDialog() {
+    // A field that loses the focus while the dialog goes would re-read into a half-destroyed dialog.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->disconnect(this);
+        w->removeEventFilter(this);
+    }
+}
 
 std::vector<QLineEdit*> ToolsDialog::NumberFields() const {
     return {ui_->fluteDiameterEdit, ui_->tipDiameterEdit,   ui_->innerDiameterEdit, ui_->shankDiameterEdit,
@@ -241,14 +268,7 @@ void ToolsDialog::UpdateControlStates() {
                  ui_->cutAngleLabel, ui_->cutAngleEdit, ui_->radiusLabel, ui_->radiusEdit})
             w->setEnabled(!drill);
     } else {
-        const bool free = ui_->freeRadio->isChecked();
-        ui_->profileText->setVisible(free);
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 ui_->totalLengthLabel, ui_->totalLengthEdit, ui_->fluteLengthLabel, ui_->fluteLengthEdit,
-                 ui_->bevelLengthLabel, ui_->bevelLengthEdit, ui_->tipDiameterLabel, ui_->tipDiameterEdit,
-                 ui_->shankDiameterLabel, ui_->shankDiameterEdit, ui_->angleLabel, ui_->angleEdit,
-                 ui_->innerDiameterLabel, ui_->innerDiameterEdit})
-            w->setVisible(!free);
+        ShowFreeForm(ui_->freeRadio->isChecked());
     }
 }
 

@@ -59,6 +59,7 @@ class ToolsDialog : public QDialog {
     void Reread();
     void FillList();
     void UpdateControlStates();
+    void ShowFreeForm(bool free); // the profile text in place of the parametric fields
     void OpenTol();
     void SaveTol();
     std::vector<QLineEdit*> NumberFields() const;

@@ -1,7 +1,9 @@
 #pragma once
 // The eight error conditions of a block, the error list and the search.
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
@@ -38,6 +40,22 @@ std::string ConditionText(int condition);
 
 // Rebuilds the error list from the filter: one entry where a condition begins.
 void RefreshErrorList(Session& s);
+
+// When a running program's error list is rebuilt again: at most twice a second, and never sooner
+// than twenty times the last rebuild took, so that the list costs a long run at most 5 %.
+class ErrorListPacer {
+  public:
+    using Clock = std::chrono::steady_clock;
+    explicit ErrorListPacer(Clock::time_point start) : next_(start + kMinGap) {}
+    bool Due(Clock::time_point now) const { return now >= next_; }
+    void Rebuilt(Clock::time_point began, Clock::time_point ended) {
+        next_ = ended + std::max<Clock::duration>(kMinGap, (ended - began) * 20);
+    }
+
+  private:
+    static constexpr Clock::duration kMinGap = std::chrono::milliseconds(500);
+    Clock::time_point next_;
+};
 
 // The error-list dialog's entry `entry` chosen: its block becomes the current block and the views
 // follow as after a jump (no simulation). Ignored (false) while running or for an unknown entry.

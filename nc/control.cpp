@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "engine/fraxion.h"
+#include "nc/conditions.h"
 #include "nc/driver.h"
 #include "nc/program_ops.h"
 #include "resources/strings.h"
@@ -47,6 +48,7 @@ void FastRunTo(Session& s, std::size_t target) {
         if (pos != shown) s.host.ProgressPos(shown = pos);
     }
     s.host.ProgressEnd();
+    RefreshErrorList(s);
 }
 
 } // namespace
@@ -92,12 +94,30 @@ void Run(Session& s, int mode) {
     if (wasRunning) return; // the running loop goes on at the new speed
     RefreshSimulationCommands(s);
     if (s.instance) FraxionSetUpdate(s.instance, 1);
+    // The error list follows the run, so that an open list never shows an error-free program.
+    using Clock = ErrorListPacer::Clock;
+    ErrorListPacer pacer(Clock::now());
+    // The library waits (and lets the window answer) only in moves that take a while; a fast run of
+    // short moves answers Stop, the view and accessibility queries from here.
+    constexpr Clock::duration kPumpGap = std::chrono::milliseconds(50);
+    Clock::time_point nextPump = Clock::now() + kPumpGap;
     while (a.runMode != 0) {
         if (!Step(s))
             a.runMode = 0;
         else if (a.runMode == 1)
             a.runMode = 0;
+        if (a.runMode == 0) break;
+        Clock::time_point now = Clock::now();
+        if (pacer.Due(now)) {
+            RefreshErrorList(s);
+            pacer.Rebuilt(now, now = Clock::now());
+        }
+        if (now >= nextPump) {
+            s.host.PumpMessages();
+            nextPump = Clock::now() + kPumpGap;
+        }
     }
+    RefreshErrorList(s);
     if (s.instance) {
         FraxionSetUpdate(s.instance, 0);
         FraxionUpdate(s.instance, 0);
@@ -165,6 +185,7 @@ void GoToStart(Session& s) {
 void StepOnce(Session& s) {
     if (IsRunning(s) || !Movable(s)) return;
     Step(s);
+    RefreshErrorList(s);
     if (s.instance) FraxionUpdate(s.instance, 0);
 }
 

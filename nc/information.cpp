@@ -74,13 +74,17 @@ void RefreshInformation(Session& s) {
             anyMove = true;
             // An arc reaches its extremes between its end points.
             const PathPoints pts = BlockExtremePoints(s, b, false);
-            for (int k = 0; k < pts.n; ++k) {
-                const Vec3 e = ProgramPoint(s, b, pts.p[k]);
+            auto widen = [&](const Vec3& point) {
+                const Vec3 e = ProgramPoint(s, b, point);
                 for (std::size_t a = 0; a < 3; ++a) {
                     r.min[a] = std::min(r.min[a], e[a]);
                     r.max[a] = std::max(r.max[a], e[a]);
                 }
-            }
+            };
+            for (int k = 0; k < pts.n; ++k)
+                widen(pts.p[k]);
+            // A cycle goes down to its own depth, below the block's end point.
+            if (const CycleParams* c = b.cycleKind ? p.Cycle(b) : nullptr) widen({b.end[0], b.end[1], c->Z});
             if (const auto f = BlockFeed(s, b, prev, false); f && *f > 0) {
                 r.feed[0] = std::min(r.feed[0], *f);
                 r.feed[1] = std::max(r.feed[1], *f);
@@ -160,18 +164,23 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     const Program& p = s.program;
     const bool turning = s.settings.Turning != 0;
     std::vector<std::pair<int, std::string>> v;
-    // At the terminating block (after "Ende") the last block of the program stays on show: the
-    // machinist wants to see where the run ended, not an empty pane.
+    // At the terminating block (after "Ende") the state the run ended in stays on show: position,
+    // tool, modes, feed and speed of the last block. What belongs to one block (its number, centre,
+    // time, rates and error) is not the terminating block's, so those fields stay empty.
     std::size_t shown = p.current;
-    if (shown + 1 >= p.blocks.size() && p.blocks.size() >= 2) shown = p.blocks.size() - 2;
+    const bool atEnd = shown + 1 >= p.blocks.size();
+    if (atEnd && p.blocks.size() >= 2) shown = p.blocks.size() - 2;
     const bool show = shown + 1 < p.blocks.size();
-    const NcBlock* b = show ? &p.blocks[shown] : nullptr;
-    const NcBlock* prev = show && shown > 0 ? &p.blocks[shown - 1] : nullptr;
+    const NcBlock* b = show && !atEnd ? &p.blocks[shown] : nullptr;
+    const NcBlock* prev = b && shown > 0 ? &p.blocks[shown - 1] : nullptr;
     auto put = [&](int control, const std::string& text) {
         v.emplace_back(control, show ? text : std::string());
     };
+    auto putOwn = [&](int control, const std::string& text) {
+        v.emplace_back(control, show && !atEnd ? text : std::string());
+    };
     const NcBlock empty{};
-    const NcBlock& k = b ? *b : empty;
+    const NcBlock& k = show ? p.blocks[shown] : empty;
     const bool optimised = s.settings.Optimized != 0;
     put(1022, std::to_string(k.motion));
     if (!turning) put(1033, std::to_string(k.plane));
@@ -188,13 +197,13 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     const CycleParams* c = p.Cycle(k);
     put(1018, WriteNumberText(k.cycleKind && c ? c->Z : k.end[2]));
     if (!turning) {
-        put(1023, WriteNumberText(k.centre[0]));
-        put(1024, WriteNumberText(k.centre[1]));
+        putOwn(1023, WriteNumberText(k.centre[0]));
+        putOwn(1024, WriteNumberText(k.centre[1]));
     }
-    put(1028, WriteNumberText(k.centre[2]));
+    putOwn(1028, WriteNumberText(k.centre[2]));
     put(1019, WriteNumberText(optimised ? k.optimisedFeed : k.feed));
     put(1020, WriteNumberText(k.speed));
-    put(1029, std::to_string(k.lineNumber));
+    putOwn(1029, std::to_string(k.lineNumber));
     const auto time = b ? BlockTime(s, *b, prev, optimised) : std::nullopt;
     put(1025, time ? FormatMinSec(*time) : std::string());
     if (!turning) {

@@ -163,6 +163,56 @@ void OptimiseFeeds(Session& s) {
     RefreshOptimisation(s);
 }
 
+bool SuggestOptimisation(Session& s) {
+    OptimiseSettings& o = s.analysis.optimise;
+    std::vector<double> rates;
+    double smallestFeed = 0;
+    for (std::size_t i = 0; i + 1 < s.program.blocks.size(); ++i) {
+        const NcBlock& b = s.program.blocks[i];
+        if (!b.hasMove || b.motion == 0 || b.feedMode == 95) continue;
+        const NcBlock* prev = i > 0 ? &s.program.blocks[i - 1] : nullptr;
+        const auto r = BlockRemovalRates(s, b, prev, false);
+        const auto f = BlockFeed(s, b, prev, false);
+        if (!r || !f || r->average <= 0 || *f <= 0) continue;
+        rates.push_back(r->average);
+        smallestFeed = smallestFeed > 0 ? std::min(smallestFeed, *f) : *f;
+    }
+    if (rates.empty()) return false;
+    std::nth_element(rates.begin(), rates.begin() + static_cast<std::ptrdiff_t>(rates.size() / 2),
+                     rates.end());
+    if (o.target <= 0) o.target = std::ceil(rates[rates.size() / 2] * 100) / 100;
+    if (o.overshoot <= 0) o.overshoot = 20;
+    if (o.maxFeed <= 0) o.maxFeed = s.settings.MaxFeed > 0 ? s.settings.MaxFeed : std::ceil(smallestFeed);
+    if (o.minFeed <= 0) o.minFeed = std::min(std::floor(smallestFeed), o.maxFeed);
+    if (o.minFeed <= 0) o.minFeed = std::min(1.0, o.maxFeed);
+    return true;
+}
+
+int OptimisationRefusal(const Session& s, const OptimiseSettings& o) {
+    const double machineMax = s.settings.MaxFeed;
+    if (!std::isfinite(o.target) || o.target <= 0) return IDS_OPT_BAD_TARGET;
+    if (!std::isfinite(o.overshoot) || o.overshoot < 0) return IDS_OPT_BAD_OVERSHOOT;
+    if (!std::isfinite(o.minFeed) || !std::isfinite(o.maxFeed) || o.minFeed <= 0 || o.maxFeed <= 0 ||
+        o.minFeed > o.maxFeed || (machineMax > 0 && o.maxFeed > machineMax))
+        return IDS_OPT_BAD_FEEDS;
+    return 0;
+}
+
+bool ApplyOptimisation(Session& s, const OptimiseSettings& edited) {
+    if (const int refusal = OptimisationRefusal(s, edited)) {
+        s.host.MessageBox(IDS_TIP_OPTIMISATION,
+                          FormatMessage(refusal, {FormatReal(s.settings.MaxFeed, "%g")}), MsgIcon::Warning,
+                          MsgButtons::Ok);
+        return false;
+    }
+    OptimiseSettings& o = s.analysis.optimise;
+    std::vector<ChartPoint> chart = std::move(o.chart);
+    o = edited;
+    o.chart = std::move(chart);
+    OptimiseFeeds(s);
+    return true;
+}
+
 void RefreshOptimisation(Session& s) {
     OptimiseSettings& o = s.analysis.optimise;
     o.chart.clear();

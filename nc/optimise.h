@@ -15,6 +15,19 @@ struct Session;
 std::vector<int> UsedTools(const Session& s);
 
 void OptimiseFeeds(Session& s);
+
+// Values a machinist would accept where the optimisation has none (0) yet: the target from the
+// median average removal rate of the simulated cutting blocks, overshoot 20 %, the smallest feed
+// the program uses and the machine's MaxFeed. False (nothing changed) while the program has no
+// simulated cutting block to learn from.
+bool SuggestOptimisation(Session& s);
+// Why `edited` cannot optimise: a string-table number (target, overshoot or feeds out of range),
+// or 0 when it can. A feed must be above 0, the smallest at most the largest, the largest at most
+// the machine's MaxFeed.
+int OptimisationRefusal(const Session& s, const OptimiseSettings& edited);
+// "Übernehmen": `edited` (target, overshoot, feeds, tools, chart options) taken and the feeds
+// optimised; refused with its message, nothing changed, when OptimisationRefusal names one.
+bool ApplyOptimisation(Session& s, const OptimiseSettings& edited);
 // Recomputes the chart points and maxima (also without optimising).
 void RefreshOptimisation(Session& s);
 

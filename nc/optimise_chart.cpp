@@ -40,8 +40,8 @@ std::string ChartCaption(const OptimiseSettings& o) {
 ChartWindow ChartVisible(const OptimiseSettings& o, const ChartArea& a, int scroll) {
     const std::size_t n = o.chart.size();
     const int w = std::max(a.W(), 0);
-    if (o.overview)
-        return {0, n, n > 0 ? std::min(1.0, static_cast<double>(w) / static_cast<double>(n)) : 1.0};
+    // The overview spreads the points over the width, a short program as much as a long one.
+    if (o.overview) return {0, n, n > 0 ? static_cast<double>(w) / static_cast<double>(n) : 1.0};
     const std::size_t first = std::min(static_cast<std::size_t>(std::max(scroll, 0)), n);
     return {first, std::min(n - first, static_cast<std::size_t>(w)), 1.0};
 }

@@ -30,7 +30,8 @@ double ChartRateScale(const OptimiseSettings& o);
 std::string ChartCaption(const OptimiseSettings& o);
 
 // The first point drawn and the number of points drawn, and the step between them: in overview
-// every point with step min(1, W / n); else from the scroll position on, at most W, one pixel apart.
+// every point with step W / n, so that a short program fills the width too; else from the scroll
+// position on, at most W, one pixel apart.
 struct ChartWindow {
     std::size_t first = 0, count = 0;
     double step = 1;

@@ -8,6 +8,7 @@
 #include "app/tools.h"
 #include "app/workpiece.h"
 #include "engine/fraxion.h"
+#include "nc/arc_centres.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
@@ -128,7 +129,8 @@ int FileTypeOfPath(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (ext == "din" || ext == "iso" || ext == "nc" || ext == "ngc" || ext == "tap") return FileDin;
+    if (ext == "din" || ext == "iso" || ext == "nc" || ext == "ngc" || ext == "tap" || ext == "cnc")
+        return FileDin;
     if (ext == "h") return FileHeidenhain;
     if (ext == "ncp") return FileIsel;
     return 0;
@@ -411,6 +413,9 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         return fail(tooLong ? ProgramLoadFault::TooManyLines : ProgramLoadFault::Unreadable);
     }
     NoteRefusedMoves(prog, st.turning);
+    if (fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
+        std::stable_sort(prog.notes.begin(), prog.notes.end(),
+                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
 
     NcBlock term{};
     term.index = static_cast<std::int32_t>(prog.blocks.size());

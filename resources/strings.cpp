@@ -50,7 +50,9 @@ constexpr StringEntry kMain[] = {
     {197, "Werkstück speichern"},
     {198, "STL (.stl):*.stl"},
     {199, "Werkstück öffnen"},
-    {200, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Isel (.ncp):*.ncp"},
+    {200,
+     "DIN/ISO (.din;.iso;.nc;.ngc;.tap;.cnc):*.din;*.iso;*.nc;*.ngc;*.tap;*.cnc:Heidenhain (.h):*.h:Isel "
+     "(.ncp):*.ncp:Alle Dateien:*"},
     {201, "Programm öffnen"},
     {202, "Kollision Werkzeug/Werkstück"},
     {203, "Tischverletzung"},
@@ -75,7 +77,9 @@ constexpr StringEntry kMain[] = {
     {222, "Werkstück umspannen"},
     {223, "Editor"},
     {224, "Änderungen verwerfen?"},
-    {225, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Isel (.ncp):*.ncp"},
+    {225,
+     "DIN/ISO (.din;.iso;.nc;.ngc;.tap;.cnc):*.din;*.iso;*.nc;*.ngc;*.tap;*.cnc:Heidenhain (.h):*.h:Isel "
+     "(.ncp):*.ncp:Alle Dateien:*"},
     {226, "Programm öffnen"},
     {227, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc"},
     {228, "Programm speichern"},
@@ -127,6 +131,16 @@ constexpr StringEntry kMain[] = {
     {325, "Zeichenfolge \"%s\" nicht gefunden."},
     {326, "Suche nach \"%s\" beendet."},
     {327, "Für das Werkstück reicht der Arbeitsspeicher nicht aus. Bitte eine gröbere Auflösung wählen."},
+    {328, "Die Datei \"%s\" ist beschädigt oder keine Kavrion-Projektdatei. Das Projekt bleibt unverändert."},
+    {329, "Das Zeitspanvolumen muss größer als 0 sein."},
+    {330, "Die Überschreitung darf nicht negativ sein."},
+    {331, "Der minimale und der maximale Vorschub müssen größer als 0 sein, der minimale höchstens so groß "
+          "wie der maximale und der maximale höchstens so groß wie der maximale Vorschub der Maschine (%s "
+          "mm/min)."},
+    {332, "Kreismittelpunkte"},
+    {333,
+     "%s von %s Kreisbögen passen nur, wenn I, J, K %s gelesen werden. Die Einstellung umstellen und das "
+     "Programm neu laden?"},
     {340, "Das Werkstück ist %s mm groß und passt auf keine Maschine. Bitte Maße und Skalierung prüfen."},
     {350, "Die STL-Datei \"%s\" ist unvollständig: die Zahl der Dreiecke stimmt nicht mit dem Inhalt der "
           "Datei überein, oder sie endet mitten in einem Dreieck."},

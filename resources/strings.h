@@ -132,6 +132,14 @@ enum StringId : int {
     IDS_FIND_NOT_FOUND = 325,        // "Zeichenfolge \"%s\" nicht gefunden."
     IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
     IDS_PART_TOO_LARGE = 327,        // "Für das Werkstück reicht der Arbeitsspeicher nicht aus. ..."
+    IDS_PROJECT_DAMAGED = 328,
+    IDS_OPT_BAD_TARGET = 329,    // the optimisation's target removal rate is not above 0
+    IDS_OPT_BAD_OVERSHOOT = 330, // the overshoot is negative
+    IDS_OPT_BAD_FEEDS = 331,
+    IDS_IJK_CAPTION = 332,    // caption "Kreismittelpunkte"
+    IDS_IJK_OTHER_MODE = 333, // "%s von %s Kreisbögen passen nur, wenn I, J, K %s gelesen werden. ..."     //
+                              // a feed limit is 0, negative, crossed or above the machine's MaxFeed       //
+                              // "Die Datei \"%s\" ist beschädigt oder keine Kavrion-Projektdatei."
     IDS_PART_BEYOND_MACHINE = 340,   // "Das Werkstück ist %s mm groß: ..." (sizes or scale mistyped)
     IDS_STL_TRUNCATED = 350,         // an STL file whose triangle count disagrees with its contents
     IDS_STL_TOO_MANY = 351,          // an STL file with more triangles than a model may hold

@@ -258,6 +258,16 @@ void DragZoom(CameraState& c, double dy) {
     c.panY *= factor;
 }
 
+void WheelZoom(CameraState& c, int x, int y, int w, int h, int steps) {
+    if (w <= 0 || h <= 0 || steps == 0) return;
+    // A scene point shows at zoom * p + pan (device units); the pointer's point keeps its place.
+    const double qx = (x - w / 2.0) / (w / 2.0), qy = (h - y - h / 2.0) / (h / 2.0);
+    const double factor = std::pow(1.25, std::clamp(steps, -20, 20));
+    c.zoom *= factor;
+    c.panX = factor * c.panX + (1 - factor) * qx;
+    c.panY = factor * c.panY + (1 - factor) * qy;
+}
+
 bool ApplyStandardView(CameraState& c, int view) {
     static constexpr double kViews[6][6] = {
         {0, 0, -1, 0, 1, 0}, {0, 0, 1, 0, 1, 0}, {-1, 0, 0, 0, 1, 0},

@@ -77,6 +77,9 @@ bool ZoomToRectangle(CameraState& c, const PixelRect& r, int w, int h);
 void DragRotate(CameraState& c, double dx, double dy);
 void DragPan(CameraState& c, double dx, double dy);
 void DragZoom(CameraState& c, double dy);
+// The mouse wheel: `steps` notches (positive towards the scene) about the pixel (x, y) of a w x h
+// view, so that the point under the pointer stays where it is.
+void WheelZoom(CameraState& c, int x, int y, int w, int h, int steps);
 
 // Sets eye and up of standard view 0..5; false for any other value (camera unchanged).
 bool ApplyStandardView(CameraState& c, int view);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
@@ -55,6 +56,13 @@ int OnXError(Display* d, XErrorEvent* e) {
     return previous ? previous(d, e) : 0;
 }
 
+// The X server went away under the viewer's connection. Xlib's default handler calls exit(), which
+// from this thread would tear down the process's static objects under the running main thread;
+// nothing can be drawn any more, so the process ends at once.
+int OnXIOError(Display*) {
+    std::_Exit(1);
+}
+
 void RegisterDisplay(Display* d, bool add) {
     ErrorHandling& h = Errors();
     std::lock_guard<std::mutex> guard(h.lock);
@@ -62,6 +70,7 @@ void RegisterDisplay(Display* d, bool add) {
         h.viewerDisplays.insert(d);
         if (!h.installed) {
             h.previous = XSetErrorHandler(OnXError);
+            XSetIOErrorHandler(OnXIOError);
             h.installed = true;
         }
     } else {
@@ -368,6 +377,22 @@ void ViewerWindow::HandleDrawingArea(XEvent& e) {
     case ButtonPress:
         if (e.xbutton.button == Button1) BeginDrag(e.xbutton.x, e.xbutton.y, e.xbutton.state);
         if (e.xbutton.button == Button3) RightPress(e.xbutton.state, e.xbutton.time);
+        if ((e.xbutton.button == Button4 || e.xbutton.button == Button5) && !rs_.dragging) {
+            // The wheel zooms about the pointer; notches that queued up meanwhile are taken at once.
+            int steps = e.xbutton.button == Button4 ? 1 : -1;
+            XEvent more;
+            while (XCheckTypedWindowEvent(d_, area_, ButtonPress, &more)) {
+                if (more.xbutton.button == Button4 || more.xbutton.button == Button5) {
+                    steps += more.xbutton.button == Button4 ? 1 : -1;
+                } else {
+                    XPutBackEvent(d_, &more);
+                    break;
+                }
+            }
+            WheelZoom(rs_.camera, e.xbutton.x, e.xbutton.y, rs_.width, rs_.height, steps);
+            SetProjection(rs_);
+            needsPaint_ = true;
+        }
         break;
     case ButtonRelease:
         if (e.xbutton.button == Button1 && rs_.dragging) EndDrag();

@@ -2,12 +2,15 @@
 // as the dialog paints it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "../nc/load_fixture.h"
 #include "app/dialog_apply.h"
 #include "app/session.h"
 #include "app/tools.h"
+#include "nc/control.h"
 #include "nc/optimise.h"
 #include "nc/optimise_chart.h"
 #include "nc/program_ops.h"
@@ -23,8 +26,9 @@ struct ScriptedHost : SilentHost {
     int askedFilter = 0;
     MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override {
         messages.push_back(text);
-        return MsgAnswer::Ok;
+        return answer;
     }
+    MsgAnswer answer = MsgAnswer::Ok;
     bool AskFileName(int filterId, int, bool, const std::string&, const std::string&, std::string& path,
                      int*) override {
         askedFilter = filterId;
@@ -32,6 +36,10 @@ struct ScriptedHost : SilentHost {
         path = answerPath;
         return true;
     }
+    void EnableCommand(int command, bool on) override { enabled[command] = on; }
+    void Refresh(RefreshWhat what) override { refreshed.push_back(what); }
+    std::map<int, bool> enabled;
+    std::vector<RefreshWhat> refreshed;
 };
 
 TEST(MachineDialogApply, MachineFieldsOnlyAndAbsoluteValues) {
@@ -134,10 +142,18 @@ TEST(ProgramDialogApply, LoadsTheNamedFileWithTheDialogSettings) {
     edited.fileType = FileDin;
     edited.inch = 1;
     edited.zeroOffsets[0] = 12.5;
+    s.program.current = 7; // where the old program stood
     EXPECT_TRUE(ApplyProgramDialog(s, edited));
     ASSERT_EQ(s.program.blocks.size(), 3u);
     EXPECT_DOUBLE_EQ(s.program.blocks[1].end[0], 50.8); // inch programs are read in mm
     EXPECT_EQ(s.program.record.zeroOffsets[0], 12.5);
+    // The panes and the run commands follow the new program at once.
+    EXPECT_EQ(s.program.current, 0u);
+    for (RefreshWhat what : {RefreshWhat::Listing, RefreshWhat::PositionDisplay})
+        EXPECT_NE(std::find(host.refreshed.begin(), host.refreshed.end(), what), host.refreshed.end());
+    EXPECT_TRUE(host.enabled[CmdStart]);
+    EXPECT_TRUE(host.enabled[CmdSingleStep]);
+    EXPECT_FALSE(host.enabled[CmdStop]);
 
     // An empty name cannot load: message 185, the old list stays.
     edited.fileName.clear();
@@ -146,6 +162,39 @@ TEST(ProgramDialogApply, LoadsTheNamedFileWithTheDialogSettings) {
     EXPECT_EQ(host.messages[0], "Die Datei \"\" konnte nicht ge\xc3\xb6"
                                 "ffnet werden.");
     EXPECT_EQ(s.program.blocks.size(), 3u);
+}
+
+// A CAM program with relative centres loaded as absolute: asked once; "Ja" switches and reloads,
+// "Nein" keeps the setting.
+TEST(ProgramDialogApply, OffersTheOtherArcCentreMode) {
+    LoadedProgram p;
+    ScriptedHost host;
+    Session s(host, *p.registry, nullptr);
+    s.settings = p.session->settings;
+    const std::string path = p.TempPath("cam.nc");
+    std::ofstream(path) << "G0 X0 Y0\nG1 X10 F100\nG2 X20 Y0 I5 J0\nG3 X30 Y0 I5 J0\nG2 X40 Y0 I5 J0\n";
+    ProgramRecord edited;
+    edited.fileName = path;
+    edited.fileType = FileDin;
+    auto arcNotes = [&] {
+        return std::count_if(s.program.notes.begin(), s.program.notes.end(),
+                             [](const ProgramNote& n) { return n.kind == NoteKind::Arc; });
+    };
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        host.messages.clear();
+        host.answer = answer;
+        EXPECT_TRUE(ApplyProgramDialog(s, edited));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].rfind("3 von 3 Kreisb\xc3\xb6gen passen nur, wenn I, J, K relativ", 0),
+                  0u);
+        EXPECT_EQ(s.program.record.relativeIjk, answer == MsgAnswer::Yes ? 1 : 0);
+        EXPECT_EQ(arcNotes() == 0, answer == MsgAnswer::Yes);
+    }
+    // Read as written now: nothing to ask.
+    host.messages.clear();
+    edited.relativeIjk = 1;
+    EXPECT_TRUE(ApplyProgramDialog(s, edited));
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST(OptimisedProgramSave, AsksWithTheDialectsFilter) {
@@ -219,8 +268,13 @@ TEST(OptimisationChart, PointsSeparatorsAndScrolling) {
     EXPECT_EQ(ChartScrollPage(a), 200);
     EXPECT_EQ(ClampChartScroll(o, a, -5), 0);
     EXPECT_EQ(ClampChartScroll(o, a, 5000), 1000);
-    // Fewer points than pixels: the range is the width.
+    // Fewer points than pixels: the range is the width, and the overview still fills it.
     EXPECT_EQ(ChartScrollMax(ChartOf({{1, 1, 1, 1}}), a), 400);
+    o = ChartOf(std::vector<ChartPoint>(points.begin(), points.begin() + 10));
+    line = ChartPolyline(o, ChartAverage, a, 0);
+    ASSERT_EQ(line.size(), 10u);
+    EXPECT_DOUBLE_EQ(line[1].x - line[0].x, 40);
+    EXPECT_DOUBLE_EQ(line[9].x, 10 + 9 * 40);
 }
 
 TEST(OptimisationChart, NothingToScaleDrawsNothing) {

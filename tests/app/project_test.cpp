@@ -84,12 +84,13 @@ class Project : public AppTest {
         FraxionDisposeMem(data);
         return true;
     }
-    void ExpectNewState() {
+    // The New state on the machine `machine` (a new project keeps the machine it is on).
+    void ExpectNewState(const SettingsRecord& machine) {
         const Session& s = *session;
         EXPECT_TRUE(s.projectPath.empty());
         EXPECT_TRUE(s.program.blocks.empty());
         EXPECT_EQ(EncodeWorkpiece(s.workpiece), EncodeWorkpiece(WorkpieceRecord{}));
-        EXPECT_EQ(EncodeSettings(s.settings), EncodeSettings(ReadSettingsFromRegistry(*registry)));
+        EXPECT_EQ(EncodeSettings(s.settings), EncodeSettings(machine));
         EXPECT_FALSE(ToolIsValid(s, 3));
         EXPECT_TRUE(s.analysis.search.text.empty());
         EXPECT_FALSE(PartClamped());
@@ -125,8 +126,9 @@ TEST_F(Project, SaveOpenSaveGivesTheSameBytes) {
     const size_t blocks = s.program.blocks.size();
     const double removed = s.program.blocks[3].removedVolume;
 
+    session->settings.MaxPosX = 700;
     NewProject(*session);
-    ExpectNewState();
+    ExpectNewState(s.settings);
     ASSERT_TRUE(LoadProject(*session, path));
     EXPECT_EQ(s.settings.MaxPosX, 612.5);
     EXPECT_TRUE(ToolIsValid(s, 3));
@@ -157,8 +159,11 @@ TEST_F(Project, ALatheProjectSwitchesTheMachineKind) {
     const std::string path = Path("lathe.sim");
     ASSERT_TRUE(SaveProject(s, path));
 
+    // "Neu" keeps the lathe; a milling project switches to milling and back.
     NewProject(s);
-    EXPECT_EQ(s.settings.Turning, 0);
+    EXPECT_EQ(s.settings.Turning, 1);
+    s.settings.Turning = 0;
+    ApplyMachine(s);
     ASSERT_TRUE(LoadProject(s, path));
     EXPECT_EQ(s.settings.Turning, 1);
     EXPECT_EQ(s.workpiece.SizeY, 20);
@@ -168,7 +173,7 @@ TEST_F(Project, ALatheProjectSwitchesTheMachineKind) {
     EXPECT_EQ(Read(Path("again.sim")), Read(path));
 }
 
-TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
+TEST_F(Project, BrokenFilesAreRefusedAndChangeNothing) {
     MakeProject();
     const std::string good = Bytes();
     const auto [programAt, workpieceAt] = ModuleStarts();
@@ -205,23 +210,34 @@ TEST_F(Project, BrokenFilesAreRefusedAndLeaveTheNewState) {
         {"part data larger than the file", patched(partDataAt, 0x7FFFFFFF)},
         {"part data that does not read", damagedPart},
     };
+    // The project open before a failed open is the one after it, down to the cut part.
+    MakeProject();
+    session->settings.Turning = 1; // a lathe project, so that a switch to milling would show
+    ApplyMachine(*session);
+    session->projectPath = "old.sim";
+    const std::string before = Bytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MakeProject();
-        session->projectPath = "old.sim";
         const std::string path = Write("broken.sim", c.bytes);
         host.messages.clear();
         EXPECT_FALSE(LoadProject(*session, path));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].caption, IDS_FILE_OPEN);
+        EXPECT_EQ(host.messages[0].text, FormatMessage(IDS_PROJECT_DAMAGED, {path}));
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(session->projectPath, "old.sim");
+    }
+    // A file that cannot be read says so and changes nothing either.
+    for (const std::string& path : {Path("missing.sim"), dir}) {
+        host.messages.clear();
+        EXPECT_FALSE(LoadProject(*session, path));
+        ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, FormatMessage(IDS_FILE_OPEN_FAILED, {path}));
-        ExpectNewState();
+        EXPECT_EQ(Bytes(), before);
     }
     // The same file without damage opens.
     EXPECT_TRUE(LoadProject(*session, Write("good.sim", good)));
-    EXPECT_FALSE(LoadProject(*session, Path("missing.sim")));
-    EXPECT_FALSE(LoadProject(*session, dir)); // a directory
-    ExpectNewState();
+    EXPECT_EQ(session->settings.Turning, 0);
 }
 
 TEST_F(Project, FailedSaveReportsAndKeepsTheData) {
@@ -269,13 +285,15 @@ TEST_F(Project, FileCommands) {
     EXPECT_EQ(session->projectPath, path);
     EXPECT_TRUE(PartClamped());
 
+    const std::string opened = Bytes();
     host.answers.push_back({Write("bad.sim", "junk"), 1});
     OpenProjectCommand(*session);
-    ExpectNewState();
+    EXPECT_EQ(session->projectPath, path);
+    EXPECT_EQ(Bytes(), opened);
 }
 
-// Fixed-seed damage to a whole project: every load either succeeds or is refused into the New
-// state, with no crash, hang or sanitizer report.
+// Fixed-seed damage to a whole project: every read either succeeds or fails so that a New project
+// follows cleanly, with no crash, hang or sanitizer report.
 TEST_F(Project, DamagedProjectsLoadSafely) {
     MakeProject();
     const std::string good = Bytes();
@@ -304,7 +322,7 @@ TEST_F(Project, DamagedProjectsLoadSafely) {
         std::istringstream in(b, std::ios::binary);
         if (!ReadProject(*session, in)) {
             NewProject(*session);
-            ExpectNewState();
+            ExpectNewState(session->settings);
         }
     }
 }

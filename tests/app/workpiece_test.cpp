@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "app/dialog_apply.h"
+#include "app/tools.h"
 #include "app/workpiece.h"
 #include "app_fixture.h"
 #include "nc/control.h"
@@ -335,6 +337,44 @@ TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
 
     ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
     EXPECT_EQ(PartData(1), turned);
+}
+
+// A second program starts from what the first left, and says so; one step brings the raw part back.
+TEST_F(Workpiece, StockAProgramStartsFromIsShownAndRestoredInOneStep) {
+    WithInstance();
+    Session& s = *session;
+    WorkpieceRecord edited;
+    edited.SizeX = 60, edited.SizeY = 40, edited.SizeZ = 20;
+    edited.Res = 0.5;
+    ASSERT_TRUE(ApplyWorkpiece(s, edited));
+    const std::string raw = PartData(1);
+    EXPECT_EQ(StockText(s), "Rohteil: unbearbeitet");
+    ToolRecord t = DefaultToolForm(false);
+    t.number = 1;
+    t.shape.mill.FluteDiameter = t.shape.mill.TipDiameter = t.shape.mill.ShankDiameter = 10;
+    s.tools.magazine[1] = t;
+    const std::string first = Write("first.nc", "T1 M6\nG0 X-10 Y10 Z15\nG1 X70 F1000\nG0 Z40\n");
+    ProgramRecord program = s.program.record;
+    program.fileName = first;
+    program.fileType = FileDin;
+    ASSERT_TRUE(ApplyProgramDialog(s, program));
+    EXPECT_EQ(StockText(s), "Rohteil: unbearbeitet"); // nothing ran yet
+    RunToEnd(s);
+    ASSERT_GT(s.program.blocks[2].removedVolume, 0);
+
+    program.fileName = Write("second.nc", "T1 M6\nG0 X0 Y0 Z40\n");
+    ASSERT_TRUE(ApplyProgramDialog(s, program));
+    EXPECT_EQ(StockText(s), "Rohteil: bearbeitet von first.nc");
+    EXPECT_NE(PartData(1), raw);
+    // Loading the second again keeps the stock the first left.
+    ASSERT_TRUE(ApplyProgramDialog(s, program));
+    EXPECT_EQ(StockText(s), "Rohteil: bearbeitet von first.nc");
+
+    ASSERT_TRUE(RestoreRawStock(s));
+    EXPECT_EQ(StockText(s), "Rohteil: unbearbeitet");
+    EXPECT_EQ(PartData(1), raw);
+    EXPECT_EQ(PartData(0), raw);
+    EXPECT_EQ(s.program.current, 0u);
 }
 
 TEST_F(Workpiece, AutomaticSizeRunsTheProgramWithoutCutting) {

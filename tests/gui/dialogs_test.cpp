@@ -18,6 +18,7 @@
 #include "app/workpiece.h"
 #include "gui/dialogs.h"
 #include "gui/error_list_dialog.h"
+#include "gui/help_window.h"
 #include "gui/information_dialog.h"
 #include "gui/machine_dialog.h"
 #include "gui/optimise_dialog.h"
@@ -211,6 +212,36 @@ class DialogsTest : public QObject {
         QTRY_VERIFY(alive.isNull()); // closed and gone
     }
 
+    // Line numbers of different widths: the conditions still start in one column.
+    void errorListColumnsAlign() {
+        s->settings.CheckCollisions = 1;
+        Load("T1 M6\nN5 G1 X1 F100\nN10 G1 X2\nN120 G1 X3\n");
+        auto& b = s->program.blocks;
+        for (std::size_t i = 1; i + 1 < b.size(); ++i)
+            b[i].removedVolume = 0.1;
+        b[1].errorFlags = b[3].errorFlags = 1;
+        RefreshErrorList(*s);
+        ErrorListDialog d(*s);
+        auto* list = Child<QListWidget>(&d, "errorList");
+        QVERIFY(list->count() >= 2);
+        const QFontMetrics metrics(list->font());
+        // Where the condition's text begins: after the number and the gap.
+        auto conditionAt = [&](int row) {
+            const QString t = list->item(row)->text();
+            qsizetype i = 0;
+            while (i < t.size() && (t[i].isDigit() || t[i].isSpace()))
+                ++i;
+            return metrics.horizontalAdvance(t.left(i));
+        };
+        QStringList numbers;
+        for (int row = 0; row < list->count(); ++row) {
+            numbers << list->item(row)->text().trimmed().section(QLatin1Char(' '), 0, 0);
+            QCOMPARE(conditionAt(row), conditionAt(0));
+        }
+        QVERIFY2(numbers.contains(QStringLiteral("5")) && numbers.contains(QStringLiteral("120")),
+                 qPrintable(numbers.join('|')));
+    }
+
     void errorListShowsJumpsAndFilters() {
         s->settings.CheckCollisions = 1;
         Load("T1 M6\nN10 G1 X1 F100\nN20 G1 X2\nN30 G1 X3\n");
@@ -341,6 +372,51 @@ class DialogsTest : public QObject {
         QVERIFY(!Child<QLineEdit>(&d, "totalAfterValue")->isVisible());
     }
 
+    // The dialog opens with values from the run, and "Übernehmen" refuses a feed of 0 with a message,
+    // leaving every optimised feed as it was.
+    void optimisationStartsFromTheRunAndRefusesNoFeed() {
+        Load("T1 M6\nG1 X10 F100\nG1 X20\nG0 X0\n");
+        s->settings.MaxFeed = 4000;
+        for (std::size_t i : {1u, 2u}) {
+            s->program.blocks[i].pathLength = 10;
+            s->program.blocks[i].removedVolume = 0.4; // 4 cm³/min at 100 mm/min
+            s->program.blocks[i].cutSection = 0.08;
+        }
+        OptimiseDialog d(*s);
+        d.show();
+        QCOMPARE(Child<QLineEdit>(&d, "targetEdit")->text(), QString("4"));
+        QCOMPARE(Child<QLineEdit>(&d, "minFeedEdit")->text(), QString("100"));
+        QCOMPARE(Child<QLineEdit>(&d, "maxFeedEdit")->text(), QString("4000"));
+        QVERIFY(Child<QLineEdit>(&d, "overshootEdit")->text() != QString("0"));
+        const double before = s->program.blocks[1].optimisedFeed;
+        const std::size_t shown = host->messages.size();
+        for (const char* bad : {"0", "-200", "4500"}) {
+            Child<QLineEdit>(&d, "maxFeedEdit")->setText(QString::fromLatin1(bad));
+            QTest::mouseClick(Child<QPushButton>(&d, "okButton"), Qt::LeftButton);
+            QVERIFY(d.isVisible()); // OK refused: the dialog stays for a correction
+            QCOMPARE(host->messages.size(), shown + 1);
+            QVERIFY(host->messages.back().find("4000 mm/min") != std::string::npos);
+            QCOMPARE(s->program.blocks[1].optimisedFeed, before);
+            QCOMPARE(s->analysis.optimise.maxFeed, 4000.0);
+            host->messages.pop_back();
+        }
+        Child<QLineEdit>(&d, "maxFeedEdit")->setText("3000");
+        QTest::mouseClick(Child<QPushButton>(&d, "applyButton"), Qt::LeftButton);
+        QCOMPARE(host->messages.size(), shown);
+        QVERIFY(s->program.blocks[1].optimisedFeed > 0);
+    }
+
+    void helpWindowClosesWithEscapeAndCtrlW() {
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* help = new HelpWindow(QString{});
+            QPointer<HelpWindow> alive(help);
+            help->show();
+            QVERIFY(QTest::qWaitForWindowActive(help));
+            QTest::keySequence(help, keys);
+            QTRY_VERIFY(alive.isNull()); // closed and gone
+        }
+    }
+
     void optimisationAppliesAndDraws() {
         Load("T1 M6\nG1 X10 F100\nG1 X20\nG0 X0\n");
         for (std::size_t i : {1u, 2u}) {
@@ -451,6 +527,37 @@ class DialogsTest : public QObject {
         Child<QRadioButton>(&d, "freeRadio")->click();
         QVERIFY(Child<QPlainTextEdit>(&d, "profileText")->isVisible());
         QVERIFY(!Child<QLineEdit>(&d, "totalLengthEdit")->isVisible());
+    }
+
+    // The lathe's group starts where the milling group would, the milling group keeps its height in
+    // both forms, and Tab leaves the free profile.
+    void toolsLayoutHoldsInBothMachinesAndForms() {
+        s->settings.Turning = 1;
+        {
+            ToolsDialog lathe(*s);
+            lathe.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&lathe));
+            QCOMPARE(Child<QWidget>(&lathe, "latheGroup")->x(), Child<QWidget>(&lathe, "numberLabel")->x());
+        }
+        s->settings.Turning = 0;
+        ToolsDialog d(*s);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* group = Child<QWidget>(&d, "millingGroup");
+        const int height = group->height();
+        const QSize dialog = d.size();
+        Child<QRadioButton>(&d, "freeRadio")->click();
+        QVERIFY(Child<QWidget>(&d, "profileText")->isVisible());
+        QTRY_COMPARE(group->height(), height);
+        QCOMPARE(d.size(), dialog);
+        auto* profile = Child<QPlainTextEdit>(&d, "profileText");
+        profile->setFocus();
+        QTRY_VERIFY(profile->hasFocus());
+        QTest::keyClick(profile, Qt::Key_Tab);
+        QVERIFY(!profile->hasFocus());
+        QVERIFY(!profile->toPlainText().contains(QLatin1Char('\t')));
+        Child<QRadioButton>(&d, "parametricRadio")->click();
+        QCOMPARE(group->height(), height);
     }
 
     void toolsTolFilesAndTheLathe() {
@@ -597,10 +704,12 @@ class DialogsTest : public QObject {
         QCOMPARE(shell.projectPath, host->answerPath);
         QVERIFY(QFile::exists(QString::fromStdString(host->answerPath)));
 
-        QVERIFY(shell.Run(40006)); // New: back to the registry's milling machine, no path
-        QCOMPARE(s->settings.Turning, 0);
+        QVERIFY(shell.Run(40006)); // New: the same machine, no program, no path
+        QCOMPARE(s->settings.Turning, 1);
+        QCOMPARE(s->settings.MaxPosX, 321.0);
         QVERIFY(s->program.blocks.empty());
         QCOMPARE(shell.projectPath, std::string());
+        s->settings.Turning = 0;
         QVERIFY(shell.Run(40001));
         QVERIFY(Child<QRadioButton>(dialogs->Machine(), "millingRadio")->isChecked());
 
@@ -611,15 +720,18 @@ class DialogsTest : public QObject {
         QVERIFY(Child<QRadioButton>(dialogs->Machine(), "turningRadio")->isChecked());
         QCOMPARE(Child<QLineEdit>(dialogs->Machine(), "maxXEdit")->text(), QString("321"));
 
-        // A file that is not a project: message 185, then the New state.
+        // A file that is not a project: says so, and the open project stays as it was.
+        const std::string opened = host->answerPath;
         const std::string junk = Path("junk.sim");
         std::ofstream(junk) << "not a project";
         host->answerPath = junk;
         QVERIFY(shell.Run(40007));
-        QVERIFY(host->messages.back().find("konnte nicht ge\xc3\xb6"
-                                           "ffnet werden") != std::string::npos);
-        QCOMPARE(s->settings.Turning, 0);
-        QCOMPARE(shell.projectPath, std::string());
+        QVERIFY(host->messages.back().find("besch\xc3\xa4"
+                                           "digt oder keine Kavrion-Projektdatei") != std::string::npos);
+        QCOMPARE(s->settings.Turning, 1);
+        QCOMPARE(s->program.blocks.size(), std::size_t{3});
+        QCOMPARE(shell.projectPath, opened);
+        QVERIFY(Child<QRadioButton>(dialogs->Machine(), "turningRadio")->isChecked());
     }
 };
 

@@ -6,13 +6,20 @@
 #include <string>
 #include <unistd.h>
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -26,8 +33,10 @@
 #include "gui/panes.h"
 #include "gui/position_pane.h"
 #include "nc/control.h"
+#include "nc/program_ops.h"
 #include "platform/registry.h"
 #include "resources/commands.h"
+#include "resources/strings.h"
 
 namespace kavrion {
 namespace {
@@ -294,13 +303,16 @@ TEST_F(FrameTest, PositionDisplayShowsTheFieldsOfEachMachineType) {
     EXPECT_EQ(p->FieldText(1022), QStringLiteral("0"));
     EXPECT_EQ(p->FieldText(1029), QStringLiteral("40"));
     EXPECT_FALSE(p->FieldText(1017).isEmpty()); // Y: milling only
-    // At the terminating block the last block (N260 M30) stays on show, with the final position.
+    // At the terminating block the state the run ended in stays on show, but not the last block's
+    // own number, time or error: the listing stands on the end, not on N260.
     w->Dispatch(CMD_LIST_END);
     EXPECT_EQ(s.program.current + 1, s.program.blocks.size());
-    EXPECT_EQ(p->FieldText(1029), QStringLiteral("260"));
+    EXPECT_EQ(p->FieldText(1029), QString());
+    EXPECT_EQ(p->FieldText(1025), QString());
     EXPECT_EQ(p->FieldText(1018).toStdString(),
               WriteNumberText(s.program.blocks[s.program.current - 1].end[2]));
     EXPECT_FALSE(p->FieldText(1016).isEmpty());
+    EXPECT_FALSE(p->FieldText(1021).isEmpty());
     // Without a program there is nothing to show.
     auto none = Open(nullptr);
     none->RefreshPositionDisplay();
@@ -389,10 +401,46 @@ TEST_F(FrameTest, SaveDuringARunSaysWhyItWaits) {
 }
 
 TEST(FileDialogFilters, TableFormBecomesQtFilters) {
-    EXPECT_EQ(FileDialogFilters("DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h"),
-              (QStringList{QStringLiteral("DIN/ISO (.din;.iso;.nc) (*.din *.iso *.nc)"),
-                           QStringLiteral("Heidenhain (.h) (*.h)")}));
+    EXPECT_EQ(
+        FileDialogFilters("DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Alle Dateien:*"),
+        (QStringList{QStringLiteral("DIN/ISO (*.din *.iso *.nc)"), QStringLiteral("Heidenhain (*.h)"),
+                     QStringLiteral("Alle Dateien (*)")}));
     EXPECT_TRUE(FileDialogFilters("").isEmpty());
+    // The program's open dialog offers every extension the readers take, and all files; the first three
+    // filters stay the three dialects.
+    const QStringList program = FileDialogFilters(LoadString(IDS_PROGRAM_OPEN_FILTER));
+    ASSERT_EQ(program.size(), 4);
+    for (const char* ext : {"*.nc", "*.ngc", "*.tap", "*.cnc"})
+        EXPECT_TRUE(program[0].contains(QLatin1String(ext))) << ext;
+    EXPECT_TRUE(program[1].startsWith(QStringLiteral("Heidenhain")));
+    EXPECT_TRUE(program[2].startsWith(QStringLiteral("Isel")));
+    EXPECT_EQ(program[3], QStringLiteral("Alle Dateien (*)"));
+    EXPECT_EQ(FileDialogFilters(LoadString(IDS_EDITOR_OPEN_FILTER)), program);
+    for (const char* name : {"a.ngc", "b.TAP", "c.cnc"})
+        EXPECT_EQ(FileTypeOfPath(name), FileDin) << name;
+}
+
+// The file dialog's dates in German whatever the system's language.
+TEST(FileDialogFilters, DatesInTheApplicationsLanguage) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("teil.nc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime(QDate(2026, 12, 3), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    QFileSystemModel files;
+    QEventLoop loop;
+    QObject::connect(&files, &QFileSystemModel::directoryLoaded, &loop, &QEventLoop::quit);
+    const QModelIndex root = files.setRootPath(dir.path());
+    if (files.rowCount(root) == 0) loop.exec();
+    QAbstractProxyModel* shown = MakeFileDateModel(&files);
+    shown->setSourceModel(&files);
+    const QModelIndex date = shown->mapFromSource(files.index(file.fileName(), 3));
+    EXPECT_EQ(shown->data(date).toString(), QStringLiteral("03.12.26 14:05"));
+    QLocale::setDefault(before);
 }
 
 } // namespace

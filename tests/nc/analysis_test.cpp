@@ -9,6 +9,7 @@
 #include "nc/information.h"
 #include "nc/optimise.h"
 #include "platform/le.h"
+#include "resources/strings.h"
 
 namespace kavrion {
 namespace {
@@ -102,6 +103,65 @@ TEST(Optimisation, NeverAboveTheMachinesMaxFeed) {
     OptimiseFeeds(*p.session);
     EXPECT_EQ(blocks[1].optimisedFeed, 1500); // the air move
     EXPECT_EQ(blocks[2].optimisedFeed, 1500); // 2000 by the removal rate
+}
+
+// An optimisation starts from the program's own values and refuses what cannot be a feed.
+TEST(Optimisation, StartsFromTheProgramAndRefusesNonFeeds) {
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load("T1 M6\nG1 X10 F100\nG1 X20 F300\nG1 X30 F200\nG0 X0\n", FileDin));
+    Session& s = *p.session;
+    s.settings.MaxFeed = 5000;
+    OptimiseSettings& o = s.analysis.optimise;
+    EXPECT_FALSE(SuggestOptimisation(s)); // nothing simulated yet: nothing to learn from
+    EXPECT_EQ(o.target, 0);
+    auto& blocks = s.program.blocks;
+    Simulated(blocks[1], 10, 0.2, 0.08); // 2 cm³/min at 100 mm/min
+    Simulated(blocks[2], 10, 0.2, 0.08); // 6 at 300
+    Simulated(blocks[3], 10, 0.2, 0.08); // 4 at 200
+    ASSERT_TRUE(SuggestOptimisation(s));
+    EXPECT_EQ(o.target, 4); // the median
+    EXPECT_EQ(o.overshoot, 20);
+    EXPECT_EQ(o.minFeed, 100);
+    EXPECT_EQ(o.maxFeed, 5000);
+    o.target = 7; // a value the user set stays
+    ASSERT_TRUE(SuggestOptimisation(s));
+    EXPECT_EQ(o.target, 7);
+
+    const OptimiseSettings good = o;
+    struct Case {
+        const char* what;
+        double OptimiseSettings::*field;
+        double value;
+        int refusal;
+    };
+    const Case cases[] = {
+        {"accepted", &OptimiseSettings::overshoot, 0, 0},
+        {"target 0", &OptimiseSettings::target, 0, IDS_OPT_BAD_TARGET},
+        {"negative target", &OptimiseSettings::target, -4, IDS_OPT_BAD_TARGET},
+        {"negative overshoot", &OptimiseSettings::overshoot, -5, IDS_OPT_BAD_OVERSHOOT},
+        {"minimum feed 0", &OptimiseSettings::minFeed, 0, IDS_OPT_BAD_FEEDS},
+        {"negative maximum", &OptimiseSettings::maxFeed, -300, IDS_OPT_BAD_FEEDS},
+        {"maximum feed 0", &OptimiseSettings::maxFeed, 0, IDS_OPT_BAD_FEEDS},
+        {"above the machine", &OptimiseSettings::maxFeed, 5001, IDS_OPT_BAD_FEEDS},
+        {"minimum above maximum", &OptimiseSettings::minFeed, 5000.5, IDS_OPT_BAD_FEEDS},
+        {"not a number", &OptimiseSettings::minFeed, NAN, IDS_OPT_BAD_FEEDS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptimiseSettings edited = good;
+        edited.*c.field = c.value;
+        EXPECT_EQ(OptimisationRefusal(s, edited), c.refusal);
+        for (NcBlock& b : blocks)
+            b.optimisedFeed = -1;
+        o = good;
+        EXPECT_EQ(ApplyOptimisation(s, edited), c.refusal == 0);
+        if (c.refusal == 0) {
+            EXPECT_GT(blocks[1].optimisedFeed, 0);
+        } else {
+            EXPECT_EQ(blocks[1].optimisedFeed, -1); // refused: no feed touched
+            EXPECT_EQ(o.minFeed, good.minFeed);
+        }
+    }
 }
 
 TEST(OptimisedProgram, DinLines) {
@@ -404,6 +464,12 @@ TEST(Information, CountsAndRanges) {
     EXPECT_EQ(r.max, (std::array<double, 3>{5, 6, 3}));
     EXPECT_EQ(r.feed, (std::array<double, 2>{100, 100}));
     EXPECT_EQ(r.speed, (std::array<double, 2>{1000, 1000}));
+
+    // A drilling cycle counts with its depth, not the height it starts from.
+    ASSERT_TRUE(p.Load("G0 X0 Y0 Z5\nG81 Z-22 D2 H2 F100\nX10 Y10\nG80\nG0 Z5\n", FileDin));
+    RefreshInformation(*p.session);
+    EXPECT_EQ(r.min[2], -22);
+    EXPECT_EQ(r.max[2], 5);
 
     ASSERT_TRUE(p.Load("G0 X1\nM30\n", FileDin));
     RefreshInformation(*p.session);

@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "engine/fraxion.h"
+#include "nc/conditions.h"
 #include "nc/control.h"
 
 namespace kavrion {
@@ -28,6 +29,10 @@ int Pump() {
 struct ScriptedHost : SilentHost {
     std::vector<std::string> messages;
     MsgAnswer answer = MsgAnswer::Ok;
+    std::function<void()> onPump;
+    void PumpMessages() override {
+        if (onPump) onPump();
+    }
     MsgAnswer MessageBox(int, const std::string& text, MsgIcon, MsgButtons) override {
         messages.push_back(text);
         return answer;
@@ -133,6 +138,70 @@ TEST_F(ControlTest, CollisionStopsOnceAndTheBlockIsExecuted) {
     EXPECT_NE(s->program.blocks[3].errorFlags, 0);
     EXPECT_GT(s->program.blocks[2].pathLength, 59); // executed in full after OK
     EXPECT_EQ(s->program.current, s->program.blocks.size() - 1);
+}
+
+// Every way of running leaves the error list filled, without "Aktualisieren".
+TEST_F(ControlTest, RunsLeaveTheErrorListFilled) {
+    s->registry.Override("SimCheckCollisions", "1");
+    const std::string program = "G0 X40 Y100 Z30\nG1 Z5 F30000\nG1 X100\nG1 X120\nG1 Z40\nM30\n";
+    const struct {
+        const char* how;
+        std::function<void()> run;
+    } ways[] = {
+        {"run stopped at the collision", [&] { kavrion::Run(*s, 4); }},
+        {"run to the end", [&] { RunToEnd(*s); }},
+        {"run to the next breakpoint", [&] { RunToNextBreakpoint(*s); }},
+        {"one step at a time",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 StepOnce(*s);
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        Start(program);
+        host.answer = MsgAnswer::Cancel;
+        // Only a run finds a collision; the list had none before.
+        auto collisionAt = [&] {
+            for (const ErrorListEntry& e : s->analysis.errors)
+                if (e.condition == CondCollision) return static_cast<long>(e.block);
+            return -1L;
+        };
+        ASSERT_EQ(collisionAt(), -1);
+        w.run();
+        EXPECT_EQ(collisionAt(), 2);
+    }
+}
+
+// A very fast run of short moves, where the library never waits: the window still answers (here:
+// a Stop given from the message pump ends the run long before the end).
+TEST_F(ControlTest, AVeryFastRunOfShortMovesStillPumpsMessages) {
+    std::string p = "G0 X0 Y0 Z100\n";
+    for (int i = 1; i <= 20000; ++i)
+        p += "G1 X" + std::to_string(i % 2) + " F30000\n";
+    Start(p);
+    int pumps = 0;
+    host.onPump = [&] {
+        if (++pumps == 1) StopRun(*s);
+    };
+    kavrion::Run(*s, 4);
+    EXPECT_EQ(pumps, 1);
+    EXPECT_FALSE(IsRunning(*s));
+    EXPECT_LT(s->program.current + 1, s->program.blocks.size()); // stopped, not run out
+}
+
+TEST(ErrorListPacer, RebuildsAtABoundedRate) {
+    using namespace std::chrono_literals;
+    const ErrorListPacer::Clock::time_point t0{};
+    ErrorListPacer pacer(t0);
+    EXPECT_FALSE(pacer.Due(t0 + 100ms));
+    EXPECT_TRUE(pacer.Due(t0 + 500ms));
+    pacer.Rebuilt(t0 + 500ms, t0 + 510ms); // a cheap rebuild: twice a second
+    EXPECT_FALSE(pacer.Due(t0 + 900ms));
+    EXPECT_TRUE(pacer.Due(t0 + 1010ms));
+    pacer.Rebuilt(t0 + 1s, t0 + 1100ms); // a costly one: twenty times its time later
+    EXPECT_FALSE(pacer.Due(t0 + 2s));
+    EXPECT_TRUE(pacer.Due(t0 + 3100ms));
 }
 
 TEST_F(ControlTest, CommandStates) {

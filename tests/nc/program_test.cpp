@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "load_fixture.h"
+#include "nc/arc_centres.h"
 
 namespace kavrion {
 namespace {
@@ -153,11 +154,55 @@ TEST(ProgramToMachine, ZeroOffsets) {
     EXPECT_EQ(ProgramToMachine(*p.session, pt, 1, 55, -1), pt); // already machine coordinates
 }
 
+// Arcs written with relative centres (as CAM writes them) and read as absolute: one note says so, on the
+// first arc that fits only the other way; read as written, or switched in the program itself, none.
+TEST(ArcCentreMode, MostArcsFittingTheOtherModeAreNotedOnce) {
+    const std::string relativeArcs = "G0 X0 Y0\nG1 X10 F100\nG2 X20 Y0 I5 J0\nG3 X30 Y0 I5 J0\n"
+                                     "G2 X40 Y0 I5 J0\nG3 X50 Y0 I5 J0\nG2 X60 Y0 R5\n";
+    auto modeNotes = [](const Program& p) {
+        std::vector<const ProgramNote*> found;
+        for (const ProgramNote& n : p.notes)
+            if (n.text.find("I, J, K") != std::string::npos) found.push_back(&n);
+        return found;
+    };
+    LoadedProgram p;
+    ASSERT_TRUE(p.Load(relativeArcs, FileDin));
+    const ArcCentreCheck c = CheckArcCentres(p.program(), false);
+    EXPECT_EQ(c.arcs, 4u); // the R arc has no centre words
+    EXPECT_EQ(c.onlyOther, 4u);
+    EXPECT_EQ(c.onlyRead, 0u);
+    EXPECT_TRUE(c.OtherModeFits());
+    auto notes = modeNotes(p.program());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->block, 2);
+    EXPECT_EQ(notes[0]->text.rfind("4 von 4 Kreisb", 0), 0u) << notes[0]->text;
+    EXPECT_TRUE(std::is_sorted(p.program().notes.begin(), p.program().notes.end(),
+                               [](const ProgramNote& a, const ProgramNote& b) { return a.block < b.block; }));
+
+    const struct {
+        const char* what;
+        std::string text;
+        int relative;
+    } quiet[] = {
+        {"read as written", relativeArcs, 1},
+        {"switched by the program", "G91.1\n" + relativeArcs, 0},
+        {"two arcs are no pattern", "G0 X0 Y0\nG1 X10 F100\nG2 X20 Y0 I5 J0\nG3 X30 Y0 I5 J0\n", 0},
+    };
+    for (const auto& q : quiet) {
+        SCOPED_TRACE(q.what);
+        ASSERT_TRUE(p.Load(q.text, FileDin, {.relativeIjk = q.relative}));
+        EXPECT_TRUE(modeNotes(p.program()).empty());
+    }
+    ASSERT_TRUE(p.Load(relativeArcs, FileDin, {.relativeIjk = 1}));
+    EXPECT_EQ(CheckArcCentres(p.program(), true).onlyRead, 4u);
+}
+
 TEST(FileTypeOfPath, Extensions) {
     EXPECT_EQ(FileTypeOfPath("a/b.NC"), FileDin);
     EXPECT_EQ(FileTypeOfPath("x.ngc"), FileDin);
     EXPECT_EQ(FileTypeOfPath("x.Tap"), FileDin);
     EXPECT_EQ(FileTypeOfPath("x.iso"), FileDin);
+    EXPECT_EQ(FileTypeOfPath("x.CNC"), FileDin);
     EXPECT_EQ(FileTypeOfPath("x.H"), FileHeidenhain);
     EXPECT_EQ(FileTypeOfPath("x.ncp"), FileIsel);
     EXPECT_EQ(FileTypeOfPath("x.txt"), 0);

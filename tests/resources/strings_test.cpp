@@ -22,7 +22,9 @@ TEST(StringTable, KnownNumbersGiveTheirExactTexts) {
         {184, "Datei öffnen"},
         {185, "Die Datei \"%s\" konnte nicht geöffnet werden."},
         {191, "Kollision aufgetreten."},
-        {200, "DIN/ISO (.din;.iso;.nc):*.din;*.iso;*.nc:Heidenhain (.h):*.h:Isel (.ncp):*.ncp"},
+        {200,
+         "DIN/ISO (.din;.iso;.nc;.ngc;.tap;.cnc):*.din;*.iso;*.nc;*.ngc;*.tap;*.cnc:Heidenhain (.h):*.h:Isel "
+         "(.ncp):*.ncp:Alle Dateien:*"},
         {202, "Kollision Werkzeug/Werkstück"},
         {203, "Tischverletzung"},
         {204, "Endschalter überfahren"},

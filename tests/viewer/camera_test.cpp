@@ -175,6 +175,29 @@ TEST(CameraMath, DragZoomScalesZoomAndPanTogether) {
     EXPECT_NEAR(c.panY, -0.6, kEps);
 }
 
+// The scene point under the pointer keeps its pixel however far the wheel turns, in and out.
+TEST(CameraMath, WheelZoomKeepsThePointUnderThePointer) {
+    const int w = 400, h = 300;
+    struct Case {
+        int x, y, steps;
+    };
+    for (const Case k : {Case{300, 75, 1}, Case{10, 290, 3}, Case{200, 150, -2}, Case{0, 0, -1}}) {
+        CameraState c;
+        c.panX = 0.2, c.panY = -0.1;
+        const double qx = (k.x - w / 2.0) / (w / 2.0), qy = (h - k.y - h / 2.0) / (h / 2.0);
+        // The scene point (zoom-free units) that shows under the pointer before.
+        const double px = (qx - c.panX) / c.zoom, py = (qy - c.panY) / c.zoom;
+        const double zoom = c.zoom;
+        WheelZoom(c, k.x, k.y, w, h, k.steps);
+        EXPECT_NEAR(c.zoom, zoom * std::pow(1.25, k.steps), kEps);
+        EXPECT_NEAR(c.zoom * px + c.panX, qx, kEps);
+        EXPECT_NEAR(c.zoom * py + c.panY, qy, kEps);
+    }
+    CameraState still;
+    WheelZoom(still, 10, 10, 0, 0, 1); // no window yet: nothing
+    EXPECT_EQ(still.zoom, 0.8);
+}
+
 TEST(CameraMath, StandardViewsSetEyeAndUpOnly) {
     const double expected[6][6] = {{0, 0, -1, 0, 1, 0}, {0, 0, 1, 0, 1, 0}, {-1, 0, 0, 0, 1, 0},
                                    {1, 0, 0, 0, 1, 0},  {0, 1, 0, 0, 0, 1}, {0, -1, 0, 0, 0, -1}};

@@ -138,24 +138,31 @@ def key(keys, window_name=None, pid=None):
     subprocess.run(["xdotool", "key", "--delay", "80"] + keys.split(), check=False)
 
 
-def _grab(target, path):
-    """The screen, or the area of window target, through GDK: for machines without ImageMagick."""
+def grab(x=0, y=0, w=0, h=0):
+    """A rectangle of the screen (the whole screen when w is 0) as a GdkPixbuf, or None."""
     import gi
     gi.require_version("Gdk", "3.0")
     from gi.repository import Gdk
-    Gdk.init([])
     root = Gdk.get_default_root_window()
-    x, y, w, h = 0, 0, root.get_width(), root.get_height()
-    if target != "root":
-        geo = dict(line.split("=", 1) for line in subprocess.run(
-            ["xdotool", "getwindowgeometry", "--shell", target], capture_output=True, text=True).stdout.split())
-        x0, y0 = max(0, int(geo.get("X", 0))), max(0, int(geo.get("Y", 0)))
-        w = min(int(geo.get("WIDTH", w)), root.get_width() - x0)
-        h = min(int(geo.get("HEIGHT", h)), root.get_height() - y0)
-        x, y = x0, y0
-    picture = Gdk.pixbuf_get_from_window(root, x, y, w, h)
-    if picture is not None:
-        picture.savev(path, "png", [], [])
+    if root is None:
+        return None
+    if w <= 0 or h <= 0:
+        x, y, w, h = 0, 0, root.get_width(), root.get_height()
+    return Gdk.pixbuf_get_from_window(root, x, y, w, h)
+
+
+def _window_rect(window_name):
+    wins = subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
+                          text=True).stdout.split()
+    if not wins:
+        return None
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wins[-1]], capture_output=True,
+                         text=True).stdout
+    g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    try:
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
 
 
 def shot(folder, name, window_name=None):
@@ -169,11 +176,12 @@ def shot(folder, name, window_name=None):
     path = os.path.join(folder, name + ".png")
     if shutil.which("import"):
         subprocess.run(["import", "-window", target, path], check=False)
-    else:
-        try:
-            _grab(target, path)
-        except Exception as e:  # a missing picture is reported, not a failed test
-            print("no screenshot %s: %s" % (name, e), flush=True)
+        return
+    # Without ImageMagick the X server's pixels come through GDK.
+    rect = _window_rect(window_name) if window_name else None
+    picture = grab(*rect) if rect else grab()
+    if picture is not None:
+        picture.savev(path, "png", [], [])
 
 
 # --- The main window of kavrion -----------------------------------------------------------------------

@@ -154,7 +154,9 @@ proc, app = start("examples/lathe.ini")
 check(find(app, "Drehzahl (U/min)", h.TEXT) is not None, "the position display is the lathe's")
 press(app, "Ende")
 check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None, "Ende on the lathe")
-check(h.field(app, "N") == "160", "the position display shows the last block N160 (%r)" % h.field(app, "N"))
+# At the end the state the run ended in stays on show, but no block number: the listing stands on the end.
+check(h.field(app, "N") == "" and h.field(app, "X") not in (None, ""),
+      "the position display shows the end state, not N160 (N %r, X %r)" % (h.field(app, "N"), h.field(app, "X")))
 time.sleep(1.0)
 shot("07-lathe-end")
 finish(proc, "lathe")

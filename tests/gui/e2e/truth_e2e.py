@@ -1,0 +1,185 @@
+"""What the window shows is what is true, tried on the real kavrion like a user, through the accessibility
+bus and the keyboard: an error list left open fills while "Ende" runs; the optimisation opens with the
+program's own values and refuses a feed of 0; a program dialog OK moves the position display and the run
+commands to the new program; the program's open dialog offers .ngc and all files; "Neu" keeps the
+machine it is on. Screenshots go to the shots folder; someone looks at them."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+import atspi_helpers as h
+from atspi_helpers import BUTTON, TEXT, button, check, click, enabled, field, find, find_app, running, wait_for
+from atspi_helpers import main_window_key as key
+
+KAVRION, SHOTS, EXAMPLES = sys.argv[1], sys.argv[2], sys.argv[3]
+PROJECT = os.path.dirname(os.path.abspath(EXAMPLES))
+CONFIG = os.environ["KAVRION_CONFIG_DIR"]
+WINDOWS = [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW]
+
+
+def shot(name, window_title=None):
+    h.shot(SHOTS, name, "^%s$" % window_title if window_title else None)
+
+
+def start(setup, registry=None):
+    """kavrion on this setup file with a fresh store (holding the given registry lines)."""
+    shutil.rmtree(CONFIG)
+    os.makedirs(CONFIG)
+    if registry:
+        with open(os.path.join(CONFIG, "registry"), "w") as f:
+            f.write("KavrionRegistry 1\n" + "".join(line + "\n" for line in registry))
+    env = dict(os.environ)
+    env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                         "lsan.supp")
+    proc = subprocess.Popen([KAVRION, setup], cwd=PROJECT, env=env, stderr=subprocess.PIPE, text=True)
+    running.append(proc)
+    app = wait_for(find_app, 60)
+    if not check(app is not None, "kavrion appears on the accessibility bus"):
+        proc.kill()
+        sys.exit(1)
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 60)
+    listing = wait_for(lambda: find(app, "Programmliste"), 60)
+    if not check(listing is not None and wait_for(lambda: h.current_line(app), 60) is not None,
+                 "the listing shows the program"):
+        proc.kill()
+        sys.exit(1)
+    # The splash goes with the first press on the panes.
+    click(listing)
+    return proc, app
+
+
+def dialog(app, title, timeout=15):
+    return wait_for(lambda: find(app, title, WINDOWS, showing=True), timeout)
+
+
+def press(root, name):
+    b = wait_for(lambda: find(root, name, BUTTON, showing=True), 10)
+    check(b is not None, "button '%s' found" % name)
+    if b is not None:
+        click(b)
+    return b
+
+
+def open_dialog(app, tooltip, title):
+    press(app, tooltip)
+    d = dialog(app, title)
+    check(d is not None, "dialog '%s' opens" % title)
+    return d
+
+
+def set_field(root, name, text):
+    f = wait_for(lambda: find(root, name, TEXT, showing=True), 10)
+    if check(f is not None, "field '%s' found" % name):
+        f.queryEditableText().setTextContents(text)
+
+
+def list_entries(d, name):
+    lst = find(d, name, [pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE])
+    return [c for c in lst] if lst is not None else []
+
+
+def labels_showing(app):
+    return [a.name for a in h.find_all(app, None, [pyatspi.ROLE_LABEL], showing=True) if a.name]
+
+
+def finish(proc, what):
+    key(proc, "alt+F4")
+    h.ended_cleanly(proc, what)
+
+
+# --- A run fills the open error list; the optimisation starts from the run ---------------------------
+proc, app = start("examples/mill.ini")
+frame = find(app, "Kavrion", [pyatspi.ROLE_FRAME])
+errors = open_dialog(app, "Fehlerliste", "Fehlerliste")
+check(len(list_entries(errors, "Fehlerliste")) == 0, "before a run the error list is empty")
+press(frame, "Ende")
+check(wait_for(lambda: len(list_entries(errors, "Fehlerliste")) > 0, 240) is not None,
+      "after 'Ende' the open error list holds the errors without 'Aktualisieren' (%d)" %
+      len(list_entries(errors, "Fehlerliste")))
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 60) is not None, "the run reached the end")
+shot("01-error-list-after-run", "Fehlerliste")
+press(errors, "Abbrechen")
+
+opt = open_dialog(app, "Optimierung", "Optimierung")
+values = {name: field(opt, name) for name in ("Zeitspanvolumen (cm³/min)", "min. Vorschub", "max. Vorschub")}
+check(all(v not in (None, "", "0") for v in values.values()), "the optimisation opens with values (%r)" % values)
+check(values["max. Vorschub"] == "8000", "the largest feed is the machine's MaxFeed (%r)" % values["max. Vorschub"])
+shot("02-optimisation-opens", "Optimierung")
+set_field(opt, "max. Vorschub", "0")
+press(opt, "Übernehmen")
+refusal = wait_for(lambda: next((t for t in labels_showing(app) if "größer als 0" in t), None), 10)
+check(refusal is not None and "8000 mm/min" in refusal, "a feed of 0 is refused with a message (%r)" % refusal)
+shot("03-optimisation-refuses-0")
+h.key("Return")
+check(wait_for(lambda: not any("größer als 0" in t for t in labels_showing(app)), 10) is not None,
+      "the message closes")
+check(field(opt, "max. Vorschub") == "0", "the refused value stays for a correction")
+press(opt, "Abbrechen")
+check(field(app, "F") not in ("0", None), "the position display shows no feed of 0 (%r)" % field(app, "F"))
+
+# --- The mouse wheel over the 3D view zooms ----------------------------------------------------------------
+def view_pixels(area):
+    picture = h.grab(*area)
+    return picture.get_pixels() if picture is not None else None
+
+
+view = find(app, "3D-Ansicht")
+if check(view is not None, "the 3D view is on the bus"):
+    area = h.extents(view)
+    before = view_pixels(area)
+    subprocess.run(["xdotool", "mousemove", str(area[0] + area[2] // 3), str(area[1] + area[3] // 3)], check=False)
+    subprocess.run(["xdotool", "click", "--repeat", "3", "4"], check=False)
+    check(before is not None and wait_for(lambda: view_pixels(area) != before, 15) is not None,
+          "the wheel zooms the view")
+    shot("04-wheel-zoomed")
+
+# --- A new program through the program dialog ----------------------------------------------------------
+check(not enabled(button(app, "Start")), "at the end 'Start' is disabled")
+prog = open_dialog(app, "Programm", "Programm")
+press(prog, "...")
+files = dialog(app, "Programm öffnen")
+if check(files is not None, "the program's open dialog appears"):
+    time.sleep(0.5)
+    # The filter box is the combo box whose entries carry patterns (the other one holds folders).
+    names = [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
+             for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
+             if a.name and "(" in a.name]
+    check(any("*.ngc" in n and "*.tap" in n and "*.cnc" in n for n in names),
+          "the DIN/ISO filter takes .ngc, .tap and .cnc (%r)" % names)
+    check("Alle Dateien (*)" in names, "'Alle Dateien' is offered")
+    check(not any(n.count("(") > 1 for n in names), "no filter text is doubled")
+    shot("05-open-filters", "Programm öffnen")
+    h.key("Escape")
+    wait_for(lambda: dialog(app, "Programm öffnen", 1) is None, 10)
+set_field(prog, "Datei", os.path.join(PROJECT, "examples", "mill_pocket.nc"))
+before = field(app, "N")
+press(prog, "OK")
+check(wait_for(lambda: dialog(app, "Programm", 1) is None, 15) is not None, "OK closes the program dialog")
+check(wait_for(lambda: h.current_line(app) == "%", 15) is not None, "the listing is on the first line")
+check(wait_for(lambda: enabled(button(app, "Start")), 15) is not None,
+      "after the program dialog's OK 'Start' is enabled at once")
+check(enabled(button(app, "Einzelschritt")), "and 'Einzelschritt'")
+check(field(app, "N") != before or before == "", "the position display left the old block (%r)" % field(app, "N"))
+shot("06-program-dialog-ok")
+finish(proc, "runs and dialogs")
+
+# --- "Neu" keeps the machine, whatever the last shut-down stored -------------------------------------
+proc, app = start("examples/mill.ini", ["dword MchTurning 1"])
+check(find(app, "Position Fräsen") is not None, "the setup file's milling machine is on")
+check(enabled(button(app, "Start")), "the setup file's program is loaded")
+key(proc, "alt+d")  # "Datei", then "Neu"
+check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 10) is not None,
+      "the file menu shows 'Neu'")
+key(proc, "n")
+check(wait_for(lambda: not enabled(button(app, "Start")), 15) is not None, "the program is gone: nothing to start")
+check(wait_for(lambda: find(app, "Position Fräsen") is not None, 10) is not None and
+      find(app, "Position Drehen") is None, "after 'Neu' the machine is still the milling machine")
+shot("07-new-keeps-milling")
+finish(proc, "new")
+
+sys.exit(h.finish_script())
