@@ -377,11 +377,16 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
             std::string compact, dropped;
             if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
                 compact = CompactLongLine(raw, fileType);
-                if (compact.size() > static_cast<std::size_t>(kMaxLineLength)) {
-                    dropped = compact.substr(kMaxLineLength);
-                    compact.resize(kMaxLineLength);
+                const std::string_view head = raw.substr(0, kMaxLineLength);
+                if (!cut && CompactLongLine(head, fileType) == compact) {
+                    raw = head; // only comment or blanks lie past the cut: the line keeps its text
+                } else {
+                    if (compact.size() > static_cast<std::size_t>(kMaxLineLength)) {
+                        dropped = compact.substr(kMaxLineLength);
+                        compact.resize(kMaxLineLength);
+                    }
+                    raw = compact;
                 }
-                raw = compact;
             }
             switch (fileType) {
             case FileHeidenhain:

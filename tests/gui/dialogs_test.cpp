@@ -188,7 +188,7 @@ class DialogsTest : public QObject {
         QCOMPARE(s->settings.MaxPosX, 1.75);
         QCOMPARE(s->settings.MinPosX, -10.0);
         QCOMPARE(s->settings.MaxFeed, 3000.0);
-        QCOMPARE(s->settings.FastFeed, 0.0); // no number in the field reads 0
+        QCOMPARE(s->settings.FastFeed, 10000.0); // no number is no rapid feed: the value before stays
         QCOMPARE(Child<QLineEdit>(&d, "maxXEdit")->text(), QString("1.75"));
         QCOMPARE(Child<QLineEdit>(&d, "maxFeedEdit")->text(), QString("3000"));
 
