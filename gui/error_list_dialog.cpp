@@ -29,6 +29,10 @@ ErrorListDialog::ErrorListDialog(Session& s, QWidget* parent)
     connect(ui_->errorList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         SelectErrorEntry(s_, static_cast<std::size_t>(ui_->errorList->row(item)));
     });
+    // A click on the row that is already current jumps too.
+    connect(ui_->errorList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        SelectErrorEntry(s_, static_cast<std::size_t>(ui_->errorList->row(item)));
+    });
     Refresh();
     RefreshControlStates();
 }
@@ -74,6 +78,9 @@ void ErrorListDialog::Refresh() {
             list->addItem(texts[row]);
         }
     }
+    // A list that got rows while the dialog was in the background has no current row yet; the
+    // focus (and the accessibility bridge that follows it) then meets a list without one.
+    if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
 void ErrorListDialog::RefreshControlStates() {

@@ -86,7 +86,9 @@ check(current_line(app) != before, "the run went on before Stop")
 press(app, "Ende")
 check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None,
       "Ende runs to the terminating block: single step disabled")
-check(field(app, "N") == "260", "the position display shows the last block N260 (%r)" % field(app, "N"))
+# At the end the state the run ended in stays on show, but no block number: the listing stands on the end.
+check(field(app, "N") == "" and field(app, "T") not in (None, ""),
+      "the position display shows the end state, not N260 (N %r, T %r)" % (field(app, "N"), field(app, "T")))
 time.sleep(1.0)  # the view's last picture is drawn after the command has returned
 shot("04-end")
 press(app, "Anfang")

@@ -98,10 +98,10 @@ frame = find(app, "Kavrion", [pyatspi.ROLE_FRAME])
 errors = open_dialog(app, "Fehlerliste", "Fehlerliste")
 check(len(list_entries(errors, "Fehlerliste")) == 0, "before a run the error list is empty")
 press(frame, "Ende")
-check(wait_for(lambda: len(list_entries(errors, "Fehlerliste")) > 0, 240) is not None,
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 240) is not None, "the run reached the end")
+check(wait_for(lambda: len(list_entries(errors, "Fehlerliste")) > 0, 30) is not None,
       "after 'Ende' the open error list holds the errors without 'Aktualisieren' (%d)" %
       len(list_entries(errors, "Fehlerliste")))
-check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 60) is not None, "the run reached the end")
 shot("01-error-list-after-run", "Fehlerliste")
 press(errors, "Abbrechen")
 
