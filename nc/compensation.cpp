@@ -21,7 +21,7 @@ bool IsArc(const NcBlock& b) {
 struct Projection {
     bool turning;
     P2 To2d(const Vec3& p, int plane) const {
-        if (turning) return {p[0] / 2, p[2]};
+        if (turning) return {p[2], p[0] / 2}; // seen from +Y like G18: G3 turns from +Z towards +X
         switch (plane) {
         case 18:
             return {p[2], p[0]};
@@ -32,7 +32,7 @@ struct Projection {
         }
     }
     Vec3 To3d(P2 u, const Vec3& ref, int plane) const {
-        if (turning) return {2 * u.x, ref[1], u.y};
+        if (turning) return {2 * u.y, ref[1], u.x};
         switch (plane) {
         case 18:
             return {u.y, ref[1], u.x};

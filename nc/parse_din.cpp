@@ -447,14 +447,15 @@ void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program
 }
 
 // Arc centre from the radius word: positive R the shorter arc, negative the longer one. Works in the
-// plane's own (u, v) axes, in which G3 turns positively.
+// plane's own (u, v) axes, in which G3 turns positively (seen from the positive third axis: ZX for G18
+// and on the lathe, whose X is a diameter).
 void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseState& st, Program& program) {
     int u = 0, v = 1;
-    double uScale = 1; // lathe X is a diameter
+    double vScale = 1;
     if (st.turning) {
-        u = 0;
-        v = 2;
-        uScale = 0.5;
+        u = 2;
+        v = 0;
+        vScale = 0.5;
     } else if (b.plane == 18) {
         u = 2;
         v = 0;
@@ -463,7 +464,7 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
         v = 2;
     }
     const Vec3 start = prev ? prev->end : Vec3{};
-    const double su = start[u] * uScale, sv = start[v], eu = b.end[u] * uScale, ev = b.end[v];
+    const double su = start[u], sv = start[v] * vScale, eu = b.end[u], ev = b.end[v] * vScale;
     const double du = eu - su, dv = ev - sv;
     const double chord = std::hypot(du, dv);
     const double mu = (su + eu) / 2, mv = (sv + ev) / 2;
@@ -472,8 +473,8 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
         program.AddNote(b, NoteKind::Arc,
                         chord == 0 ? "Kreisbogen mit R: Endpunkt gleich Startpunkt, Mittelpunkt unbestimmt"
                                    : "Kreisbogen mit Radius 0");
-        c[u] = su / uScale;
-        c[v] = sv;
+        c[u] = su;
+        c[v] = sv / vScale;
         b.centre[u] = c[u];
         b.centre[v] = c[v];
         return;
@@ -494,8 +495,8 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     const bool ccw = b.motion == 3;
     const double side = (ccw ? 1 : -1) * (r > 0 ? 1 : -1);
     const double nu = -dv / chord, nv = du / chord;
-    b.centre[u] = (mu + side * h * nu) / uScale;
-    b.centre[v] = mv + side * h * nv;
+    b.centre[u] = mu + side * h * nu;
+    b.centre[v] = (mv + side * h * nv) / vScale;
 }
 
 // Control structures of o-words ("o100 sub", "o101 while [...]", "o100 call [1] [2]"). The reader runs
