@@ -33,10 +33,18 @@ EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
     s.editor.fileType = p.record.fileType;
     std::string bytes;
     const std::size_t lines = p.blocks.empty() ? 0 : p.blocks.size() - 1;
-    bytes.reserve(p.texts.size() + lines);
-    for (std::size_t i = 0; i < lines; ++i) {
-        bytes.append(p.Text(p.blocks[i]));
-        bytes += '\n';
+    if (p.source.size()) {
+        // The blocks ran in another order than the file's: the editor shows the file's lines.
+        for (std::size_t i = 0; i < p.source.size(); ++i) {
+            bytes.append(p.source.Line(i));
+            bytes += '\n';
+        }
+    } else {
+        bytes.reserve(p.texts.size() + lines);
+        for (std::size_t i = 0; i < lines; ++i) {
+            bytes.append(p.Text(p.blocks[i]));
+            bytes += '\n';
+        }
     }
     LineEnding eol = LineEnding::CrLf;
     if (!p.record.fileName.empty()) {
@@ -53,7 +61,11 @@ EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
     s.editor.encoding = t.encoding;
     s.editor.eol = t.eol;
     s.editor.bom = false;
-    if (caretLine) *caretLine = std::min(p.current, lines);
+    if (caretLine) {
+        *caretLine = std::min(p.current, lines);
+        if (p.source.size())
+            *caretLine = p.current < lines ? FileLineOf(p.blocks[p.current]) - 1 : p.source.size();
+    }
     return t;
 }
 

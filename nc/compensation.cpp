@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "app/tools.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 
@@ -114,7 +115,15 @@ void CompensateProgram(Session& s) {
             const NcBlock* r = ri == kNone ? nullptr : &blocks[ri];
 
             const int comp = p.radiusComp;
-            const double radius = ToolRadius(s, p.tool);
+            // A D register names the magazine entry whose radius compensates; an empty one leaves the tool's.
+            const bool registerUsable = p.compRegister > 0 && ToolIsValid(s, p.compRegister);
+            const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
+            if (p.compRegister > 0 && !registerUsable &&
+                (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
+                prog.AddRunNote(p, NoteKind::Approximation,
+                                "D" + std::to_string(p.compRegister) + ": kein Werkzeug auf Platz " +
+                                    std::to_string(p.compRegister) + ", Radius des Werkzeugs T" +
+                                    std::to_string(p.tool) + " verwendet");
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];

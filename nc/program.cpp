@@ -8,6 +8,7 @@
 #include "app/tools.h"
 #include "app/workpiece.h"
 #include "engine/fraxion.h"
+#include "nc/executor.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
@@ -38,7 +39,7 @@ void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
         ++notesDropped;
         return;
     }
-    notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
+    notes.push_back({b.index, b.lineNumber, kind, std::move(text), FileLineOf(b)});
 }
 
 std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
@@ -58,7 +59,7 @@ void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
     }
     // After the line's other notes, so the list stays in line order.
     const auto at = notes.begin() + ((on.data() - notes.data()) + std::ptrdiff_t(on.size()));
-    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
+    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text), FileLineOf(b)});
 }
 
 const char* NoteKindName(NoteKind k) {
@@ -91,6 +92,7 @@ void ClearProgram(Program& p) {
     p.cycles.shrink_to_fit();
     p.texts.clear();
     p.texts.shrink_to_fit();
+    p.source = SourceLines{};
     p.current = 0;
     p.record.blockCount = 0;
     p.record.blankMin = {};
@@ -272,44 +274,28 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
     const std::size_t textBytes =
         std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1;
-    if (!BlockListFits(lines, textBytes)) {
+    // The source lines are kept beside the blocks' texts while the program runs.
+    const std::size_t sourceBytes =
+        std::min<std::size_t>(static_cast<std::size_t>(size), lines * kMaxLineLength);
+    if (!BlockListFits(lines, textBytes + sourceBytes + lines * sizeof(std::size_t))) {
         s.host.ProgressEnd();
         return fail();
     }
     prog.blocks.reserve(lines + 1);
     prog.texts.reserve(textBytes);
 
+    // The file's lines first; the execution pass then hands them to the reader in the order they run.
+    SourceLines src;
+    src.Reserve(lines, sourceBytes);
     bool tooLong = false;
     const bool ok = ReadLines(
         f.get(),
         [&](std::string_view raw) {
-            if (prog.blocks.size() + 1 >= kMaxProgramBlocks) {
+            if (src.size() + 1 >= kMaxProgramBlocks) {
                 tooLong = true;
                 return false;
             }
-            // The new block starts as a copy of the previous one; built in place (the list is reserved).
-            const std::size_t n = prog.blocks.size();
-            if (n == 0)
-                prog.blocks.push_back(FirstBlockDefaults(s, fileType));
-            else
-                prog.blocks.push_back(prog.blocks[n - 1]);
-            NcBlock& b = prog.blocks.back();
-            const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
-            b.index = static_cast<std::int32_t>(n);
-            switch (fileType) {
-            case FileHeidenhain:
-                ParseHeidenhainLine(raw, b, prev, st, prog);
-                break;
-            case FileIsel:
-                ParseIselLine(raw, b, prev, st, prog);
-                break;
-            default:
-                ParseDinLine(raw, b, prev, st, prog);
-                break;
-            }
-            b.firstMove = b.hasMove && !st.firstMoveSeen;
-            if (b.hasMove) st.firstMoveSeen = true;
-            prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
+            src.Add(raw);
             return true;
         },
         [&](long long consumed) {
@@ -323,6 +309,52 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         ClearProgram(prog);
         return fail();
     }
+
+    bool limitNoted = false;
+    auto runLine = [&](std::size_t line, std::uint32_t pass) {
+        const std::size_t n = prog.blocks.size();
+        // A run longer than the file: the list stays within what a project file holds and what
+        // memory allows; the run ends there with a note on its last block.
+        if (n + 1 >= kMaxProgramBlocks ||
+            (n == prog.blocks.capacity() && !BlockListFits(2 * n, prog.texts.size() + src.Bytes()))) {
+            if (n > 0 && !limitNoted)
+                prog.AddNote(prog.blocks.back(), NoteKind::Code,
+                             n + 1 >= kMaxProgramBlocks
+                                 ? "Programmlauf nach " + std::to_string(n) + " Sätzen beendet (Obergrenze)"
+                                 : "Programmlauf nach " + std::to_string(n) +
+                                       " Sätzen beendet: der Speicher reicht nicht für mehr");
+            limitNoted = true;
+            return false;
+        }
+        // The new block starts as a copy of the previous one.
+        if (n == 0)
+            prog.blocks.push_back(FirstBlockDefaults(s, fileType));
+        else
+            prog.blocks.push_back(prog.blocks[n - 1]);
+        NcBlock& b = prog.blocks.back();
+        const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
+        b.index = static_cast<std::int32_t>(n);
+        b.fileLine = static_cast<std::uint32_t>(line + 1); // before the reader, so its notes name the line
+        b.pass = pass;
+        const std::string_view raw = src.Line(line);
+        switch (fileType) {
+        case FileHeidenhain:
+            ParseHeidenhainLine(raw, b, prev, st, prog);
+            break;
+        case FileIsel:
+            ParseIselLine(raw, b, prev, st, prog);
+            break;
+        default:
+            ParseDinLine(raw, b, prev, st, prog);
+            break;
+        }
+        b.firstMove = b.hasMove && !st.firstMoveSeen;
+        if (b.hasMove) st.firstMoveSeen = true;
+        prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
+        return true;
+    };
+    ExecuteProgram(src, fileType, st, prog, ExecLimits{}, runLine);
+    if (st.controlFlowRun) prog.source = std::move(src);
     NoteRefusedMoves(prog, st.turning);
 
     NcBlock term{};
