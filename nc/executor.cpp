@@ -477,12 +477,16 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         prog.AddNote(b, NoteKind::Code, std::move(text));
     };
     // A value or bracketed condition; false (with a note) when it cannot be evaluated.
+    // A condition, count or argument that cannot be evaluated (a parameter never set, for one that
+    // the calling program would give) leaves no path to follow: the run ends there, as on the control.
+    bool unevaluable = false;
     auto evaluate = [&](std::size_t line, std::string_view text, double& out) {
         ExprReader r(text, 0, st.params, syntax);
         out = r.Value();
         if (r.error != ExprError::None) {
             note(line, std::string("Ausdruck nicht auswertbar (") + ExprErrorText(r.error) +
-                           "): " + std::string(text.substr(0, 60)));
+                           "): " + std::string(text.substr(0, 60)) + "; Programmlauf hier beendet");
+            unevaluable = true;
             return false;
         }
         return true;
@@ -820,6 +824,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             break;
         }
         }
+        if (unevaluable) return;
     }
 }
 

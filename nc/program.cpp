@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_set>
 
 #include "app/session.h"
 #include "app/tools.h"
@@ -215,7 +216,8 @@ bool BlockListFits(std::size_t lines, std::size_t textBytes) {
 // in line order.
 void NoteRefusedMoves(Program& prog, bool turning) {
     const std::size_t readerNotes = prog.notes.size();
-    std::size_t scan = 0; // the readers' notes are in line order
+    std::size_t scan = 0;                         // the readers' notes are in line order
+    std::unordered_set<std::uint32_t> notedLines; // a line run again keeps the note of its first pass
     for (std::size_t i = 0; i < prog.blocks.size(); ++i) {
         const NcBlock& b = prog.blocks[i];
         bool arcNoted = false;
@@ -227,6 +229,7 @@ void NoteRefusedMoves(Program& prog, bool turning) {
         if (prev.machineCoords != b.machineCoords) continue;
         const ArcRadii r = BlockArcRadii(b, prev.end, b.end, turning);
         if (ArcIsRunnable(r)) continue;
+        if (!notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
         if (!(r.start > 1e-4))
             prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
         else if (!(r.end > 1e-4))

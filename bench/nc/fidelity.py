@@ -82,13 +82,24 @@ def kavrion_moves(check, program, turning, work):
 
 
 def rs274_moves(program, turning, work):
+    # rs274 reads the table in the program's units: the D10 mill of the setup in inches for a G20 program.
+    with open(program, errors="replace") as f:
+        text = f.read()
+    inch = re.search(r"(?i)\bG0*20(?![0-9.])", text) is not None
+    limit = 20 + text.count("\n") / 2000
+    diameter = (0.8 if turning else 10.0) / (25.4 if inch else 1.0)
     table = os.path.join(work, "tool.tbl")
     with open(table, "w") as f:
         for t in range(1, 100):
-            f.write("T%d P%d D%s Z0 ;\n" % (t, t, "0.8" if turning else "10"))
+            f.write("T%d P%d D%.6f Z0 ;\n" % (t, t, diameter))
     # -n 0: past a line it refuses rs274 goes on, as the comparison does.
-    r = subprocess.run(["rs274", "-t", table, "-n", "0", "-g", program], capture_output=True, text=True,
-                       input="\n" * 4)
+    # Without an end rs274 may wait at the end of the file: what it printed until then counts.
+    try:
+        r = subprocess.run(["rs274", "-t", table, "-n", "0", "-g", program], capture_output=True, text=True,
+                           stdin=subprocess.DEVNULL, timeout=limit)
+    except subprocess.TimeoutExpired as t:
+        r = subprocess.CompletedProcess(t.cmd, 1, (t.stdout or b"").decode(errors="replace"),
+                                        (t.stderr or b"").decode(errors="replace"))
     moves, scale, plane, error = [], 1.0, "XY", None
     g5x, g92 = [0.0, 0.0, 0.0], [0.0, 0.0, 0.0]
     for line in r.stdout.splitlines():

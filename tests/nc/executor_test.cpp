@@ -133,6 +133,14 @@ TEST(Executor, PassesAndNotesBelongToFileLines) {
         onLine3 += prog.blocks[static_cast<std::size_t>(n.block)].fileLine == 3;
     EXPECT_EQ(onLine3, 1);
     EXPECT_EQ(MovesX(prog), (std::vector<double>{1, 2, 3}));
+
+    // An arc a control refuses, run three times: one note on its line.
+    LoadedProgram arcs;
+    ASSERT_TRUE(
+        arcs.Load("G0 X0 Y0\no1 repeat [3]\nG2 X10 Y0 I3 J0 F100\nG0 X0 Y0\no1 endrepeat\n", FileDin));
+    ASSERT_EQ(arcs.program().notes.size(), 1u);
+    EXPECT_EQ(arcs.program().notes[0].kind, NoteKind::Arc);
+    EXPECT_EQ(NoteLine(arcs.program().notes[0]), 3u);
 }
 
 TEST(Executor, ProgramsWithoutControlFlowRunEachLineOnceInOrder) {
