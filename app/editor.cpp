@@ -81,17 +81,29 @@ EditorText EditorTextFromProgram(Session& s, std::size_t* caretLine) {
                                           : eol == LineEnding::Lf ? "\n"
                                                                   : "\r";
         std::string bytes;
-        bytes.reserve(p.texts.size() + 2 * lines);
-        for (std::size_t i = 0; i < lines; ++i) {
-            bytes.append(p.Text(p.blocks[i]));
-            bytes += eolBytes;
+        if (p.sourceLines.size()) {
+            // The blocks ran in another order than the file's: the editor shows the file's lines.
+            for (std::size_t i = 0; i < p.sourceLines.size(); ++i) {
+                bytes.append(p.sourceLines.Line(i));
+                bytes += eolBytes;
+            }
+        } else {
+            bytes.reserve(p.texts.size() + 2 * lines);
+            for (std::size_t i = 0; i < lines; ++i) {
+                bytes.append(p.Text(p.blocks[i]));
+                bytes += eolBytes;
+            }
         }
         t = DecodeEditorBytes(bytes, eol);
     }
     s.editor.encoding = t.encoding;
     s.editor.eol = t.eol;
     s.editor.bom = t.bom;
-    if (caretLine) *caretLine = std::min(p.current, lines);
+    if (caretLine) {
+        *caretLine = std::min(p.current, lines);
+        if (p.sourceLines.size())
+            *caretLine = p.current < lines ? FileLineOf(p.blocks[p.current]) - 1 : p.sourceLines.size();
+    }
     return t;
 }
 

@@ -266,6 +266,11 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
     }
     if (!OutputsValid(rep)) return false;
     if (plane != 1 && plane != 2) plane = 0;
+    // The sense is the machine's (seen from the positive machine axis); the model's third axis is machine
+    // -Y with a vertical tool and machine -Z with a horizontal one, its first machine -X with a horizontal
+    // tool. Below, ccw turns about the positive model axis.
+    const bool axisReversed = plane == 1 || (plane == 2 && in.Orientation == 1);
+    if (axisReversed) ccw = ccw ? 0 : 1;
     in.moveStartTick = in.clock.now();
     MoveState st;
     std::copy(in.toolPos, in.toolPos + 3, st.start);

@@ -284,8 +284,9 @@ FRAXION_EXPORT void FraxionMoveLin(SimInstance* instance, const double* target, 
                                    double* envMax, int envelopeOnly, double* pathLength,
                                    double* removedVolume, double* cutSection, int* collision,
                                    int stopOnCollision, int rapid);
-/* Circular or helical move to `end` about `centre`; `ccw` 1 counter-clockwise; `plane` 0, 1, 2
- * (model planes normal to the vertical, third and first model axis). */
+/* Circular or helical move to `end` about `centre`; `plane` 0, 1, 2 (model planes normal to the
+ * vertical, third and first model axis); `ccw` 1 counter-clockwise seen from the positive end of the
+ * machine axis that is normal to the plane (G3 of the plane; G2 with 0). */
 FRAXION_EXPORT void FraxionMoveArc(SimInstance* instance, const double* end, const double* centre, int ccw,
                                    int plane, double feed, double* envMin, double* envMax, int envelopeOnly,
                                    double* pathLength, double* removedVolume, double* cutSection,

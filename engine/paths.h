@@ -9,8 +9,8 @@ struct PathSegment {
     double centre[3]; // arc centre, model frame
     int rapid;
     int arc;
-    int direction;
-    int jump; // no line leads to this point
+    int direction; // arcs: 1 counter-clockwise about the positive model axis normal to the plane
+    int jump;      // no line leads to this point
     int toolId;
     int plane;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "app/tools.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 
@@ -21,7 +22,7 @@ bool IsArc(const NcBlock& b) {
 struct Projection {
     bool turning;
     P2 To2d(const Vec3& p, int plane) const {
-        if (turning) return {p[0] / 2, p[2]};
+        if (turning) return {p[2], p[0] / 2}; // seen from +Y like G18: G3 turns from +Z towards +X
         switch (plane) {
         case 18:
             return {p[2], p[0]};
@@ -32,7 +33,7 @@ struct Projection {
         }
     }
     Vec3 To3d(P2 u, const Vec3& ref, int plane) const {
-        if (turning) return {2 * u.x, ref[1], u.y};
+        if (turning) return {2 * u.y, ref[1], u.x};
         switch (plane) {
         case 18:
             return {u.y, ref[1], u.x};
@@ -114,7 +115,15 @@ void CompensateProgram(Session& s) {
             const NcBlock* r = ri == kNone ? nullptr : &blocks[ri];
 
             const int comp = p.radiusComp;
-            const double radius = ToolRadius(s, p.tool);
+            // A D register names the magazine entry whose radius compensates; an empty one leaves the tool's.
+            const bool registerUsable = p.compRegister > 0 && ToolIsValid(s, p.compRegister);
+            const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
+            if (p.compRegister > 0 && !registerUsable &&
+                (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
+                prog.AddRunNote(p, NoteKind::Approximation,
+                                "D" + std::to_string(p.compRegister) + ": kein Werkzeug auf Platz " +
+                                    std::to_string(p.compRegister) + ", Radius des Werkzeugs T" +
+                                    std::to_string(p.tool) + " verwendet");
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];

@@ -162,6 +162,40 @@ double ExprReader::Expression() {
     return v;
 }
 
+double ExprReader::Relation() {
+    // Comparisons bind weaker than sums, the logical words weaker still; both give 1 or 0.
+    auto compare = [this]() {
+        double v = Expression();
+        while (error == ExprError::None) {
+            SkipBlanks();
+            const std::string_view op = text.substr(pos, 2);
+            if (op != "EQ" && op != "NE" && op != "GT" && op != "GE" && op != "LT" && op != "LE") break;
+            pos += 2;
+            const double r = Expression();
+            const bool t = op == "EQ"   ? v == r
+                           : op == "NE" ? v != r
+                           : op == "GT" ? v > r
+                           : op == "GE" ? v >= r
+                           : op == "LT" ? v < r
+                                        : v <= r;
+            v = t ? 1 : 0;
+        }
+        return v;
+    };
+    double v = compare();
+    while (error == ExprError::None) {
+        if (EatWord("AND"))
+            v = (v != 0) & (compare() != 0) ? 1 : 0;
+        else if (EatWord("OR"))
+            v = (v != 0) | (compare() != 0) ? 1 : 0;
+        else if (EatWord("XOR"))
+            v = (v != 0) != (compare() != 0) ? 1 : 0;
+        else
+            break;
+    }
+    return v;
+}
+
 double ExprReader::Product() {
     double v = Power();
     while (error == ExprError::None) {
@@ -267,7 +301,7 @@ double ExprReader::Value() {
     } else if (Eat('+')) {
         v = Value();
     } else if (Eat(open)) {
-        v = Expression();
+        v = prefix == '#' ? Relation() : Expression();
         if (error == ExprError::None && !Eat(close)) v = Fail(ExprError::Unbalanced);
     } else if (text[pos] == close) {
         v = Fail(ExprError::Unbalanced);

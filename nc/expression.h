@@ -66,6 +66,9 @@ struct ExprReader {
 
     // A full expression (sums of products) from pos; pos ends after it, blanks skipped.
     double Expression();
+    // Comparisons (EQ NE GT GE LT LE) and logical words (AND OR XOR) over expressions: 1 true, 0 false.
+    // Read inside brackets of the '#' syntax ("[#1 LT 5 AND #2 EQ 0]").
+    double Relation();
     // A single value: sign, number, [expr], parameter or function (the value of an address word).
     double Value();
     // A parameter reference at pos (after the prefix character(s)): its number (>= 1) or name.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "nc/executor.h"
 #include "nc/expression.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
@@ -217,6 +218,41 @@ void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
     }
 }
 
+// The shift G10 has given the block's work offset (none in G53 and outside G54..G59).
+Vec3 OffsetShift(const ParseState& st, const NcBlock& b) {
+    return b.zeroOffset >= 54 && b.zeroOffset <= 59
+               ? st.offsetShift[static_cast<std::size_t>(b.zeroOffset - 54)]
+               : Vec3{};
+}
+
+// G10 L2 P.. (a work offset given in the control's machine coordinates) and G10 L20 P.. (the offset
+// that makes the current position the given coordinates), P1..P6 for G54..G59 and P0 the active one.
+// From this line on the offset's program points are shifted by the change. False when the line is no
+// such setting or the reader has no machine to place it in.
+bool ReadWorkOffset(NcLine& line, NcBlock& b, ParseState& st) {
+    std::int32_t l = 0, p = 0;
+    if (!st.session || st.turning || !ReadInt(line, "L", l) || (l != 2 && l != 20)) return false;
+    if (!ReadInt(line, "P", p)) return false;
+    const int active = b.zeroOffset >= 54 && b.zeroOffset <= 59 ? b.zeroOffset : st.zeroOffsetBeforeG53;
+    const int zo = p == 0 ? active : 53 + p;
+    if (zo < 54 || zo > 59) return false;
+    const Session& s = *st.session;
+    const Vec3 origin = ProgramOrigin(s, zo);
+    // A control counts its machine coordinates from the reference position, as G53 does.
+    const Vec3 reference = ReferencePosition(s, b.tool);
+    const Vec3 here = ProgramToMachine(s, b.end, b.machineCoords, b.zeroOffset, -1);
+    Vec3& shift = st.offsetShift[static_cast<std::size_t>(zo - 54)];
+    for (int axis = 0; axis < 3; ++axis) {
+        const char key[2] = {static_cast<char>('X' + axis), 0};
+        double v;
+        if (!ReadReal(line, key, v)) continue;
+        v *= st.lengthFactor;
+        const auto a = static_cast<std::size_t>(axis);
+        shift[a] = l == 2 ? v + reference[a] - origin[a] : here[a] - origin[a] - v;
+    }
+    return true;
+}
+
 // Cycle letters read for each cycle G code.
 const char* CycleLetters(int motion) {
     switch (motion) {
@@ -257,7 +293,7 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
         if (!ReadReal(line, key, v)) continue;
         switch (letter) {
         case 'Z':
-            c.Z = v * lf + (st.incremental ? b.end[2] : st.originShift[2]);
+            c.Z = v * lf + (st.incremental ? b.end[2] : st.originShift[2] + OffsetShift(st, b)[2]);
             b.hasMove = 1;
             zTaken = true;
             break;
@@ -447,14 +483,15 @@ void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program
 }
 
 // Arc centre from the radius word: positive R the shorter arc, negative the longer one. Works in the
-// plane's own (u, v) axes, in which G3 turns positively.
+// plane's own (u, v) axes, in which G3 turns positively (seen from the positive third axis: ZX for G18
+// and on the lathe, whose X is a diameter).
 void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseState& st, Program& program) {
     int u = 0, v = 1;
-    double uScale = 1; // lathe X is a diameter
+    double vScale = 1;
     if (st.turning) {
-        u = 0;
-        v = 2;
-        uScale = 0.5;
+        u = 2;
+        v = 0;
+        vScale = 0.5;
     } else if (b.plane == 18) {
         u = 2;
         v = 0;
@@ -463,7 +500,7 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
         v = 2;
     }
     const Vec3 start = prev ? prev->end : Vec3{};
-    const double su = start[u] * uScale, sv = start[v], eu = b.end[u] * uScale, ev = b.end[v];
+    const double su = start[u], sv = start[v] * vScale, eu = b.end[u], ev = b.end[v] * vScale;
     const double du = eu - su, dv = ev - sv;
     const double chord = std::hypot(du, dv);
     const double mu = (su + eu) / 2, mv = (sv + ev) / 2;
@@ -472,8 +509,8 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
         program.AddNote(b, NoteKind::Arc,
                         chord == 0 ? "Kreisbogen mit R: Endpunkt gleich Startpunkt, Mittelpunkt unbestimmt"
                                    : "Kreisbogen mit Radius 0");
-        c[u] = su / uScale;
-        c[v] = sv;
+        c[u] = su;
+        c[v] = sv / vScale;
         b.centre[u] = c[u];
         b.centre[v] = c[v];
         return;
@@ -494,14 +531,14 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     const bool ccw = b.motion == 3;
     const double side = (ccw ? 1 : -1) * (r > 0 ? 1 : -1);
     const double nu = -dv / chord, nv = du / chord;
-    b.centre[u] = (mu + side * h * nu) / uScale;
-    b.centre[v] = mv + side * h * nv;
+    b.centre[u] = mu + side * h * nu;
+    b.centre[v] = (mv + side * h * nv) / vScale;
 }
 
 // Control structures of o-words ("o100 sub", "o101 while [...]", "o100 call [1] [2]"). The reader runs
 // no subroutine or loop: each line reads in file order, and the line that would branch says so. True
 // when the line is one (it then holds nothing else the reader uses).
-bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program) {
+bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program, bool run) {
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     std::size_t i = 0;
     auto blanks = [&] {
@@ -558,7 +595,7 @@ bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program) {
     };
     for (const Form& f : kForms) {
         if (word != f.word) continue;
-        if (*f.text) program.AddNote(b, NoteKind::Code, name + " " + word + ": " + f.text);
+        if (*f.text && !run) program.AddNote(b, NoteKind::Code, name + " " + word + ": " + f.text);
         return true;
     }
     return false;
@@ -648,7 +685,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             if (numbered && n == st.contourTo) st.contourCycle = 0;
         }
     }
-    if (ReadOWordLine(raw, b, program)) return HoldStandingSpindle(b, st);
+    if (ReadOWordLine(raw, b, program, st.controlFlowRun)) return HoldStandingSpindle(b, st);
+    if (st.controlFlowRun && IsDinJumpLine(raw)) return HoldStandingSpindle(b, st); // the executor's
     if (expand) {
         // Comments are cut only now: "/" and "*" are operators inside expressions.
         line = NcLine(raw);
@@ -733,6 +771,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         }
     } else if (fx.noCoords) {
         b.cycle = 0;
+        if (fx.g10 && ReadWorkOffset(line, b, st)) fx.g10 = false; // read: no note
     } else {
         bool zTaken = false;
         if (b.cycleKind != 0)
@@ -767,7 +806,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                                     std::string("G28: Zwischenpunkt ") + letter + ExprNumberText(via / lf) +
                                         " nicht angefahren, direkt zur Referenzposition");
             } else {
-                b.end[axis] = v + (st.incremental ? b.end[axis] : st.originShift[axis]);
+                b.end[axis] =
+                    v + (st.incremental ? b.end[axis] : st.originShift[axis] + OffsetShift(st, b)[axis]);
                 b.hasMove = 1;
                 endWord = true;
             }
@@ -806,7 +846,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             centreWord = centreGiven[axis] = true;
             if (axis == 0 && st.turning && st.radiusX && !st.relativeIjk) v *= 2;
             if (!st.relativeIjk) {
-                b.centre[axis] = v + st.originShift[axis];
+                b.centre[axis] = v + st.originShift[axis] + OffsetShift(st, b)[axis];
             } else if (prev) {
                 if (axis == 0 && st.turning) v *= 2; // diameter programming
                 b.centre[axis] = v + prev->end[axis];
@@ -841,6 +881,12 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if ((mask & Bit('T')) && ReadInt(line, "T", t)) st.tWord = t;
     if ((mask & Bit('M')) && ReadMWords(line, b, st, true, &program))
         fx.cycleWords = true; // M98's P (program) and L (repeats) belong to it
+    // With G41/G42 in force a D word names the offset register: the magazine entry whose radius the
+    // compensation takes (beside a T word it is the tool's own offset number).
+    if ((mask & Bit('D')) && (b.radiusComp == 41 || b.radiusComp == 42) && !fx.toolWord) {
+        std::int32_t d;
+        if (ReadInt(line, "D", d)) b.compRegister = d;
+    }
 
     // The simulation always takes the active tool's length. Where a control would not (G49 or G44
     // in force), a move along the tool axis says so.
@@ -906,7 +952,7 @@ bool ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, P
         case 99:
             if (toolChangeByM6) { // DIN/ISO: subroutine call and return; the reader runs neither
                 subroutine = true;
-                if (notes)
+                if (notes && !st.controlFlowRun)
                     notes->AddNote(b, NoteKind::Code,
                                    m == 98 ? "M98: Unterprogrammaufruf nicht ausgeführt"
                                            : "M99: Rücksprung nicht ausgeführt, folgende Zeilen simuliert");

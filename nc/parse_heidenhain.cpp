@@ -139,9 +139,10 @@ bool ReadParameterLine(NcLine& line, NcBlock& b, ParseState& st, Program& progra
     if (t.starts_with("FN")) {
         const std::int32_t fn = LeadingInt(t.substr(2));
         if (fn >= 9 && fn <= 12) {
-            program.AddNote(b, NoteKind::Code,
-                            "FN " + std::to_string(fn) +
-                                ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
+            if (!st.controlFlowRun)
+                program.AddNote(b, NoteKind::Code,
+                                "FN " + std::to_string(fn) +
+                                    ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
             return true;
         }
         if (fn < 0 || fn > 4) {
@@ -306,7 +307,8 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
                 const std::size_t at = t.find(kw);
                 if (at != std::string_view::npos && (at == 0 || !IsLetter(t[at - 1])) &&
                     (at + kw.size() >= t.size() || !IsLetter(t[at + kw.size()]))) {
-                    program.AddNote(b, NoteKind::Code, UnreadBlockText(kw, t.substr(at)));
+                    if (kw != "CALL LBL" || !st.controlFlowRun)
+                        program.AddNote(b, NoteKind::Code, UnreadBlockText(kw, t.substr(at)));
                     break;
                 }
             }

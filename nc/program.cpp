@@ -3,12 +3,14 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_set>
 
 #include "app/session.h"
 #include "app/tools.h"
 #include "app/workpiece.h"
 #include "engine/fraxion.h"
 #include "nc/arc_centres.h"
+#include "nc/executor.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
@@ -40,7 +42,7 @@ void Program::AddNote(const NcBlock& b, NoteKind kind, std::string text) {
         ++notesDropped;
         return;
     }
-    notes.push_back({b.index, b.lineNumber, kind, std::move(text)});
+    notes.push_back({b.index, b.lineNumber, kind, std::move(text), FileLineOf(b)});
 }
 
 std::span<const ProgramNote> Program::NotesOn(std::int32_t block) const {
@@ -60,7 +62,7 @@ void Program::AddRunNote(const NcBlock& b, NoteKind kind, std::string text) {
     }
     // After the line's other notes, so the list stays in line order.
     const auto at = notes.begin() + ((on.data() - notes.data()) + std::ptrdiff_t(on.size()));
-    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text)});
+    notes.insert(at, {b.index, b.lineNumber, kind, std::move(text), FileLineOf(b)});
 }
 
 const char* NoteKindName(NoteKind k) {
@@ -96,6 +98,7 @@ void ClearProgram(Program& p) {
     p.cycles.shrink_to_fit();
     p.texts.clear();
     p.texts.shrink_to_fit();
+    p.sourceLines = SourceLines{};
     p.current = 0;
     p.record.blockCount = 0;
     p.record.blankMin = {};
@@ -287,7 +290,8 @@ bool BlockListFits(std::size_t lines, std::size_t textBytes) {
 // in line order.
 void NoteRefusedMoves(Program& prog, bool turning) {
     const std::size_t readerNotes = prog.notes.size();
-    std::size_t scan = 0; // the readers' notes are in line order
+    std::size_t scan = 0;                         // the readers' notes are in line order
+    std::unordered_set<std::uint32_t> notedLines; // a line run again keeps the note of its first pass
     for (std::size_t i = 0; i < prog.blocks.size(); ++i) {
         const NcBlock& b = prog.blocks[i];
         bool arcNoted = false;
@@ -299,6 +303,7 @@ void NoteRefusedMoves(Program& prog, bool turning) {
         if (prev.machineCoords != b.machineCoords) continue;
         const ArcRadii r = BlockArcRadii(b, prev.end, b.end, turning);
         if (ArcIsRunnable(r)) continue;
+        if (!notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
         if (!(r.start > 1e-4))
             prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
         else if (!(r.end > 1e-4))
@@ -348,62 +353,30 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
     const std::size_t textBytes =
         std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1;
-    if (!BlockListFits(lines, textBytes)) {
+    // The source lines are kept beside the blocks' texts while the program runs.
+    const auto sourceBytes = static_cast<std::size_t>(size);
+    if (!BlockListFits(lines, textBytes + sourceBytes + lines * sizeof(std::size_t))) {
         s.host.ProgressEnd();
         return fail(ProgramLoadFault::NoMemory);
     }
     prog.blocks.reserve(lines + 1);
     prog.texts.reserve(textBytes);
 
+    // The file's lines first; the execution pass then hands them to the reader in the order they run.
+    SourceLines src;
+    src.Reserve(lines, sourceBytes);
+    std::vector<bool> cutLines; // a line longer than the reader keeps
+    cutLines.reserve(lines);
     bool tooLong = false;
     const bool ok = ReadLines(
         f.get(),
         [&](std::string_view raw, bool cut) {
-            if (prog.blocks.size() + 1 >= kMaxProgramBlocks) {
+            if (src.size() + 1 >= kMaxProgramBlocks) {
                 tooLong = true;
                 return false;
             }
-            // The new block starts as a copy of the previous one; built in place (the list is reserved).
-            const std::size_t n = prog.blocks.size();
-            if (n == 0)
-                prog.blocks.push_back(FirstBlockDefaults(s, fileType));
-            else
-                prog.blocks.push_back(prog.blocks[n - 1]);
-            NcBlock& b = prog.blocks.back();
-            const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
-            b.index = static_cast<std::int32_t>(n);
-            // The readers take kMaxLineLength characters: a longer line is read without its
-            // comments, and what still does not fit is noted, never dropped silently.
-            std::string compact, dropped;
-            if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
-                compact = CompactLongLine(raw, fileType);
-                const std::string_view head = raw.substr(0, kMaxLineLength);
-                if (!cut && CompactLongLine(head, fileType) == compact) {
-                    raw = head; // only comment or blanks lie past the cut: the line keeps its text
-                } else {
-                    if (compact.size() > static_cast<std::size_t>(kMaxLineLength)) {
-                        dropped = compact.substr(kMaxLineLength);
-                        compact.resize(kMaxLineLength);
-                    }
-                    raw = compact;
-                }
-            }
-            switch (fileType) {
-            case FileHeidenhain:
-                ParseHeidenhainLine(raw, b, prev, st, prog);
-                break;
-            case FileIsel:
-                ParseIselLine(raw, b, prev, st, prog);
-                break;
-            default:
-                ParseDinLine(raw, b, prev, st, prog);
-                break;
-            }
-            if (!dropped.empty() || cut) NoteLongLine(prog, b, dropped);
-            b.inch = st.lengthFactor != 1.0;
-            b.firstMove = b.hasMove && !st.firstMoveSeen;
-            if (b.hasMove) st.firstMoveSeen = true;
-            prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
+            src.Add(raw);
+            cutLines.push_back(cut);
             return true;
         },
         [&](long long consumed) {
@@ -417,6 +390,71 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         ClearProgram(prog);
         return fail(tooLong ? ProgramLoadFault::TooManyLines : ProgramLoadFault::Unreadable);
     }
+
+    bool limitNoted = false;
+    auto runLine = [&](std::size_t line, std::uint32_t pass) {
+        const std::size_t n = prog.blocks.size();
+        // A run longer than the file: the list stays within what a project file holds and what
+        // memory allows; the run ends there with a note on its last block.
+        if (n + 1 >= kMaxProgramBlocks ||
+            (n == prog.blocks.capacity() && !BlockListFits(2 * n, prog.texts.size() + src.Bytes()))) {
+            if (n > 0 && !limitNoted)
+                prog.AddNote(prog.blocks.back(), NoteKind::Code,
+                             n + 1 >= kMaxProgramBlocks
+                                 ? "Programmlauf nach " + std::to_string(n) + " Sätzen beendet (Obergrenze)"
+                                 : "Programmlauf nach " + std::to_string(n) +
+                                       " Sätzen beendet: der Speicher reicht nicht für mehr");
+            limitNoted = true;
+            return false;
+        }
+        // The new block starts as a copy of the previous one.
+        if (n == 0)
+            prog.blocks.push_back(FirstBlockDefaults(s, fileType));
+        else
+            prog.blocks.push_back(prog.blocks[n - 1]);
+        NcBlock& b = prog.blocks.back();
+        const NcBlock* prev = n ? &prog.blocks[n - 1] : nullptr;
+        b.index = static_cast<std::int32_t>(n);
+        b.fileLine = static_cast<std::uint32_t>(line + 1); // before the reader, so its notes name the line
+        b.pass = pass;
+        std::string_view raw = src.Line(line);
+        const bool cut = cutLines[line];
+        // The readers take kMaxLineLength characters: a longer line is read without its
+        // comments, and what still does not fit is noted, never dropped silently.
+        std::string compact, dropped;
+        if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
+            compact = CompactLongLine(raw, fileType);
+            const std::string_view head = raw.substr(0, kMaxLineLength);
+            if (!cut && CompactLongLine(head, fileType) == compact) {
+                raw = head; // only comment or blanks lie past the cut: the line keeps its text
+            } else {
+                if (compact.size() > static_cast<std::size_t>(kMaxLineLength)) {
+                    dropped = compact.substr(kMaxLineLength);
+                    compact.resize(kMaxLineLength);
+                }
+                raw = compact;
+            }
+        }
+        switch (fileType) {
+        case FileHeidenhain:
+            ParseHeidenhainLine(raw, b, prev, st, prog);
+            break;
+        case FileIsel:
+            ParseIselLine(raw, b, prev, st, prog);
+            break;
+        default:
+            ParseDinLine(raw, b, prev, st, prog);
+            break;
+        }
+        if (!dropped.empty() || cut) NoteLongLine(prog, b, dropped);
+        b.inch = st.lengthFactor != 1.0;
+        b.firstMove = b.hasMove && !st.firstMoveSeen;
+        if (b.hasMove) st.firstMoveSeen = true;
+        prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
+        return true;
+    };
+    ExecuteProgram(src, fileType, st, prog, ExecLimits{}, runLine);
+    if (st.controlFlowRun) prog.sourceLines = std::move(src);
     NoteRefusedMoves(prog, st.turning);
     if (fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
         std::stable_sort(prog.notes.begin(), prog.notes.end(),

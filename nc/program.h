@@ -70,10 +70,24 @@ struct NcBlock {
     std::int32_t zeroOffset = 0; // 53..59
     std::int32_t inch = 0;       // the program's lengths and feeds are in inch at this line (G20, G70, INCH)
     // In memory only: the line's text lives in the program's text store, the cycle in its cycle store.
-    std::uint32_t textSize = 0;   // bytes of text including the terminating NUL
-    std::uint32_t cycle = 0;      // 1-based index into Program::cycles, 0 none
-    std::uint64_t textOffset = 0; // into Program::texts
+    std::uint32_t textSize = 0;    // bytes of text including the terminating NUL
+    std::uint32_t cycle = 0;       // 1-based index into Program::cycles, 0 none
+    std::uint64_t textOffset = 0;  // into Program::texts
+    std::uint32_t fileLine = 0;    // the file line the block was run from (1-based), 0 unknown
+    std::uint32_t pass = 0;        // how often that line had run with this block (1 the first time)
+    std::int32_t compRegister = 0; // D word of the compensation: the magazine entry whose radius it takes
 };
+
+// The file line of a block: a block list read back from a project knows only its order.
+inline std::uint32_t FileLineOf(const NcBlock& b) {
+    return b.fileLine ? b.fileLine : static_cast<std::uint32_t>(b.index + 1);
+}
+// The file line for a reader, with the pass when the line runs again ("12", "12 3.").
+inline std::string FileLineText(const NcBlock& b) {
+    std::string t = std::to_string(FileLineOf(b));
+    if (b.pass > 1) t += " " + std::to_string(b.pass) + ".";
+    return t;
+}
 
 // Program settings. File form: 880 bytes (see EncodeProgramRecord).
 struct ProgramRecord {
@@ -106,6 +120,8 @@ struct ParseState {
     bool compPending = false; // Heidenhain RL/RR waiting for the next line
     std::int32_t pendingComp = 40;
     Vec3 originShift{};
+    // G10 L2/L20: how far each work offset G54..G59 has moved from the setup's, in program points.
+    std::array<Vec3, 6> offsetShift{};
     double lengthFactor = 1.0;
     double speedFactor = 1.0;
     double iselFeed = 0;
@@ -128,7 +144,9 @@ struct ParseState {
     bool speedWritten = false;    // an S word has been read
     bool feedWritten = false;     // an F word has been read
     std::int32_t spindleHeld = 0; // M3/M4 in force while the written speed is 0 or below
-    ParamTable params;            // #n, #<name>, Q parameters
+    // The execution pass runs calls, loops and jumps: their lines are no longer noted as read in order.
+    bool controlFlowRun = false;
+    ParamTable params; // #n, #<name>, Q parameters
     // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
     const Session* session = nullptr;
 };
@@ -151,7 +169,36 @@ struct ProgramNote {
     std::int32_t block = 0;      // index of the block (the file line is block + 1)
     std::int32_t lineNumber = 0; // the block's N number
     NoteKind kind = NoteKind::Code;
-    std::string text; // German, for the error list
+    std::string text;           // German, for the error list
+    std::uint32_t fileLine = 0; // the file line of the block, 0 unknown
+};
+
+// The file line a note speaks of.
+inline std::uint32_t NoteLine(const ProgramNote& n) {
+    return n.fileLine ? n.fileLine : static_cast<std::uint32_t>(n.block + 1);
+}
+
+// The lines of a program file, back to back.
+class SourceLines {
+  public:
+    void Add(std::string_view line) {
+        starts_.push_back(text_.size());
+        text_.append(line);
+    }
+    std::size_t size() const { return starts_.size(); }
+    std::string_view Line(std::size_t i) const {
+        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
+        return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+    }
+    std::size_t Bytes() const { return text_.size() + starts_.size() * sizeof(std::size_t); }
+    void Reserve(std::size_t lines, std::size_t bytes) {
+        starts_.reserve(lines);
+        text_.reserve(bytes);
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> starts_;
 };
 
 // Why the last load gave no block list: the message says what is wrong, not only that it failed.
@@ -194,6 +241,9 @@ class Program {
     std::vector<ProgramNote> notes;
     std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
     ProgramSource source;         // the editor shows this file's own bytes while it is unchanged
+    // The file's lines, kept when the blocks are not the lines in file order (calls, loops, jumps ran);
+    // empty otherwise, and for a block list read from a project.
+    SourceLines sourceLines;
     static constexpr std::size_t kMaxNotes = 100000;
     ProgramLoadFault loadFault = ProgramLoadFault::None;
 

@@ -85,7 +85,7 @@ std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBloc
 }
 
 ArcPlane BlockArcPlane(const NcBlock& b, bool turning) {
-    if (turning) return {0, 2, 1, 0.5};
+    if (turning) return {2, 0, 1, 0.5};
     if (b.plane == 18) return {2, 0, 1, 1};
     if (b.plane == 19) return {1, 2, 0, 1};
     return {0, 1, 2, 1};
@@ -97,9 +97,9 @@ bool IsArcMove(const NcBlock& b) {
 
 ArcRadii BlockArcRadii(const NcBlock& b, const Vec3& start, const Vec3& end, bool turning) {
     const ArcPlane pl = BlockArcPlane(b, turning);
-    const double cu = b.centre[pl.u] * pl.uScale, cv = b.centre[pl.v];
-    return {std::hypot(start[pl.u] * pl.uScale - cu, start[pl.v] - cv),
-            std::hypot(end[pl.u] * pl.uScale - cu, end[pl.v] - cv)};
+    const double cu = b.centre[pl.u], cv = b.centre[pl.v] * pl.vScale;
+    return {std::hypot(start[pl.u] - cu, start[pl.v] * pl.vScale - cv),
+            std::hypot(end[pl.u] - cu, end[pl.v] * pl.vScale - cv)};
 }
 
 bool ArcIsRunnable(const ArcRadii& r) {
@@ -114,9 +114,9 @@ PathPoints PathExtremes(const NcBlock& b, const Vec3& start, const Vec3& end, bo
     PathPoints out;
     if (IsArcMove(b) && ArcIsRunnable(BlockArcRadii(b, start, end, turning))) {
         const ArcPlane pl = BlockArcPlane(b, turning);
-        const double cu = b.centre[pl.u] * pl.uScale, cv = b.centre[pl.v];
-        const geo::P2 s{start[pl.u] * pl.uScale - cu, start[pl.v] - cv};
-        const geo::P2 e{end[pl.u] * pl.uScale - cu, end[pl.v] - cv};
+        const double cu = b.centre[pl.u], cv = b.centre[pl.v] * pl.vScale;
+        const geo::P2 s{start[pl.u] - cu, start[pl.v] * pl.vScale - cv};
+        const geo::P2 e{end[pl.u] - cu, end[pl.v] * pl.vScale - cv};
         const bool ccw = b.motion == 3;
         const double rs = geo::Length(s), re = geo::Length(e);
         const double sweep = geo::Sweep(s, e, {0, 0}, ccw);
@@ -129,8 +129,8 @@ PathPoints PathExtremes(const NcBlock& b, const Vec3& start, const Vec3& end, bo
             if (!(t > 0 && t < sweep)) continue;
             const double f = t / sweep, r = rs + (re - rs) * f;
             Vec3& p = out.p[out.n++];
-            p[static_cast<std::size_t>(pl.u)] = (cu + r * std::cos(a)) / pl.uScale;
-            p[static_cast<std::size_t>(pl.v)] = cv + r * std::sin(a);
+            p[static_cast<std::size_t>(pl.u)] = cu + r * std::cos(a);
+            p[static_cast<std::size_t>(pl.v)] = (cv + r * std::sin(a)) / pl.vScale;
             p[static_cast<std::size_t>(pl.w)] = start[pl.w] + (end[pl.w] - start[pl.w]) * f;
         }
     }

@@ -30,10 +30,10 @@ std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBloc
                                 bool optimised); // min
 
 // An arc block's plane: the two axes it turns in (G3 turns from the first towards the second), the
-// third axis, and the scale of the first (lathe X values are diameters).
+// third axis, and the scale of the second (lathe X values are diameters).
 struct ArcPlane {
     int u = 0, v = 1, w = 2;
-    double uScale = 1;
+    double vScale = 1;
 };
 ArcPlane BlockArcPlane(const NcBlock& b, bool turning);
 bool IsArcMove(const NcBlock& b);

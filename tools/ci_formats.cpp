@@ -37,13 +37,15 @@ int NoteRuleIndex(NoteKind k) {
     return kConditionCount + static_cast<int>(k) - 1;
 }
 
-// The file line of a block: the readers make one block per line.
-std::size_t FileLine(std::size_t block) {
-    return block + 1;
+// The file line a block was run from (a loop runs a line more than once).
+std::size_t FileLine(const Program& p, std::size_t block) {
+    return block < p.blocks.size() ? FileLineOf(p.blocks[block]) : block + 1;
 }
 
-std::string Where(std::size_t block, int lineNumber) {
-    return "Zeile " + std::to_string(FileLine(block)) + " (N" + std::to_string(lineNumber) + ")";
+std::string Where(const Program& p, std::size_t block, int lineNumber) {
+    const std::string line =
+        block < p.blocks.size() ? FileLineText(p.blocks[block]) : std::to_string(block + 1);
+    return "Zeile " + line + " (N" + std::to_string(lineNumber) + ")";
 }
 
 void Failure(std::string& o, const std::string& type, const std::string& message, std::string_view body) {
@@ -62,7 +64,7 @@ void Location(std::string& o, const std::string& program, std::size_t line, std:
 }
 
 void Result(std::string& o, const std::string& rule, int ruleIndex, const char* level,
-            const std::string& text, const std::string& program, std::size_t block, int lineNumber,
+            const std::string& text, const std::string& program, std::size_t line, int lineNumber,
             std::string_view snippet, const std::string& input) {
     if (!o.empty()) o += ",\n    ";
     o += "{\"ruleId\": ";
@@ -71,7 +73,7 @@ void Result(std::string& o, const std::string& rule, int ruleIndex, const char* 
          "\", \"message\": {\"text\": ";
     json::String(o, DisplayText(text));
     o += "}, ";
-    Location(o, program, FileLine(block), snippet);
+    Location(o, program, line, snippet);
     o += ", \"properties\": {\"setup\": ";
     json::String(o, DisplayText(input));
     o += ", \"lineNumber\": " + std::to_string(lineNumber) + "}}";
@@ -103,9 +105,9 @@ void ConditionCases(const Session& s, CheckOutcome& out) {
         for (const ErrorListEntry& e : s.analysis.errors) {
             if (e.condition != c) continue;
             const std::string_view line = BlockText(p, e.block);
-            Failure(o, rule, Where(e.block, e.lineNumber) + ": " + text, line);
-            Result(out.sarifResults, rule, c, "error", text, p.record.fileName, e.block, e.lineNumber, line,
-                   out.input);
+            Failure(o, rule, Where(p, e.block, e.lineNumber) + ": " + text, line);
+            Result(out.sarifResults, rule, c, "error", text, p.record.fileName, FileLine(p, e.block),
+                   e.lineNumber, line, out.input);
             failed = true;
         }
         out.failures += failed;
@@ -128,13 +130,13 @@ void NoteCases(const Program& p, bool strict, CheckOutcome& out) {
             const std::size_t block = static_cast<std::size_t>(n.block);
             const std::string_view line = BlockText(p, block);
             if (strict) {
-                Failure(o, rule, Where(block, n.lineNumber) + ": " + DisplayText(n.text), line);
+                Failure(o, rule, Where(p, block, n.lineNumber) + ": " + DisplayText(n.text), line);
                 failed = true;
             } else {
-                listed += Where(block, n.lineNumber) + ": " + DisplayText(n.text) + "\n";
+                listed += Where(p, block, n.lineNumber) + ": " + DisplayText(n.text) + "\n";
             }
             Result(out.sarifResults, rule, NoteRuleIndex(kind), strict ? "warning" : "note", n.text,
-                   p.record.fileName, block, n.lineNumber, line, out.input);
+                   p.record.fileName, FileLine(p, block), n.lineNumber, line, out.input);
         }
         if (!listed.empty()) o += "    <system-out>" + XmlEscape(listed) + "</system-out>\n";
         out.failures += failed;

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "app/session.h"
 #include "engine/fraxion.h"
 #include "nc/program_ops.h"
+#include "nc/words.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
@@ -22,9 +25,39 @@ using json::Int;
 using json::Real;
 
 int Usage() {
-    std::fprintf(
-        stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] [--strict] PROGRAM\n");
+    std::fprintf(stderr, "usage: kavrion-check dump [--setup FILE] [--type din|heidenhain|isel] [--strict] "
+                         "[--source] PROGRAM\n");
     return 2;
+}
+
+// The file's lines as the reader takes them: LF ends a line, CR bytes are dropped, at most 255 bytes.
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> out;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::erase(line, '\r');
+        if (line.size() > std::size_t(kMaxLineLength)) line.resize(std::size_t(kMaxLineLength));
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// One object per file line: how often it ran and its text; lines never run show 0.
+void SourceJson(const Program& p, const std::string& path, std::string& out) {
+    const std::vector<std::string> lines = FileLines(path);
+    std::vector<std::uint32_t> runs(lines.size(), 0);
+    for (const NcBlock& b : p.blocks)
+        if (b.fileLine >= 1 && b.fileLine <= lines.size()) ++runs[b.fileLine - 1];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string o = "{";
+        bool f = true;
+        Int(o, "line", static_cast<long long>(i + 1), f);
+        Int(o, "runs", runs[i], f);
+        json::Key(o, "text", f);
+        json::String(o, DisplayText(lines[i]));
+        out += o + "}\n";
+    }
 }
 
 } // namespace
@@ -92,7 +125,7 @@ std::string BlockJson(const Program& p, const NcBlock& b) {
 std::string NoteJson(const ProgramNote& n) {
     std::string o = "{";
     bool f = true;
-    Int(o, "line", n.block + 1LL, f);
+    Int(o, "line", NoteLine(n), f);
     Int(o, "lineNumber", n.lineNumber, f);
     json::Key(o, "kind", f);
     json::String(o, NoteKindName(n.kind));
@@ -104,8 +137,8 @@ std::string NoteJson(const ProgramNote& n) {
 std::string NotesText(const Program& p) {
     std::string o;
     for (const ProgramNote& n : p.notes)
-        o += std::to_string(n.block + 1LL) + "\t" + std::to_string(n.lineNumber) + "\t" +
-             NoteKindName(n.kind) + "\t" + DisplayText(n.text) + "\n";
+        o += std::to_string(NoteLine(n)) + "\t" + std::to_string(n.lineNumber) + "\t" + NoteKindName(n.kind) +
+             "\t" + DisplayText(n.text) + "\n";
     if (p.notesDropped) o += "... " + std::to_string(p.notesDropped) + " weitere Hinweise\n";
     return o;
 }
@@ -144,7 +177,7 @@ std::string ProgramJson(const ProgramRecord& r) {
 int RunDump(int argc, char** argv) {
     std::string setup, program;
     int type = 0;
-    bool strict = false;
+    bool strict = false, source = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--setup" && i + 1 < argc) {
@@ -155,6 +188,8 @@ int RunDump(int argc, char** argv) {
             if (type < 0) return Usage();
         } else if (a == "--strict") {
             strict = true;
+        } else if (a == "--source") {
+            source = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage();
         } else if (program.empty()) {
@@ -191,7 +226,9 @@ int RunDump(int argc, char** argv) {
         } else {
             std::string out;
             out.reserve(1 << 16);
+            if (source) SourceJson(s.program, program, out);
             for (const NcBlock& b : s.program.blocks) {
+                if (source) break;
                 out += BlockJson(s.program, b);
                 out += '\n';
                 if (out.size() > (1 << 16)) {

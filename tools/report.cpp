@@ -215,7 +215,7 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
          "Fehlerbedingung</th></tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const NcBlock& b = p.blocks[rows[k].block];
-        const std::string line = std::to_string(rows[k].block + 1);
+        const std::string line = FileLineText(b);
         o += "<tr id=\"f" + std::to_string(k + 1) + "\"><td class=\"n\">";
         if (k < kReportExcerpts)
             o += "<a href=\"#a" + std::to_string(k + 1) + "\">" + line + "</a>";
@@ -235,12 +235,14 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
         const std::size_t from = at > std::size_t(kReportExcerptContext) ? at - kReportExcerptContext : 0;
         const std::size_t to = std::min(last, at + kReportExcerptContext + 1);
         o += "<div class=\"excerpt\" id=\"a" + std::to_string(k + 1) + "\"><h3><a href=\"#f" +
-             std::to_string(k + 1) + "\">Zeile " + std::to_string(at + 1) +
+             std::to_string(k + 1) + "\">Zeile " + FileLineText(p.blocks[at]) +
              "</a>: " + ConditionNames(rows[k].conditions) + "</h3><pre>";
-        const int width = static_cast<int>(std::to_string(to).size());
+        std::size_t width = 0;
+        for (std::size_t i = from; i < to; ++i)
+            width = std::max(width, FileLineText(p.blocks[i]).size());
         for (std::size_t i = from; i < to; ++i) {
-            std::string number = std::to_string(i + 1);
-            number.insert(0, std::size_t(std::max(0, width - static_cast<int>(number.size()))), ' ');
+            std::string number = FileLineText(p.blocks[i]);
+            number.insert(0, width - number.size(), ' ');
             const std::string text = "<span class=\"ln\">" + number + "</span>  " + LineText(p, p.blocks[i]);
             o += i == at ? "<mark>" + text + "</mark>\n" : text + "\n";
         }
@@ -453,7 +455,7 @@ void Notes(std::string& o, const Program& p) {
          "haben.</p>\n<table>\n<thead><tr><th>Zeile</th><th>N</th><th>Art</th><th>Hinweis</th></tr></thead>\n"
          "<tbody>\n";
     for (const ProgramNote& n : p.notes)
-        o += "<tr><td class=\"n\">" + std::to_string(n.block + 1) + "</td><td class=\"n\">" +
+        o += "<tr><td class=\"n\">" + std::to_string(NoteLine(n)) + "</td><td class=\"n\">" +
              std::to_string(n.lineNumber) + "</td><td>" + NoteKindText(n.kind) + "</td><td>" +
              HtmlEscape(n.text) + "</td></tr>\n";
     o += "</tbody></table>\n";

@@ -180,6 +180,47 @@ TEST_F(CutTest, ArcsInTheOtherPlanesStampAlongTheirAxes) {
     }
 }
 
+// ccw is seen from the positive end of the machine axis normal to the plane, with the tool axis vertical
+// (plane codes 0, 1, 2 for the XY, ZX and YZ planes) and horizontal (1, 0, 2). A G3 quarter from the
+// plane's first axis to its second (X to Y, Z to X, Y to Z) is a quarter; the G2 between the same
+// points runs three quarters.
+TEST_F(CutTest, ArcSenseIsTheMachinesInEveryPlaneAndOrientation) {
+    struct Plane {
+        const char* name;
+        int first, second; // machine axes: G3 turns from +first towards +second
+        int code[2];       // plane code with the tool axis vertical, horizontal
+    };
+    const Plane planes[] = {{"XY", 0, 1, {0, 1}}, {"ZX", 2, 0, {1, 0}}, {"YZ", 1, 2, {2, 2}}};
+    const double R = 10;
+    for (int orientation : {0, 1}) {
+        const double lo[3] = {0, 0, 0}, hi[3] = {500, 400, 300};
+        FraxionMachine(in, 0, orientation, 0, lo, hi, 50, 100);
+        ClampBlock(40, 40, 20, 0.25); // no tool: only the path and its envelope
+        for (const Plane& p : planes)
+            for (int ccw : {0, 1}) {
+                SCOPED_TRACE(std::string(p.name) + (ccw ? " G3" : " G2") + " orientation " +
+                             std::to_string(orientation));
+                double c[3] = {150, 150, 150}, s[3] = {150, 150, 150}, e[3] = {150, 150, 150};
+                s[p.first] += R;
+                e[p.second] += R;
+                Skip(s[0], s[1], s[2]);
+                double len = 0, vol = 0, sec = 0, envLo[3] = {1e9, 1e9, 1e9}, envHi[3] = {-1e9, -1e9, -1e9};
+                int col = 0;
+                FraxionMoveArc(in, e, c, ccw, p.code[orientation], 1000, envLo, envHi, 0, &len, &vol, &sec,
+                               &col, 0);
+                EXPECT_NEAR(len, (ccw ? 0.5 : 1.5) * kPi * R, 1e-9);
+                // Without a tool the envelope is the path: the quarter stays on the positive side of
+                // both axes, the three quarters reach round to their negative ends.
+                for (int axis : {p.first, p.second}) {
+                    if (ccw)
+                        EXPECT_GT(envLo[axis], c[axis] - 1) << axis;
+                    else
+                        EXPECT_LT(envLo[axis], c[axis] - R + 1) << axis;
+                }
+            }
+    }
+}
+
 TEST_F(CutTest, EnvelopeOnlyMovesChangeNeitherGridNorOutputs) {
     ClampBlock(40, 40, 20, 0.25);
     ClampTool(FlatEndMill(10));

@@ -136,7 +136,7 @@ TEST_F(MoveClipTest, MovesFromFarAwayCutTheSameCellsAsTheFullWalk) {
          [](MoveClipTest& t, Outcome& o) {
              // centre 500 above the part, the lower half circle: its bottom lies at 12
              const double end[3] = {120 + 500, 112, 12 + 500}, c[3] = {120, 112, 12 + 500};
-             t.ArcTo(o, end, c, 1, 1);
+             t.ArcTo(o, end, c, 0, 1); // G2 seen from +Y: from -X down through -Z
          }},
         {"shank collision with the spindle checked",
          FlatEndMill(6, 40, 5),

@@ -156,8 +156,24 @@ TEST(RealPrograms, DinLines) {
         {"o-word loop", "O100 WHILE [#1 LT 3]\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
         {"o-word call", "N5 o100 call [1] [2]\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
         {"o-word named sub", "o<pocket> sub\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
-        {"sub body is read", "O100 SUB\nG1 X1\nO100 ENDSUB\n", {}, 1, {1, 0, 0}, {}, 1, kNone, 0},
-        {"end of a structure is quiet", "O100 SUB\nG1 X1\nO100 ENDSUB\n", {}, 2, {1, 0, 0}, {}, 0, kNone, 0},
+        {"uncalled sub is passed over",
+         "O100 SUB\nG1 X1\nO100 ENDSUB\nG1 X2\n",
+         {},
+         0,
+         {2, 0, 0},
+         {},
+         1,
+         kNone,
+         0},
+        {"end of a structure is quiet",
+         "O100 SUB\nG1 X1\nO100 ENDSUB\nO100 CALL\n",
+         {},
+         3,
+         {1, 0, 0},
+         {},
+         0,
+         kNone,
+         0},
         {"M98 call", "G1 X1\nM98 P100 L2\n", {}, 1, {1, 0, 0}, {}, 0, NoteKind::Code, 1},
         {"M99 return", "M99\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
         // Lathe X as radius (G8) or diameter (G7); on a mill neither is known.
@@ -186,10 +202,18 @@ TEST(RealPrograms, DinLines) {
          0,
          NoteKind::Code,
          1},
-        {"comp register is read", "G41 D15 G1 X1\n", {}, 0, {1, 0, 0}, {}, 1, kNone, 0},
+        {"comp register names an empty entry",
+         "G41 D15 G1 X1\n",
+         {},
+         0,
+         {1, 0, 0},
+         {},
+         1,
+         NoteKind::Approximation,
+         1},
         {"offset number beside T", "T1 D1\nG1 X1\n", {}, 0, {}, {}, 0, kNone, 0},
         {"D alone is unread", "G1 X1 D1\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
-        {"G10 noted", "G10 L2 P1 X5\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        {"G10 tool data noted", "G10 L1 P1 R0.125 Z0\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,18 +271,22 @@ TEST(RealPrograms, SubroutineCallIsOneNote) {
     EXPECT_EQ(p.program().notes[0].kind, NoteKind::Code);
 }
 
-TEST(RealPrograms, HeidenhainJumpsAndRepeatsAreNamed) {
+// Jumps and calls run; one that finds no label is named once on its line, however often it runs.
+TEST(RealPrograms, HeidenhainJumpsToMissingLabelsAreNamed) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load("0 BEGIN PGM 1 MM\n1 FN 0: Q1 = +1\n2 LBL 1\n3 L X+10 F100\n"
-                       "4 FN 12: IF +Q1 LT +5 GOTO LBL 1\n5 CALL LBL 1 REP 3/3\n6 CALL LBL 2\n7 LBL 0\n",
+                       "4 FN 9: IF +Q1 EQU +1 GOTO LBL 7\n5 CALL LBL 1 REP 3/3\n6 CALL LBL 2\n7 LBL 0\n",
                        FileHeidenhain));
     const Program& prog = p.program();
-    EXPECT_EQ(NotesOf(prog, 2, NoteKind::Code), 0);
-    EXPECT_EQ(p.Block(3).hasMove, 1);
-    for (int line : {4, 5, 6})
-        EXPECT_EQ(NotesOf(prog, line, NoteKind::Code), 1) << line;
-    EXPECT_EQ(prog.notes.size(), 3u);
-    EXPECT_NE(prog.notes[1].text.find("REP"), std::string::npos);
+    int moves = 0;
+    for (const NcBlock& b : prog.blocks)
+        moves += b.hasMove;
+    EXPECT_EQ(moves, 4); // the part between LBL 1 and its call, run once and repeated three times
+    ASSERT_EQ(prog.notes.size(), 2u);
+    EXPECT_EQ(NoteLine(prog.notes[0]), 5u);
+    EXPECT_NE(prog.notes[0].text.find("LBL 7"), std::string::npos) << prog.notes[0].text;
+    EXPECT_EQ(NoteLine(prog.notes[1]), 7u);
+    EXPECT_NE(prog.notes[1].text.find("LBL 2"), std::string::npos) << prog.notes[1].text;
 }
 
 TEST(RealPrograms, NotesCarryLineAndNumber) {
