@@ -115,8 +115,9 @@ if app is None:
     sys.exit(1)
 # The splash goes on its own; the first picture is of the main window alone.
 SPLASH = "Prüfung von NC-Programmen"
-check(bool(wait_for(lambda: not any(showing(x) and SPLASH in (x.name or "") for x in find_all(app, None, [pyatspi.ROLE_LABEL])),
-                    GIVE_UP)), "the splash closed")
+check(bool(wait_for(lambda: showing_window(app, "Kavrion") is not None and not any(
+    showing(x) and SPLASH in (x.name or "") for x in find_all(app, None, [pyatspi.ROLE_LABEL])), GIVE_UP)),
+      "the main window shows and the splash closed")
 shot("01-hauptfenster")
 
 # The built-in editor on the listed program.
