@@ -113,10 +113,9 @@ check(app is not None, "kavrion on the accessibility bus")
 if app is None:
     proc.kill()
     sys.exit(1)
-# The splash goes on its own; the first picture is of the main window alone.
-SPLASH = "Prüfung von NC-Programmen"
-check(bool(wait_for(lambda: not any(showing(x) and SPLASH in (x.name or "") for x in find_all(app, None, [pyatspi.ROLE_LABEL])),
-                    GIVE_UP)), "the splash closed")
+# The first picture once the main window shows (the splash may still stand in front of it: it goes by
+# its own timer or at the first command).
+check(bool(wait_for(lambda: showing_window(app, "Kavrion") is not None, GIVE_UP)), "the main window shows")
 shot("01-hauptfenster")
 
 # The built-in editor on the listed program.
