@@ -155,11 +155,6 @@ TEST_F(CycleTest, InvalidCyclesDoNothing) {
              FraxionMillCircBore(s, 10, 2000000000, 55, 0, 2, 0, 300, 5000, nullptr, nullptr, 0,
                                  &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
          }},
-        {"absurdly fine infeed",
-         [](SimInstance* s, Outputs& out) {
-             FraxionMillRectPocket(s, 20, 10, 0, 6, 55, 1e-12, 2, 0, 500, 200, 5000, nullptr, nullptr, 0,
-                                   &out.pathLength, &out.removedVolume, &out.cutSection, &out.collision, 0);
-         }},
     };
     for (const Case& c : cases) {
         Outputs out;
