@@ -98,14 +98,14 @@ bool SaveProject(Session& s, const std::string& path) {
 
 bool LoadProject(Session& s, const std::string& path) {
     // Opening a FIFO would wait for a writer for ever, a device would never end: only a regular file
-    // is a project, anything else is a file that cannot be opened.
-    if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
+    // is a project, anything else is a file that cannot be opened (and changes nothing).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
         Warn(s, IDS_FILE_OPEN, IDS_FILE_OPEN_FAILED, path);
-        NewProject(s);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    if (!in) {
         Warn(s, IDS_FILE_OPEN, IDS_FILE_OPEN_FAILED, path);
         return false;
     }

@@ -163,6 +163,8 @@ enum class NoteKind : std::int32_t {
     Tool = 7,          // found by the run: a tool the simulation cannot use, which cuts nothing
     Cycle = 8,         // found by the run: a cycle whose parameters cannot be machined, not simulated
 };
+// The number of note kinds (NoteKind::Code .. the last): lists of every kind count to it.
+constexpr int kNoteKindCount = static_cast<int>(NoteKind::Cycle);
 const char* NoteKindName(NoteKind k);
 
 struct ProgramNote {

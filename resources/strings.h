@@ -132,21 +132,19 @@ enum StringId : int {
     IDS_FIND_NOT_FOUND = 325,        // "Zeichenfolge \"%s\" nicht gefunden."
     IDS_FIND_ENDED = 326,            // "Suche nach \"%s\" beendet."
     IDS_PART_TOO_LARGE = 327,        // "Für das Werkstück reicht der Arbeitsspeicher nicht aus. ..."
-    IDS_PROJECT_DAMAGED = 328,
-    IDS_OPT_BAD_TARGET = 329,    // the optimisation's target removal rate is not above 0
-    IDS_OPT_BAD_OVERSHOOT = 330, // the overshoot is negative
-    IDS_OPT_BAD_FEEDS = 331,
-    IDS_IJK_CAPTION = 332,    // caption "Kreismittelpunkte"
-    IDS_IJK_OTHER_MODE = 333, // "%s von %s Kreisbögen passen nur, wenn I, J, K %s gelesen werden. ..."     //
-                              // a feed limit is 0, negative, crossed or above the machine's MaxFeed       //
-                              // "Die Datei \"%s\" ist beschädigt oder keine Kavrion-Projektdatei."
-    IDS_PART_BEYOND_MACHINE = 340,   // "Das Werkstück ist %s mm groß: ..." (sizes or scale mistyped)
-    IDS_STL_TRUNCATED = 350,         // an STL file whose triangle count disagrees with its contents
-    IDS_STL_TOO_MANY = 351,          // an STL file with more triangles than a model may hold
-    IDS_STL_OPEN = 352,              // an STL model that does not close around a body
-    IDS_STL_FLAT = 353,              // an STL model without extent along an axis
-    IDS_PROGRAM_NO_MEMORY = 354,     // a program whose block list does not fit into memory
-    IDS_PROGRAM_TOO_LONG = 355,      // a program with more lines than a block list may hold
+    IDS_PROJECT_DAMAGED = 328,       // a project file that is damaged or no project: nothing changes
+    IDS_OPT_BAD_TARGET = 329,        // the optimisation's target removal rate is not above 0
+    IDS_OPT_BAD_OVERSHOOT = 330,     // the overshoot is negative
+    IDS_OPT_BAD_FEEDS = 331,         // a feed limit is 0, negative, crossed or above the machine's MaxFeed
+    IDS_IJK_CAPTION = 332,           // caption "Kreismittelpunkte"
+    IDS_IJK_OTHER_MODE = 333,      // "%s von %s Kreisbögen passen nur, wenn I, J, K %s gelesen werden. ..."
+    IDS_PART_BEYOND_MACHINE = 340, // "Das Werkstück ist %s mm groß: ..." (sizes or scale mistyped)
+    IDS_STL_TRUNCATED = 350,       // an STL file whose triangle count disagrees with its contents
+    IDS_STL_TOO_MANY = 351,        // an STL file with more triangles than a model may hold
+    IDS_STL_OPEN = 352,            // an STL model that does not close around a body
+    IDS_STL_FLAT = 353,            // an STL model without extent along an axis
+    IDS_PROGRAM_NO_MEMORY = 354,   // a program whose block list does not fit into memory
+    IDS_PROGRAM_TOO_LONG = 355,    // a program with more lines than a block list may hold
 };
 
 // Text numbers of the installer.

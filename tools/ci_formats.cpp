@@ -24,7 +24,7 @@ namespace {
 constexpr std::array<const char*, kConditionCount> kConditionIds = {
     "limit-switch",      "table",        "collision",   "spindle-off",
     "rapid-in-material", "tool-missing", "coolant-off", "empty-move"};
-constexpr int kNoteKinds = 7; // NoteKind::Code .. NoteKind::Tool
+constexpr int kNoteKinds = kNoteKindCount;
 
 std::string ConditionRule(int c) {
     return std::string("condition/") + kConditionIds[static_cast<std::size_t>(c)];

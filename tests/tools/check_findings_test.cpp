@@ -260,9 +260,16 @@ TEST_F(FindingsTest, UnreadableSetupNumbersAreNamed) {
 // number option out of range says which option and why, not only the usage line.
 TEST_F(FindingsTest, MessagesNameTheCause) {
     const std::string program = "T1 M6\nG0 X10 Y10 Z30\n";
-    const std::string stl =
-        Write("t.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 10 0 0\n"
-                       "vertex 0 10 5\nendloop\nendfacet\nendsolid t\n");
+    // A closed model (a tetrahedron): an open one would be refused before its size is looked at.
+    std::string solid = "solid t\n";
+    const char* const corners[4][3] = {{"0 0 0", "0 10 0", "10 0 0"},
+                                       {"0 0 0", "10 0 0", "0 0 5"},
+                                       {"0 0 0", "0 0 5", "0 10 0"},
+                                       {"10 0 0", "0 10 0", "0 0 5"}};
+    for (const auto& f : corners)
+        solid += std::string("facet normal 0 0 0\nouter loop\nvertex ") + f[0] + "\nvertex " + f[1] +
+                 "\nvertex " + f[2] + "\nendloop\nendfacet\n";
+    const std::string stl = Write("t.stl", solid + "endsolid t\n");
     std::string machine = Machine();
     machine.replace(machine.find("Type=0"), 6, "Type=2\nName=" + stl + "\nScale=1e300");
     const CheckRun scaled = CheckErrors("run " + Setup("scaled", program, machine));
