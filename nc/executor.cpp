@@ -499,6 +499,14 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         stack.pop_back();
         return ret;
     };
+    // The end of a called body: its next repetition, or back to the caller.
+    auto repeatOrReturn = [&]() -> std::size_t {
+        Frame& f = stack.back();
+        if (!(f.remaining > 0)) return returnFrom();
+        f.remaining -= 1;
+        f.counters.clear();
+        return f.start;
+    };
     auto enter = [&](std::size_t line, Frame f) {
         if (static_cast<int>(stack.size()) > limits.maxDepth) {
             note(line, "Unterprogramme tiefer als " + std::to_string(limits.maxDepth) +
@@ -731,14 +739,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         }
         case Op::M99:
             if (stack.back().kind == Frame::M98Call) {
-                Frame& f = stack.back();
-                if (f.remaining > 0) {
-                    f.remaining -= 1;
-                    f.counters.clear();
-                    pc = f.start;
-                } else {
-                    pc = returnFrom();
-                }
+                pc = repeatOrReturn();
             } else {
                 note(line, "M99 im Hauptprogramm: als Programmende gelesen");
                 return;
@@ -763,14 +764,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             return;
         case Op::LabelEnd:
             if (stack.back().kind == Frame::LabelCall) {
-                Frame& f = stack.back();
-                if (f.remaining > 0) {
-                    f.remaining -= 1;
-                    f.counters.clear();
-                    pc = f.start;
-                } else {
-                    pc = returnFrom();
-                }
+                pc = repeatOrReturn();
             } else {
                 ++pc;
             }
