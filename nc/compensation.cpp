@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/session.h"
-#include "app/tools.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 
