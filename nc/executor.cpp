@@ -518,6 +518,17 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
     };
 
     std::size_t pc = 0;
+    // Into a called body at `start`, run `repeats` more times after the first; false ends the run.
+    auto callBody = [&](std::size_t line, Frame::Kind kind, std::size_t start, double repeats) {
+        Frame f;
+        f.kind = kind;
+        f.ret = pc + 1;
+        f.start = start;
+        f.remaining = repeats;
+        if (!enter(line, std::move(f))) return false;
+        pc = start;
+        return true;
+    };
     bool byJump = false; // the line was reached by a branch of an if chain, not in sequence
     while (pc < n) {
         const auto it = ctl.find(pc);
@@ -728,13 +739,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 ++pc;
                 break;
             }
-            Frame f;
-            f.kind = Frame::M98Call;
-            f.ret = pc + 1;
-            f.start = target->second;
-            f.remaining = std::min(std::trunc(l), 1e9) - 1;
-            if (!enter(line, std::move(f))) return;
-            pc = target->second;
+            if (!callBody(line, Frame::M98Call, target->second, std::min(std::trunc(l), 1e9) - 1)) return;
             break;
         }
         case Op::M99:
@@ -790,13 +795,9 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 }
                 break;
             }
-            Frame f;
-            f.kind = Frame::LabelCall;
-            f.ret = pc + 1;
-            f.start = label->second;
-            f.remaining = c->l > 0 ? std::min(std::trunc(c->l), 1e9) : 0;
-            if (!enter(line, std::move(f))) return;
-            pc = label->second;
+            if (!callBody(line, Frame::LabelCall, label->second,
+                          c->l > 0 ? std::min(std::trunc(c->l), 1e9) : 0))
+                return;
             break;
         }
         case Op::FnJump: {
