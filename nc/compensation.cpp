@@ -120,9 +120,9 @@ void CompensateProgram(Session& s) {
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
                 prog.AddRunNote(p, NoteKind::Approximation,
-                                "D" + std::to_string(p.compRegister) + ": kein Werkzeug auf Platz " +
-                                    std::to_string(p.compRegister) + ", Radius des Werkzeugs T" +
-                                    std::to_string(p.tool) + " verwendet");
+                                std::string("D") + std::to_string(p.compRegister) +
+                                    ": kein Werkzeug auf Platz " + std::to_string(p.compRegister) +
+                                    ", Radius des Werkzeugs T" + std::to_string(p.tool) + " verwendet");
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];

@@ -39,8 +39,13 @@ Vec3 ProgramPoint(const Session& s, const NcBlock& b, const Vec3& point) {
 
 std::vector<ToolListEntry> ToolListEntries(const Session& s, const std::vector<std::int32_t>& selection) {
     std::vector<ToolListEntry> entries;
-    for (int tool : UsedTools(s))
-        entries.push_back({tool, "T" + std::to_string(tool), ToolSelected(selection, tool)});
+    for (int tool : UsedTools(s)) {
+        ToolListEntry& e = entries.emplace_back();
+        e.tool = tool;
+        e.label = std::to_string(tool);
+        e.label.insert(e.label.begin(), 'T');
+        e.selected = ToolSelected(selection, tool);
+    }
     return entries;
 }
 
@@ -74,17 +79,20 @@ void RefreshInformation(Session& s) {
             anyMove = true;
             // An arc reaches its extremes between its end points.
             const PathPoints pts = BlockExtremePoints(s, b, false);
-            auto widen = [&](const Vec3& point) {
-                const Vec3 e = ProgramPoint(s, b, point);
+            Vec3 points[6]{};
+            int count = 0;
+            for (int k = 0; k < pts.n; ++k)
+                points[count++] = pts.p[k];
+            // A cycle goes down to its own depth, below the block's end point.
+            if (const CycleParams* c = b.cycleKind ? p.Cycle(b) : nullptr)
+                points[count++] = {b.end[0], b.end[1], c->Z};
+            for (int k = 0; k < count; ++k) {
+                const Vec3 e = ProgramPoint(s, b, points[k]);
                 for (std::size_t a = 0; a < 3; ++a) {
                     r.min[a] = std::min(r.min[a], e[a]);
                     r.max[a] = std::max(r.max[a], e[a]);
                 }
-            };
-            for (int k = 0; k < pts.n; ++k)
-                widen(pts.p[k]);
-            // A cycle goes down to its own depth, below the block's end point.
-            if (const CycleParams* c = b.cycleKind ? p.Cycle(b) : nullptr) widen({b.end[0], b.end[1], c->Z});
+            }
             if (const auto f = BlockFeed(s, b, prev, false); f && *f > 0) {
                 r.feed[0] = std::min(r.feed[0], *f);
                 r.feed[1] = std::max(r.feed[1], *f);

@@ -722,15 +722,15 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             const double tenths = std::round((gv - whole) * 10);
             if (gw.n == 0) {
                 fx.unknown = true;
-                fx.unknownText = "G";
+                fx.unknownText = std::string(1, 'G');
             } else if (tenths == 0 && gv - whole == 0) {
                 const int g = whole >= -1000 && whole <= 1000 ? static_cast<int>(whole) : -1;
                 const bool before = fx.unknown;
                 ApplyG(g, b, st, fx);
-                if (fx.unknown && !before) fx.unknownText = "G" + std::string(gw.view());
+                if (fx.unknown && !before) fx.unknownText = std::string("G").append(gw.view());
             } else if (std::fabs((gv - whole) * 10 - tenths) > 1e-6 || !(whole >= 0 && whole < 100) ||
                        !ApplyDecimalG(static_cast<int>(whole), static_cast<int>(tenths), st, fx)) {
-                if (!fx.unknown) fx.unknownText = "G" + std::string(gw.view());
+                if (!fx.unknown) fx.unknownText = std::string("G").append(gw.view());
                 fx.unknown = true;
             }
         }
@@ -895,7 +895,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         const int toolAxis = st.turning ? 0 : (b.plane == 19 ? 0 : b.plane == 18 ? 1 : 2);
         if (b.end[toolAxis] != prev->end[toolAxis] || b.cycleKind)
             program.AddNote(b, NoteKind::Approximation,
-                            "G" + std::to_string(st.lengthCancel) +
+                            std::string("G") + std::to_string(st.lengthCancel) +
                                 " aktiv: mit der Länge des aktiven Werkzeugs simuliert");
     }
     if (fx.lengthOffset) {
