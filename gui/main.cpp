@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
 
     // The command-line tail, as it stands, names an optional setup file.
     std::string tail;
-    for (int i = 1; i < argc; ++i)
-        tail += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
 
     kavrion::RegistryStore registry(kavrion::RegistryStore::DefaultDirectory());
     kavrion::MainWindow frame(registry, true);
