@@ -17,17 +17,38 @@ struct LineWords {
 };
 
 LineWords ScanLine(std::string_view text) {
+    // Once per block of the program: one switch per byte.
     LineWords w;
     int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        if (c == ';') break;
-        if (c == '(') ++depth;
-        if (c == ')' && depth > 0) --depth;
-        if (depth > 0) continue;
-        if (c == 'I' || c == 'J' || c == 'K' || c == 'i' || c == 'j' || c == 'k') w.centre = true;
-        if ((c == 'G' || c == 'g') && (text.substr(i + 1, 4) == "90.1" || text.substr(i + 1, 4) == "91.1"))
-            w.modeCode = true;
+        switch (c) {
+        case ';':
+            return w;
+        case '(':
+            ++depth;
+            continue;
+        case ')':
+            if (depth > 0) --depth;
+            continue;
+        case 'I':
+        case 'J':
+        case 'K':
+        case 'i':
+        case 'j':
+        case 'k':
+            if (depth == 0) w.centre = true;
+            continue;
+        case 'G':
+        case 'g':
+            if (depth == 0 && i + 4 < n && text[i + 1] == '9' && (text[i + 2] == '0' || text[i + 2] == '1') &&
+                text[i + 3] == '.' && text[i + 4] == '1')
+                w.modeCode = true;
+            continue;
+        default:
+            continue;
+        }
     }
     return w;
 }

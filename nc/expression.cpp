@@ -1,5 +1,6 @@
 #include "nc/expression.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -359,12 +360,15 @@ double ExprReader::Value() {
 }
 
 std::string ExprNumberText(double v) {
-    std::string s = FormatReal(v, "%.6f");
+    // "%.6f" without trailing zeros; notes of a large program format many of these.
+    char buf[340]; // 309 integer digits at most, sign, point and six decimals
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
     while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+        s.remove_suffix(1);
+    if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    if (s == "-0") return "0";
+    return std::string(s);
 }
 
 } // namespace kavrion
