@@ -16,38 +16,35 @@ struct LineWords {
     bool modeCode = false;
 };
 
+// The bytes ScanLine looks at; every other byte costs one table look.
+struct ScanBytes {
+    bool marks[256];
+    constexpr ScanBytes() : marks() {
+        for (const char c : {';', '(', ')', 'I', 'J', 'K', 'i', 'j', 'k', 'G', 'g'})
+            marks[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ScanBytes kScanBytes;
+
 LineWords ScanLine(std::string_view text) {
-    // Once per block of the program: one switch per byte.
     LineWords w;
     int depth = 0;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        switch (c) {
-        case ';':
-            return w;
-        case '(':
+        if (!kScanBytes.marks[static_cast<unsigned char>(c)]) continue;
+        if (c == ';') break;
+        if (c == '(') {
             ++depth;
-            continue;
-        case ')':
+        } else if (c == ')') {
             if (depth > 0) --depth;
-            continue;
-        case 'I':
-        case 'J':
-        case 'K':
-        case 'i':
-        case 'j':
-        case 'k':
-            if (depth == 0) w.centre = true;
-            continue;
-        case 'G':
-        case 'g':
-            if (depth == 0 && i + 4 < n && text[i + 1] == '9' && (text[i + 2] == '0' || text[i + 2] == '1') &&
+        } else if (depth > 0) {
+        } else if (c == 'G' || c == 'g') {
+            if (i + 4 < n && text[i + 1] == '9' && (text[i + 2] == '0' || text[i + 2] == '1') &&
                 text[i + 3] == '.' && text[i + 4] == '1')
                 w.modeCode = true;
-            continue;
-        default:
-            continue;
+        } else {
+            w.centre = true; // I, J or K
         }
     }
     return w;
