@@ -156,8 +156,26 @@ void DinMWords(std::string_view raw, Control& c) {
     }
 }
 
+// Only an O word, a program number (":"), a GOTO or an M word can make a DIN/ISO line a control
+// line; most lines have none of their letters, and the scan passes them after one look at each byte.
+struct ControlLetters {
+    bool is[256];
+    constexpr ControlLetters() : is() {
+        for (const char c : {'O', 'o', 'M', 'm', ':'})
+            is[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ControlLetters kControlLetters;
+
+bool MayControlDin(std::string_view raw) {
+    for (const char ch : raw)
+        if (kControlLetters.is[static_cast<unsigned char>(ch)]) return true;
+    return false;
+}
+
 Control ClassifyDin(std::string_view raw) {
     Control c;
+    if (!MayControlDin(raw)) return c;
     const std::string u = WithoutComments(Upper(raw));
     std::size_t i = AfterNumber(u);
     if (i < u.size() && u[i] == 'O') {

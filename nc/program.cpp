@@ -285,10 +285,18 @@ bool BlockListFits(std::size_t lines, std::size_t textBytes) {
     return needed <= double(platform::UsableMemoryBytes()) * 0.75;
 }
 
+// Notes in block order after notes were added behind `before`; most runs add them in order already,
+// and a stable sort of a sorted list changes nothing.
+void SortNotesByBlock(std::vector<ProgramNote>& notes, std::size_t before) {
+    const auto byBlock = [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; };
+    if (notes.size() > before && !std::is_sorted(notes.begin(), notes.end(), byBlock))
+        std::stable_sort(notes.begin(), notes.end(), byBlock);
+}
+
 // Arcs a control would refuse, whatever the dialect: of radius 0, or with start and end radii that
 // differ. Each is a note on its line; the simulation runs the arc as read. The notes join the readers'
 // in line order.
-void NoteRefusedMoves(Program& prog, bool turning) {
+void NoteRefusedMoves(Program& prog, bool turning, bool linesRepeat) {
     const std::size_t readerNotes = prog.notes.size();
     std::size_t scan = 0;                         // the readers' notes are in line order
     std::unordered_set<std::uint32_t> notedLines; // a line run again keeps the note of its first pass
@@ -303,7 +311,7 @@ void NoteRefusedMoves(Program& prog, bool turning) {
         if (prev.machineCoords != b.machineCoords) continue;
         const ArcRadii r = BlockArcRadii(b, prev.end, b.end, turning);
         if (ArcIsRunnable(r)) continue;
-        if (!notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
+        if (linesRepeat && !notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
         if (!(r.start > 1e-4))
             prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
         else if (!(r.end > 1e-4))
@@ -313,9 +321,7 @@ void NoteRefusedMoves(Program& prog, bool turning) {
                          "Kreisbogen: Startradius " + ExprNumberText(r.start) + " und Endradius " +
                              ExprNumberText(r.end) + " verschieden");
     }
-    if (prog.notes.size() > readerNotes)
-        std::stable_sort(prog.notes.begin(), prog.notes.end(),
-                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    SortNotesByBlock(prog.notes, readerNotes);
 }
 
 } // namespace
@@ -455,10 +461,10 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     };
     ExecuteProgram(src, fileType, st, prog, s.runLimits, runLine);
     if (st.controlFlowRun) prog.sourceLines = std::move(src);
-    NoteRefusedMoves(prog, st.turning);
-    if (fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
-        std::stable_sort(prog.notes.begin(), prog.notes.end(),
-                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    NoteRefusedMoves(prog, st.turning, st.controlFlowRun);
+    if (const std::size_t before = prog.notes.size();
+        fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
+        SortNotesByBlock(prog.notes, before);
 
     NcBlock term{};
     term.index = static_cast<std::int32_t>(prog.blocks.size());
