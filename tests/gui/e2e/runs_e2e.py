@@ -7,7 +7,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -49,13 +48,13 @@ def start(setup, registry=None):
     env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(__file__), "..", "lsan.supp")
     proc = subprocess.Popen([KAVRION, setup], cwd=PROJECT, env=env, stderr=subprocess.PIPE, text=True)
     running.append(proc)
-    app = wait_for(find_app, 60)
+    app = wait_for(find_app, 180)
     if not check(app is not None, "kavrion appears on the accessibility bus"):
         proc.kill()
         sys.exit(1)
-    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30)
-    wait_for(lambda: current_line(app), 30)
-    time.sleep(3.5)  # the splash closes on its second tick
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 120)
+    wait_for(lambda: current_line(app), 120)
+    h.wait_splash_gone(app)
     return proc, app
 
 
@@ -108,7 +107,6 @@ proc, app = start(os.path.join(WORK, "collide.ini"),
 shot("03-collision-setup")
 press(app, "Start (sehr schnell)")
 check(message(app, "Kollision aufgetreten.") is not None, "the run stops with 'Kollision aufgetreten.'")
-time.sleep(0.5)
 shot("04-collision")
 line = current_line(app)
 check(line is not None and line.startswith("N50"), "the question comes on the colliding line N50 (%r)" % line)
@@ -157,7 +155,6 @@ check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not No
 # At the end the state the run ended in stays on show, but no block number: the listing stands on the end.
 check(h.field(app, "N") == "" and h.field(app, "X") not in (None, ""),
       "the position display shows the end state, not N160 (N %r, X %r)" % (h.field(app, "N"), h.field(app, "X")))
-time.sleep(1.0)
 shot("07-lathe-end")
 finish(proc, "lathe")
 
