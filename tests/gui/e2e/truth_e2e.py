@@ -8,7 +8,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -146,11 +145,12 @@ prog = open_dialog(app, "Programm", "Programm")
 press(prog, "...")
 files = dialog(app, "Programm öffnen")
 if check(files is not None, "the program's open dialog appears"):
-    time.sleep(0.5)
     # The filter box is the combo box whose entries carry patterns (the other one holds folders).
-    names = [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
-             for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
-             if a.name and "(" in a.name]
+    def filter_names():
+        return [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
+                for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
+                if a.name and "(" in a.name]
+    names = wait_for(filter_names, 30) or []
     check(any("*.ngc" in n and "*.tap" in n and "*.cnc" in n for n in names),
           "the DIN/ISO filter takes .ngc, .tap and .cnc (%r)" % names)
     check("Alle Dateien (*)" in names, "'Alle Dateien' is offered")
