@@ -71,14 +71,15 @@ shot("02-stepped")
 
 # Run and stop in the middle.
 before = current_line(app)
-stop = button(app, "Stop")  # found before the run: the tree is walked slowly while the program works
+# Found before the run: the tree is walked slowly while the program works.
+stop, listing = button(app, "Stop"), find(app, "Programmliste")
 press(app, "Start")
-check(wait_for(lambda: enabled(stop), 20) is not None, "Stop is enabled while running")
-check(wait_for(lambda: current_line(app) != before, 60) is not None, "the run moves on")
+check(wait_for(lambda: enabled(stop), 120) is not None, "Stop is enabled while running")
+check(wait_for(lambda: listing.description != before, 120) is not None, "the run moves on")
 h.shot(SHOTS, "03-running", settle=False)
-press(app, "Stop")
-check(wait_for(lambda: not enabled(stop), 20) is not None, "Stop ends the run")
-check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 10) is not None, "stopped: single step available")
+h.click(stop, 0)  # the button found before the run: a walk over the tree is slow while it runs
+check(wait_for(lambda: not enabled(stop), 120) is not None, "Stop ends the run")
+check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 120) is not None, "stopped: single step available")
 check(current_line(app) != before, "the run went on before Stop")
 
 # To the end and back to the start.
