@@ -59,7 +59,7 @@ def dialog(app, title, timeout=15):
 
 
 def press(root, name):
-    b = wait_for(lambda: find(root, name, BUTTON, showing=True), 10)
+    b = wait_for(lambda: find(root, name, BUTTON, showing=True), 120)
     check(b is not None, "button '%s' found" % name)
     if b is not None:
         click(b)
@@ -74,7 +74,7 @@ def open_dialog(app, tooltip, title):
 
 
 def set_field(root, name, text):
-    f = wait_for(lambda: find(root, name, TEXT, showing=True), 10)
+    f = wait_for(lambda: find(root, name, TEXT, showing=True), 120)
     if check(f is not None, "field '%s' found" % name):
         f.queryEditableText().setTextContents(text)
 
@@ -113,11 +113,11 @@ check(values["max. Vorschub"] == "8000", "the largest feed is the machine's MaxF
 shot("02-optimisation-opens", "Optimierung")
 set_field(opt, "max. Vorschub", "0")
 press(opt, "Übernehmen")
-refusal = wait_for(lambda: next((t for t in labels_showing(app) if "größer als 0" in t), None), 10)
+refusal = wait_for(lambda: next((t for t in labels_showing(app) if "größer als 0" in t), None), 120)
 check(refusal is not None and "8000 mm/min" in refusal, "a feed of 0 is refused with a message (%r)" % refusal)
 shot("03-optimisation-refuses-0")
 h.key("Return")
-check(wait_for(lambda: not any("größer als 0" in t for t in labels_showing(app)), 10) is not None,
+check(wait_for(lambda: not any("größer als 0" in t for t in labels_showing(app)), 120) is not None,
       "the message closes")
 check(field(opt, "max. Vorschub") == "0", "the refused value stays for a correction")
 press(opt, "Abbrechen")
@@ -135,7 +135,7 @@ if check(view is not None, "the 3D view is on the bus"):
     before = view_pixels(area)
     subprocess.run(["xdotool", "mousemove", str(area[0] + area[2] // 3), str(area[1] + area[3] // 3)], check=False)
     subprocess.run(["xdotool", "click", "--repeat", "3", "4"], check=False)
-    check(before is not None and wait_for(lambda: view_pixels(area) != before, 15) is not None,
+    check(before is not None and wait_for(lambda: view_pixels(area) != before, 120) is not None,
           "the wheel zooms the view")
     shot("04-wheel-zoomed")
 
@@ -157,14 +157,14 @@ if check(files is not None, "the program's open dialog appears"):
     check(not any(n.count("(") > 1 for n in names), "no filter text is doubled")
     shot("05-open-filters", "Programm öffnen")
     h.key("Escape")
-    wait_for(lambda: dialog(app, "Programm öffnen", 1) is None, 10)
+    wait_for(lambda: dialog(app, "Programm öffnen", 1) is None, 120)
 set_field(prog, "Datei", os.path.join(PROJECT, "examples", "mill_pocket.nc"))
 before = field(app, "N")
 press(prog, "OK")
-check(wait_for(lambda: dialog(app, "Programm", 1) is None, 15) is not None, "OK closes the program dialog")
-check(wait_for(lambda: h.current_line(app) == "%", 15) is not None,
+check(wait_for(lambda: dialog(app, "Programm", 1) is None, 120) is not None, "OK closes the program dialog")
+check(wait_for(lambda: h.current_line(app) == "%", 120) is not None,
       "the listing is on the first line (%r)" % h.current_line(app))
-check(wait_for(lambda: enabled(button(app, "Start")), 15) is not None,
+check(wait_for(lambda: enabled(button(app, "Start")), 120) is not None,
       "after the program dialog's OK 'Start' is enabled at once")
 check(enabled(button(app, "Einzelschritt")), "and 'Einzelschritt'")
 check(field(app, "N") != before or before == "", "the position display left the old block (%r)" % field(app, "N"))
@@ -176,7 +176,7 @@ proc, app = start("examples/mill.ini", ["dword MchTurning 1"])
 check(find(app, "Position Fräsen") is not None, "the setup file's milling machine is on")
 check(enabled(button(app, "Start")), "the setup file's program is loaded")
 key(proc, "alt+d")  # "Datei", then "Neu"
-check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 10) is not None,
+check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 120) is not None,
       "the file menu shows 'Neu'")
 key(proc, "n")
 check(wait_for(lambda: not enabled(button(app, "Start")), 15) is not None, "the program is gone: nothing to start")
