@@ -8,6 +8,7 @@ target_sources(kavrion_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/position_pane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tool_button_access.cpp
   ${CMAKE_SOURCE_DIR}/resources/icons/icons.qrc
 )
 target_compile_definitions(kavrion_gui PUBLIC KAVRION_VERSION="${PROJECT_VERSION}")

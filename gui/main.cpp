@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     kavrion::RegistryStore registry(kavrion::RegistryStore::DefaultDirectory());
     kavrion::MainWindow frame(registry, true);
     const bool project = IsProjectPath(tail);
-    frame.Start(tail.empty() || project ? nullptr : &tail);
+    frame.Start(tail.empty() || project ? nullptr : &tail, true);
     if (project) { // opened as "Öffnen" opens it, after a start with the stored settings
         kavrion::Session& s = frame.GetSession();
         if (kavrion::LoadProject(s, tail)) s.projectPath = tail;
@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
         frame.RefreshListing();
         frame.UpdateView(false);
     }
-    frame.ShowSplash();
     // Registered after the library and Qt are up, so that it runs before their exit handlers.
     std::atexit(EndWithoutTeardown);
     gInEventLoop = true;

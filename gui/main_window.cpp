@@ -23,6 +23,7 @@
 #include "gui/position_pane.h"
 #include "gui/splash.h"
 #include "gui/text.h"
+#include "gui/tool_button_access.h"
 #include "nc/conditions.h"
 #include "nc/control.h"
 #include "nc/driver.h"
@@ -229,6 +230,7 @@ void MainWindow::BuildMenus() {
 }
 
 QToolBar* MainWindow::BuildToolbar(const int* ids, int count, Qt::ToolBarArea area, const QString& name) {
+    InstallToolButtonAccess();
     auto* bar = new QToolBar(name, this);
     bar->setObjectName(name);
     bar->setAccessibleName(name);
@@ -433,7 +435,7 @@ void MainWindow::CloseSplash() {
 
 // ---- start-up and shut-down ------------------------------------------------------------------------
 
-void MainWindow::Start(const std::string* setupFile) {
+void MainWindow::Start(const std::string* setupFile, bool splash) {
     const int x = registry_.RegReadInt("WindowPosX", INT32_MIN);
     const int y = registry_.RegReadInt("WindowPosY", INT32_MIN);
     resize(std::max(200, registry_.RegReadInt("WindowSizeX", 1024)),
@@ -463,6 +465,7 @@ void MainWindow::Start(const std::string* setupFile) {
         showMaximized();
     else
         show();
+    if (splash) ShowSplash();
     if (session_.instance) {
         QGuiApplication::sync();
         FraxionResize(session_.instance);
@@ -599,6 +602,7 @@ void MainWindow::UpdateView(bool running) {
 
 void MainWindow::SetProjectPath(const std::string& path) {
     status_[2]->setText(ShowText(path));
+    status_[2]->setAccessibleDescription(status_[2]->text()); // a screen reader hears the name "Projekt"
 }
 
 void MainWindow::ApplySettings() {

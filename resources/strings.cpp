@@ -152,6 +152,8 @@ constexpr StringEntry kMain[] = {
           "dienen kann."},
     {354, "Für das Programm \"%s\" reicht der Arbeitsspeicher nicht aus."},
     {355, "Das Programm \"%s\" hat mehr als %s Zeilen und wird nicht geladen."},
+    {356, "Mit der Skalierung %s werden die Koordinaten des Modells in der STL-Datei \"%s\" unendlich "
+          "groß. Bitte die Skalierung prüfen."},
 };
 
 constexpr StringEntry kSetup[] = {

@@ -145,6 +145,7 @@ enum StringId : int {
     IDS_STL_FLAT = 353,            // an STL model without extent along an axis
     IDS_PROGRAM_NO_MEMORY = 354,   // a program whose block list does not fit into memory
     IDS_PROGRAM_TOO_LONG = 355,    // a program with more lines than a block list may hold
+    IDS_STL_SCALE_OVERFLOW = 356,  // an STL model whose coordinates the scale makes infinite
 };
 
 // Text numbers of the installer.
