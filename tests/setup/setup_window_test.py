@@ -81,7 +81,8 @@ def program_window(timeout=90.0):
         for win in found.stdout.split():
             name = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True).stdout
             pid = subprocess.run(["xdotool", "getwindowpid", win], capture_output=True, text=True).stdout
-            if not name.startswith("Kavrion Setup") and pid.strip():
+            # A program just ended may still be listed for a moment: only a live process counts.
+            if not name.startswith("Kavrion Setup") and pid.strip() and os.path.exists("/proc/%s" % pid.strip()):
                 return int(pid)
         return None
     pid = wait_for(look, "the program's window", timeout)
