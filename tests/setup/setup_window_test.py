@@ -82,7 +82,7 @@ def program_window(timeout=90.0):
             name = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True).stdout
             pid = subprocess.run(["xdotool", "getwindowpid", win], capture_output=True, text=True).stdout
             # A program just ended may still be listed for a moment: only a live process counts.
-            if not name.startswith("Kavrion Setup") and pid.strip() and os.path.exists("/proc/%s" % pid.strip()):
+            if not name.startswith("Kavrion Setup") and pid.strip() and os.path.exists("/proc/%s/exe" % pid.strip()):
                 return int(pid)
         return None
     pid = wait_for(look, "the program's window", timeout)
