@@ -74,9 +74,11 @@ def kavrion_moves(check, program, turning, work):
             continue
         if b["cycleKind"] or b["motion"] >= 80:
             # A canned cycle is several moves on the control and one block here: not compared, but
-            # the following move may be found further on.
+            # the following move may be found further on, past the control's moves at the hole.
             if moves:
                 moves[-1]["skip"] = moves[-1].get("skip", 0) + 8
+                hole = [b["end"][k] + b["compOffset"][k] for k in range(2)]
+                moves[-1].setdefault("holes", []).append(hole)
             continue
         end = [b["end"][k] + b["compOffset"][k] for k in range(3)]
         kind = "arc" if b["motion"] in (2, 3) else "line"
@@ -163,10 +165,15 @@ def close(a, b):
 def compare(kav, ref, stopped):
     """Per move None (agrees) or the class of the disagreement. Where rs274 stopped early, the moves
     after its last agreeing one are not comparable."""
-    results, j, reach = [], 0, 0
+    results, j, reach, holes = [], 0, 0, []
     for m in kav:
         if j >= len(ref):
             break
+        # The control's moves at the holes of the cycles just run (pecks, retracts) are passed over.
+        k = j
+        while holes and k < len(ref) and any(close(ref[k]["end"][:2], h) for h in holes):
+            k += 1
+        reach += k - j
         hit = None
         for k in range(j, min(len(ref), j + LOOKAHEAD + reach)):
             if close(m["end"], ref[k]["end"]):
@@ -175,10 +182,12 @@ def compare(kav, ref, stopped):
         if hit is None:
             results.append("end point")
             reach += m.get("skip", 0)
+            holes += m.get("holes", [])
             continue
         r = ref[hit]
         j = hit + 1
         reach = m.get("skip", 0)
+        holes = list(m.get("holes", []))
         if m["kind"] == "arc" and r["kind"] == "arc":
             if m["ccw"] != r["ccw"]:
                 results.append("arc sense")
