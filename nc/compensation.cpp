@@ -76,16 +76,6 @@ bool Finite(const Vec3& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-// Where the lines through two offset segments cross; none when they are parallel.
-std::optional<P2> LinesMeet(const Element& a, const Element& b) {
-    const P2 da = a.b - a.a, db = b.b - b.a;
-    const double d = geo::Cross(da, db);
-    if (d == 0) return std::nullopt;
-    const P2 hit = a.a + (geo::Cross(b.a - a.a, db) / d) * da;
-    if (!std::isfinite(hit.x) || !std::isfinite(hit.y)) return std::nullopt;
-    return hit;
-}
-
 // Where the tool centre stands after a block: its compensated end, or the end of its corner arc.
 Vec3 ToolEnd(const NcBlock& b) {
     return b.cornerArc ? b.cornerPoint : Add(b.end, b.compOffset);
@@ -223,14 +213,7 @@ void CompensateProgram(Session& s) {
                         displaced = pe.b;
                     } else if (const auto hit = Intersect(pe, re); hit && !overgrown(*hit)) {
                         displaced = *hit;
-                    } else if (const bool inside =
-                                   geo::Sweep(pe.b, re.a, pEnd, comp == 42) > geo::kFullTurn / 2 + 1e-9;
-                               inside && !pe.arc && !re.arc && LinesMeet(pe, re)) {
-                        // An inside corner of two lines whose offsets meet beyond one of them: the
-                        // lines are shortened to where they meet; should p run backwards to get there,
-                        // the check below refuses it.
-                        displaced = *LinesMeet(pe, re);
-                    } else if (inside) {
+                    } else if (geo::Sweep(pe.b, re.a, pEnd, comp == 42) > geo::kFullTurn / 2 + 1e-9) {
                         // Offsets that do not meet at an inside corner: going round would cut into the
                         // contour. The control refuses the element that cannot be reached; the tool
                         // takes the short way across, never a corner arc of more than a half turn.
