@@ -83,6 +83,8 @@ const char* NoteKindName(NoteKind k) {
         return "tool";
     case NoteKind::Cycle:
         return "cycle";
+    case NoteKind::Compensation:
+        return "compensation";
     }
     return "code";
 }

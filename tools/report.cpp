@@ -443,6 +443,8 @@ const char* NoteKindText(NoteKind k) {
         return "Werkzeug";
     case NoteKind::Cycle:
         return "Zyklus";
+    case NoteKind::Compensation:
+        return "Radiuskorrektur";
     }
     return "";
 }
