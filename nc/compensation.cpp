@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -119,10 +120,12 @@ void CompensateProgram(Session& s) {
             const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
-                prog.AddRunNote(p, NoteKind::Approximation,
-                                std::string("D") + std::to_string(p.compRegister) +
-                                    ": kein Werkzeug auf Platz " + std::to_string(p.compRegister) +
-                                    ", Radius des Werkzeugs T" + std::to_string(p.tool) + " verwendet");
+                prog.AddRunNote(
+                    p, NoteKind::Approximation,
+                    FormatText(
+                        Tr("Notes", "D%s: kein Werkzeug auf Platz %s, Radius des Werkzeugs T%s verwendet"),
+                        {std::to_string(p.compRegister), std::to_string(p.compRegister),
+                         std::to_string(p.tool)}));
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];
