@@ -214,6 +214,13 @@ enum class ProgramLoadFault : std::int32_t {
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // A file as it stood when it was read: another content changes its size or a time, or it is another file.
+// Hard bounds of one program run: an endless loop or recursion ends with a note on its line. The run
+// also ends where the block list would outgrow a project file or memory.
+struct ExecLimits {
+    std::size_t maxBlocks = 16'000'000;
+    int maxDepth = 64;
+};
+
 struct SourceStamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;
