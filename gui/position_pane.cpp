@@ -65,7 +65,7 @@ std::vector<Row> Rows(bool turning) {
 
 PositionPane::PositionPane(Session& s, QWidget* parent) : QScrollArea(parent), s_(s) {
     setObjectName(QStringLiteral("Positionsanzeige"));
-    setAccessibleName(QStringLiteral("Positionsanzeige"));
+    setAccessibleName(Ui(Tr("Gui", "Positionsanzeige")));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -78,7 +78,7 @@ PositionPane::PositionPane(Session& s, QWidget* parent) : QScrollArea(parent), s
 void PositionPane::Build(bool turning) {
     fields_.clear();
     auto* page = new QWidget;
-    page->setAccessibleName(turning ? QStringLiteral("Position Drehen") : QStringLiteral("Position Fräsen"));
+    page->setAccessibleName(turning ? Ui(Tr("Gui", "Position Drehen")) : Ui(Tr("Gui", "Position Fräsen")));
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
@@ -116,7 +116,7 @@ void PositionPane::Build(bool turning) {
     error->setReadOnly(true);
     error->setFocusPolicy(Qt::NoFocus);
     error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    error->setAccessibleName(QStringLiteral("Fehlermeldung"));
+    error->setAccessibleName(Ui(Tr("Gui", "Fehlermeldung")));
     QPalette pal = error->palette();
     pal.setColor(QPalette::Text, QColor(200, 0, 0));
     error->setPalette(pal);

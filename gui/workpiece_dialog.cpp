@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "app/workpiece.h"
 #include "gui/number_field.h"
+#include "gui/text.h"
 #include "ui_workpiece_dialog.h"
 
 namespace kavrion::gui {
@@ -22,7 +23,7 @@ WorkpieceDialog::WorkpieceDialog(Session& s, QWidget* parent)
     ui_->nameEdit->setMaxLength(255);
     // The lathe's stock is a cylinder or tube along Z: no STL model, no rotation, only a Z position.
     if (s_.settings.Turning) {
-        ui_->blockRadio->setText(QStringLiteral("Zylinder/Rohr"));
+        ui_->blockRadio->setText(Ui(Tr("Gui", "Zylinder/Rohr")));
         ui_->blockRadio->setAccessibleName(ui_->blockRadio->text());
         ui_->sizeXLabel->setText(QStringLiteral("D"));
         ui_->sizeYLabel->setText(QStringLiteral("d"));

@@ -847,8 +847,10 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             const auto [at, fresh] = stack.back().backJumps.try_emplace(line, state);
             if (!fresh) {
                 if (at->second == state) {
-                    note(line, "Endlose Schleife: der Sprung zurück nach Zeile " + std::to_string(pc + 1) +
-                                   " findet keinen Parameter geändert; Programmlauf hier beendet");
+                    note(line,
+                         FormatText(Tr("Notes", "Endlose Schleife: der Sprung zurück nach Zeile %s findet "
+                                                "keinen Parameter geändert; Programmlauf hier beendet"),
+                                    {std::to_string(pc + 1)}));
                     return;
                 }
                 at->second = state;

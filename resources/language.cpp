@@ -51,6 +51,12 @@ Language LanguageFromEnvironment() {
                                    std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
+Language LanguageFromSetting(int setting) {
+    if (setting == 1) return Language::German;
+    if (setting == 2) return Language::English;
+    return LanguageFromEnvironment();
+}
+
 std::string_view Tr(std::string_view context, std::string_view german) {
     if (CurrentLanguage() == Language::German) return german;
     const auto table = EnglishCatalogue();

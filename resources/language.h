@@ -30,6 +30,10 @@ Language LanguageFromEnvironment(const char* kavrionLang, const char* lcAll, con
 // The same from the process environment.
 Language LanguageFromEnvironment();
 
+// The desktop program's setting "Sprache" (registry value "Language"): 1 German, 2 English, anything
+// else the desktop's language.
+Language LanguageFromSetting(int setting);
+
 // Marks a text for the catalogue without translating it (tables of texts); returns the text.
 constexpr std::string_view TextMark(std::string_view /*context*/, std::string_view german) {
     return german;

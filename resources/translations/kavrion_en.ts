@@ -218,6 +218,273 @@
     </message>
 </context>
 <context>
+    <name>Gui</name>
+    <message>
+        <source>Info</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Kavrion %1&lt;/b&gt;&lt;br&gt;Prüfung und Simulation von NC-Programmen</source>
+        <translation>&lt;b&gt;Kavrion %1&lt;/b&gt;&lt;br&gt;Checking and simulating NC programs</translation>
+    </message>
+    <message>
+        <source>Die Simulation ersetzt nicht die Sorgfalt an der Maschine: Prüfen Sie das erste Werkstück im Einzelsatz und mit verringertem Vorschub.</source>
+        <translation>The simulation does not replace care at the machine: check the first workpiece in single block mode and with reduced feed.</translation>
+    </message>
+    <message>
+        <source>Kavrion-Projekt&lt;br&gt;Fragen und Fehlermeldungen: über den Fehler-Tracker des Projekts</source>
+        <translation>Kavrion project&lt;br&gt;Questions and bug reports: through the project&apos;s issue tracker</translation>
+    </message>
+    <message>
+        <source>Konfiguration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>NC-Editor</source>
+        <translation>NC editor</translation>
+    </message>
+    <message>
+        <source>e&amp;xternen Editor verwenden</source>
+        <translation>use e&amp;xternal editor</translation>
+    </message>
+    <message>
+        <source>&amp;Befehlszeile</source>
+        <translation>&amp;Command line</translation>
+    </message>
+    <message>
+        <source>ausführen &amp;in</source>
+        <translation>run &amp;in</translation>
+    </message>
+    <message>
+        <source>externen Editor verwenden</source>
+        <translation>use external editor</translation>
+    </message>
+    <message>
+        <source>Befehlszeile</source>
+        <translation>Command line</translation>
+    </message>
+    <message>
+        <source>ausführen in</source>
+        <translation>run in</translation>
+    </message>
+    <message>
+        <source>NC-Editor auswählen</source>
+        <translation>Choose NC editor</translation>
+    </message>
+    <message>
+        <source>Verzeichnis für NC-Editor</source>
+        <translation>Folder for the NC editor</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Gilt ab dem nächsten Start.</source>
+        <translation>Takes effect at the next start.</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Wiederherstellen</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>&amp;Datei</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeiten</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Programmtext</source>
+        <translation>Program text</translation>
+    </message>
+    <message>
+        <source>&amp;Alles markieren</source>
+        <translation>Select &amp;all</translation>
+    </message>
+    <message>
+        <source>Suchen nach</source>
+        <translation>Find what</translation>
+    </message>
+    <message>
+        <source>Suchen &amp;nach:</source>
+        <translation>Find &amp;what:</translation>
+    </message>
+    <message>
+        <source>Ersetzen durch</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>Ersetzen &amp;durch:</source>
+        <translation>Replace &amp;with:</translation>
+    </message>
+    <message>
+        <source>&amp;Groß-/Kleinschreibung beachten</source>
+        <translation>Match &amp;case</translation>
+    </message>
+    <message>
+        <source>Nur ganzes &amp;Wort</source>
+        <translation>Whole &amp;word only</translation>
+    </message>
+    <message>
+        <source>Groß-/Kleinschreibung beachten</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Nur ganzes Wort</source>
+        <translation>Whole word only</translation>
+    </message>
+    <message>
+        <source>&amp;Weitersuchen</source>
+        <translation>Find &amp;next</translation>
+    </message>
+    <message>
+        <source>&amp;Ersetzen</source>
+        <translation>&amp;Replace</translation>
+    </message>
+    <message>
+        <source>&amp;Alle ersetzen</source>
+        <translation>Replace &amp;all</translation>
+    </message>
+    <message>
+        <source>Kavrion Handbuch</source>
+        <translation>Kavrion manual</translation>
+    </message>
+    <message>
+        <source>Handbuch</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Inhalt</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;Handbuch nicht gefunden&lt;/h2&gt;&lt;p&gt;Das Handbuch (manual/index.html) liegt nicht neben dem Programm. Bitte installieren Sie Kavrion vollständig.&lt;/p&gt;</source>
+        <translation>&lt;h2&gt;Manual not found&lt;/h2&gt;&lt;p&gt;The manual (manual/index.html) is not beside the program. Please install Kavrion completely.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Programmliste</source>
+        <translation>Program listing</translation>
+    </message>
+    <message>
+        <source>Programmliste waagerecht</source>
+        <translation>Program listing horizontal</translation>
+    </message>
+    <message>
+        <source>Programmliste senkrecht</source>
+        <translation>Program listing vertical</translation>
+    </message>
+    <message>
+        <source>Werkzeugleiste</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>Ansichtsleiste</source>
+        <translation>View toolbar</translation>
+    </message>
+    <message>
+        <source>Fortschritt</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Vorgang</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Projekt</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Rohteil</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>„%1“ geht nicht, solange ein anderer Befehl läuft.</source>
+        <translation>&quot;%1&quot; is not possible while another command is running.</translation>
+    </message>
+    <message>
+        <source>Numerieren</source>
+        <translation>Numbering</translation>
+    </message>
+    <message>
+        <source>Startnummer</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>Schrittweite</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Stellenanzahl</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>&amp;Startnummer:</source>
+        <translation>&amp;Start number:</translation>
+    </message>
+    <message>
+        <source>Sc&amp;hrittweite:</source>
+        <translation>St&amp;ep:</translation>
+    </message>
+    <message>
+        <source>Stellen&amp;anzahl:</source>
+        <translation>&amp;Digits:</translation>
+    </message>
+    <message>
+        <source>Diagramm</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>3D-Ansicht</source>
+        <translation>3D view</translation>
+    </message>
+    <message>
+        <source>Positionsanzeige</source>
+        <translation>Position display</translation>
+    </message>
+    <message>
+        <source>Position Drehen</source>
+        <translation>Position turning</translation>
+    </message>
+    <message>
+        <source>Position Fräsen</source>
+        <translation>Position milling</translation>
+    </message>
+    <message>
+        <source>Fehlermeldung</source>
+        <translation>Error message</translation>
+    </message>
+    <message>
+        <source>Kavrion %1 – Prüfung von NC-Programmen vor dem Lauf auf der Maschine</source>
+        <translation>Kavrion %1 – checking NC programs before they run on the machine</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Zylinder/Rohr</source>
+        <translation>Cylinder/tube</translation>
+    </message>
+</context>
+<context>
     <name>InformationDialog</name>
     <message>
         <source>Informationen</source>
@@ -449,6 +716,297 @@
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Menus</name>
+    <message>
+        <source>&amp;Maschine...</source>
+        <translation>&amp;Machine...</translation>
+    </message>
+    <message>
+        <source>Wer&amp;kstück...</source>
+        <translation>Wor&amp;kpiece...</translation>
+    </message>
+    <message>
+        <source>&amp;Programm...</source>
+        <translation>&amp;Program...</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>&amp;Werkzeuge...</source>
+        <translation>&amp;Tools...</translation>
+    </message>
+    <message>
+        <source>&amp;Neu</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>Ö&amp;ffnen...	Strg+O</source>
+        <translation>&amp;Open...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Speichern &amp;unter...</source>
+        <translation>Save &amp;as...</translation>
+    </message>
+    <message>
+        <source>&amp;Speichern	Strg+S</source>
+        <translation>&amp;Save	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>&amp;Anfang</source>
+        <translation>&amp;Beginning</translation>
+    </message>
+    <message>
+        <source>aktuelle &amp;Zeile	Strg+Z</source>
+        <translation>Current &amp;line	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Ha&amp;ltepunkt setzen</source>
+        <translation>Set brea&amp;kpoint</translation>
+    </message>
+    <message>
+        <source>Haltepunkt &amp;löschen</source>
+        <translation>&amp;Clear breakpoint</translation>
+    </message>
+    <message>
+        <source>&amp;Rückgängig	Strg+Z</source>
+        <translation>&amp;Undo	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Start (schnell)</source>
+        <translation>Start (fast)</translation>
+    </message>
+    <message>
+        <source>Start (sehr schnell)</source>
+        <translation>Start (very fast)</translation>
+    </message>
+    <message>
+        <source>&amp;Einzelschritt</source>
+        <translation>Single s&amp;tep</translation>
+    </message>
+    <message>
+        <source>En&amp;de</source>
+        <translation>En&amp;d</translation>
+    </message>
+    <message>
+        <source>nächster &amp;Haltepunkt	Strg+H</source>
+        <translation>Next &amp;breakpoint	Ctrl+H</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen...	Strg+F</source>
+        <translation>&amp;Search...	Ctrl+F</translation>
+    </message>
+    <message>
+        <source>&amp;Weitersuchen	F3</source>
+        <translation>Find &amp;next	F3</translation>
+    </message>
+    <message>
+        <source>&amp;Editor</source>
+        <translation>&amp;Editor</translation>
+    </message>
+    <message>
+        <source>&amp;Ende	Alt+F4</source>
+        <translation>E&amp;xit	Alt+F4</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>&amp;Fehlerliste</source>
+        <translation>&amp;Error list</translation>
+    </message>
+    <message>
+        <source>&amp;Optimierung...</source>
+        <translation>&amp;Optimisation...</translation>
+    </message>
+    <message>
+        <source>Werkstück &amp;umspannen...</source>
+        <translation>&amp;Reclamp workpiece...</translation>
+    </message>
+    <message>
+        <source>&amp;Numerieren...	Strg+N</source>
+        <translation>&amp;Numbering...	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Ausschneiden	Strg+X</source>
+        <translation>Cu&amp;t	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>&amp;Kopieren	Strg+C</source>
+        <translation>&amp;Copy	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Ein&amp;fügen	Strg+V</source>
+        <translation>&amp;Paste	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen	Entf</source>
+        <translation>&amp;Delete	Del</translation>
+    </message>
+    <message>
+        <source>Erset&amp;zen...	Strg+H</source>
+        <translation>&amp;Replace...	Ctrl+H</translation>
+    </message>
+    <message>
+        <source>Kollisionserkennung</source>
+        <translation>Collision detection</translation>
+    </message>
+    <message>
+        <source>&amp;Spindel ausblenden</source>
+        <translation>Hide &amp;spindle</translation>
+    </message>
+    <message>
+        <source>&amp;Werkzeug ausblenden</source>
+        <translation>Hide &amp;tool</translation>
+    </message>
+    <message>
+        <source>Wer&amp;kstück ausblenden</source>
+        <translation>Hide wor&amp;kpiece</translation>
+    </message>
+    <message>
+        <source>Werkzeu&amp;gpfade ausblenden</source>
+        <translation>Hide tool &amp;paths</translation>
+    </message>
+    <message>
+        <source>Werkzeug &amp;transparent</source>
+        <translation>Tool t&amp;ransparent</translation>
+    </message>
+    <message>
+        <source>bei Kollision anhalten</source>
+        <translation>Stop at collision</translation>
+    </message>
+    <message>
+        <source>bei Haltepunkt anhalten</source>
+        <translation>Stop at breakpoint</translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeitungszeiten</source>
+        <translation>&amp;Machining times</translation>
+    </message>
+    <message>
+        <source>A&amp;chsen anzeigen</source>
+        <translation>Show a&amp;xes</translation>
+    </message>
+    <message>
+        <source>&amp;vorne</source>
+        <translation>&amp;Front</translation>
+    </message>
+    <message>
+        <source>&amp;hinten</source>
+        <translation>&amp;Back</translation>
+    </message>
+    <message>
+        <source>&amp;links</source>
+        <translation>&amp;Left</translation>
+    </message>
+    <message>
+        <source>&amp;rechts</source>
+        <translation>&amp;Right</translation>
+    </message>
+    <message>
+        <source>&amp;oben</source>
+        <translation>&amp;Top</translation>
+    </message>
+    <message>
+        <source>&amp;unten</source>
+        <translation>B&amp;ottom</translation>
+    </message>
+    <message>
+        <source>&amp;Isometrie</source>
+        <translation>&amp;Isometric</translation>
+    </message>
+    <message>
+        <source>&amp;Drehen</source>
+        <translation>&amp;Rotate</translation>
+    </message>
+    <message>
+        <source>&amp;Verschieben</source>
+        <translation>&amp;Pan</translation>
+    </message>
+    <message>
+        <source>&amp;Zoomen</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Rechteck</source>
+        <translation>Zoom &amp;rectangle</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Alles</source>
+        <translation>Zoom &amp;all</translation>
+    </message>
+    <message>
+        <source>&amp;Informationen</source>
+        <translation>&amp;Information</translation>
+    </message>
+    <message>
+        <source>A&amp;usblenden automatisch</source>
+        <translation>&amp;Hide automatically</translation>
+    </message>
+    <message>
+        <source>Eilgangbewegungen überspringen</source>
+        <translation>Skip rapid moves</translation>
+    </message>
+    <message>
+        <source>Schnitt&amp;flächen anzeigen</source>
+        <translation>Show cut &amp;faces</translation>
+    </message>
+    <message>
+        <source>&amp;nächste Zeile	Strg+N</source>
+        <translation>&amp;Next line	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>optimierte Vorschübe verwenden</source>
+        <translation>Use optimised feeds</translation>
+    </message>
+    <message>
+        <source>&amp;Konfiguration...</source>
+        <translation>&amp;Configuration...</translation>
+    </message>
+    <message>
+        <source>In&amp;halt</source>
+        <translation>&amp;Contents</translation>
+    </message>
+    <message>
+        <source>&amp;Blickrichtung</source>
+        <translation>&amp;View direction</translation>
+    </message>
+    <message>
+        <source>&amp;Datei</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeiten</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Simulation</source>
+        <translation>&amp;Simulation</translation>
+    </message>
+    <message>
+        <source>&amp;Ansicht</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Einstellungen</source>
+        <translation>Se&amp;ttings</translation>
+    </message>
+    <message>
+        <source>&amp;Hilfe</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
@@ -944,6 +1502,10 @@
     <message>
         <source>Ecke (Höhe %s) höher als die freie Länge %s</source>
         <translation>Corner (height %s) higher than the flute length %s</translation>
+    </message>
+    <message>
+        <source>Endlose Schleife: der Sprung zurück nach Zeile %s findet keinen Parameter geändert; Programmlauf hier beendet</source>
+        <translation>Endless loop: the jump back to line %s finds no parameter changed; program run ended here</translation>
     </message>
 </context>
 <context>
@@ -1647,6 +2209,17 @@
     <message>
         <source>Ende</source>
         <translation>End</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Setup</name>
+    <message>
+        <source>Annehmen</source>
+        <translation>Accept</translation>
     </message>
     <message>
         <source>Abbrechen</source>
