@@ -156,9 +156,10 @@ void ConfigDialog::BrowseCommand() {
     if (path.isEmpty()) return;
     const QFileInfo chosen(path);
     if (!chosen.isFile() || !chosen.isExecutable()) {
-        s_.host.MessageBox(IDS_NC_EDITOR,
-                           "Die Datei \"" + path.toStdString() + "\" ist kein ausführbares Programm.",
-                           MsgIcon::Warning, MsgButtons::Ok);
+        s_.host.MessageBox(
+            IDS_NC_EDITOR,
+            FormatText(Tr("Gui", "Die Datei \"%s\" ist kein ausführbares Programm."), {path.toStdString()}),
+            MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     // The chosen program opens the NC program: its path as one word, then the placeholder.

@@ -342,8 +342,8 @@ void MainWindow::Dispatch(int command) {
         const QString name = a ? a->toolTip() : QString::number(command);
         statusBar()->showMessage(
             IsRunning(session_)
-                ? QStringLiteral(
-                      "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.")
+                ? Ui(Tr("Gui",
+                        "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“."))
                       .arg(name)
                 : Ui(Tr("Gui", "„%1“ geht nicht, solange ein anderer Befehl läuft.")).arg(name));
         return;

@@ -27,7 +27,7 @@ WorkpieceDialog::WorkpieceDialog(Session& s, QWidget* parent)
         ui_->blockRadio->setAccessibleName(ui_->blockRadio->text());
         ui_->sizeXLabel->setText(QStringLiteral("D"));
         ui_->sizeYLabel->setText(QStringLiteral("d"));
-        ui_->ofsXYLabel->setText(QString::fromUtf8("Aufmaß X"));
+        ui_->ofsXYLabel->setText(Ui(Tr("Gui", "Aufmaß X")));
         for (QWidget* w : std::initializer_list<QWidget*>{
                  ui_->stlRadio, ui_->nameLabel, ui_->nameEdit, ui_->browseButton, ui_->posXLabel,
                  ui_->posXEdit, ui_->posYLabel, ui_->posYEdit, ui_->rotXLabel, ui_->rotXEdit, ui_->rotYLabel,

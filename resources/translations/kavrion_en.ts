@@ -483,6 +483,70 @@
         <source>Zylinder/Rohr</source>
         <translation>Cylinder/tube</translation>
     </message>
+    <message>
+        <source>Die Datei &quot;%s&quot; ist kein ausführbares Programm.</source>
+        <translation>The file &quot;%s&quot; is not an executable program.</translation>
+    </message>
+    <message>
+        <source>„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.</source>
+        <translation>&quot;%1&quot; is not possible while the simulation runs: first &quot;Stop&quot;, then &quot;%1&quot; again.</translation>
+    </message>
+    <message>
+        <source>G Bewegungsart</source>
+        <translation>G motion</translation>
+    </message>
+    <message>
+        <source>G Radiuskorrektur</source>
+        <translation>G radius compensation</translation>
+    </message>
+    <message>
+        <source>G Vorschubart</source>
+        <translation>G feed mode</translation>
+    </message>
+    <message>
+        <source>G Drehzahlart</source>
+        <translation>G speed mode</translation>
+    </message>
+    <message>
+        <source>M Spindel</source>
+        <translation>M spindle</translation>
+    </message>
+    <message>
+        <source>M Kühlmittel</source>
+        <translation>M coolant</translation>
+    </message>
+    <message>
+        <source>Zeit (min)</source>
+        <translation>Time (min)</translation>
+    </message>
+    <message>
+        <source>Drehzahl (U/min)</source>
+        <translation>Speed (rpm)</translation>
+    </message>
+    <message>
+        <source>Steigung (mm)</source>
+        <translation>Pitch (mm)</translation>
+    </message>
+    <message>
+        <source>Schnittgeschwind. (m/min)</source>
+        <translation>Cutting speed (m/min)</translation>
+    </message>
+    <message>
+        <source>G Ebene</source>
+        <translation>G plane</translation>
+    </message>
+    <message>
+        <source>Zeitspanvolumen (cm³/min)</source>
+        <translation>Removal rate (cm³/min)</translation>
+    </message>
+    <message>
+        <source>Zeitspanvolumen max.</source>
+        <translation>Max. removal rate</translation>
+    </message>
+    <message>
+        <source>Aufmaß X</source>
+        <translation>Allowance X</translation>
+    </message>
 </context>
 <context>
     <name>InformationDialog</name>
