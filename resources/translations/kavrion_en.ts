@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>Werkzeug</source>
-        <translation>Tool</translation>
+        <translation>tool</translation>
     </message>
     <message>
         <source>Zyklus</source>
@@ -723,7 +723,7 @@
     </message>
     <message>
         <source>Vorschub</source>
-        <translation>feed</translation>
+        <translation>Feed</translation>
     </message>
     <message>
         <source>Vorschub max. (mm/min)</source>
@@ -1592,7 +1592,7 @@
     </message>
     <message>
         <source>Vorschub</source>
-        <translation>feed</translation>
+        <translation>Feed</translation>
     </message>
     <message>
         <source>Zeitspanvolumen</source>

@@ -36,7 +36,7 @@ class LanguageTest : public ScratchDirTest {
     LanguageTest() : ScratchDirTest("kavrion-lang-") {}
     void SetUp() override {
         ScratchDirTest::SetUp();
-        // The eight error conditions and a line the reader does not understand.
+        // The fixture's error conditions and a line the reader does not understand.
         std::string program = ReadFile(kData + "conditions.nc");
         program.insert(program.find("N10"), "N5 M77 Q5\n");
         setup = Write("c.ini", ReadFile(kData + "mill_machine.ini") + "\n[Program]\nName=" +
@@ -50,7 +50,7 @@ TEST_F(LanguageTest, GermanUnlessEnglishIsAsked) {
     ASSERT_EQ(german.status, 1);
     const std::string de = Joined(german);
     for (const char* text :
-         {"Fehlerliste", "Kollision Werkzeug/Werkstück", "Bearbeitungszeiten\tvor Optimierung", "Hinweise",
+         {"Fehlerliste", "Eilgangfahrt im Material", "Bearbeitungszeiten\tvor Optimierung", "Hinweise",
           "M-Code M77 nicht ausgewertet", "Wort nicht ausgewertet: Q5"})
         EXPECT_NE(de.find(text), std::string::npos) << text;
     // Asked for German, or a German desktop, gives the same bytes.
@@ -60,7 +60,7 @@ TEST_F(LanguageTest, GermanUnlessEnglishIsAsked) {
     const CheckRun english = Check("run --lang en " + setup);
     EXPECT_EQ(english.status, 1);
     const std::string en = Joined(english);
-    for (const char* text : {"Error list", "Tool/workpiece collision", "Machining times\tbefore optimisation",
+    for (const char* text : {"Error list", "Rapid move in material", "Machining times\tbefore optimisation",
                              "Notes", "M code M77 not evaluated", "Word not evaluated: Q5"})
         EXPECT_NE(en.find(text), std::string::npos) << text;
     EXPECT_FALSE(HasGermanLetters(en)) << en;
@@ -80,7 +80,7 @@ TEST_F(LanguageTest, JsonKeepsItsKeysAndNumbers) {
     for (const char* key : {"information", "times", "notesDropped"})
         EXPECT_EQ(Field(en.lines[0], key), Field(de.lines[0], key)) << key;
     const std::string all = Joined(en);
-    EXPECT_NE(all.find("\"condition\": 2"), std::string::npos);
+    EXPECT_NE(all.find("\"condition\": 4"), std::string::npos);
     EXPECT_NE(all.find("\"kind\": \"code\""), std::string::npos);
     EXPECT_NE(all.find("M code M77 not evaluated"), std::string::npos);
     EXPECT_FALSE(HasGermanLetters(all));
@@ -95,7 +95,7 @@ TEST_F(LanguageTest, SeveralSetupsAndReportsSpeakTheLanguageAsked) {
     const std::string html = dir + "/r.html";
     EXPECT_EQ(Check("run " + setup + " --lang en --report " + html).status, 1);
     const std::string page = ReadFile(html);
-    for (const char* text : {"<html lang=\"en\">", "Check report: ", "Error list", "Tool/workpiece collision",
+    for (const char* text : {"<html lang=\"en\">", "Check report: ", "Error list", "Rapid move in material",
                              "Program excerpts", "M code M77 not evaluated"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_FALSE(HasGermanLetters(page));

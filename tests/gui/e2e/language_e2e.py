@@ -15,6 +15,7 @@ from atspi_helpers import BUTTON, check, click, ended_cleanly, find, find_app, r
 KAVRION, SHOTS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(SETUP)))
 DIALOG = [pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW]
+MENU = [pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM]
 
 
 def shot(name, window_title=None):
@@ -60,7 +61,7 @@ shot("01-english-main-window")
 for name in ["Open", "Machine", "Single step", "Start", "Stop", "Next line", "Zoom all", "Top view"]:
     check(find(app, name, BUTTON) is not None, "button '%s' reachable by its English name" % name)
 for name in ["File", "Edit", "Simulation", "View", "Settings", "Help"]:
-    check(find(app, name, [pyatspi.ROLE_MENU]) is not None, "menu '%s'" % name)
+    check(find(app, name, MENU) is not None, "menu '%s'" % name)
 check(find(app, "Öffnen", BUTTON) is None, "no German button name left")
 
 # A form (Qt's translator) and the core's texts in it.
@@ -76,22 +77,28 @@ if check(d is not None, "the machine dialog opens with its English title"):
           "the machine dialog closes")
 
 # "Sprache" in the configuration dialog, shown in English as "Language".
-click(find(app, "Settings", [pyatspi.ROLE_MENU]))
+menu = wait_for(lambda: find(app, "Settings", MENU, showing=True), 10)
+if check(menu is not None, "menu 'Settings' reachable"):
+    click(menu)
 item = wait_for(lambda: find(app, "Configuration...", [pyatspi.ROLE_MENU_ITEM], showing=True), 10)
 if check(item is not None, "menu item 'Configuration...'"):
     click(item)
 d = dialog(app, "Configuration")
 if check(d is not None, "the configuration dialog opens"):
     time.sleep(0.5)
-    combo = find(d, "Language", [pyatspi.ROLE_COMBO_BOX])
-    if check(combo is not None, "the choice 'Language'"):
-        check(combo.name == "Language", "named 'Language'")
+    check(find(d, "Language") is not None, "the group 'Language'")
+    combo = find(d, None, [pyatspi.ROLE_COMBO_BOX])
+    if check(combo is not None, "the choice of the language"):
+        # The list opened with the mouse, "Deutsch" chosen in it.
         click(combo)
-        german = wait_for(lambda: find(app, "Deutsch", [pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM],
-                                       showing=True), 10)
-        if check(german is not None, "'Deutsch' offered"):
+        german = wait_for(lambda: find(app, "Deutsch", [pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM,
+                                                        pyatspi.ROLE_TABLE_CELL], showing=True), 10)
+        if check(german is not None, "'Deutsch' offered in the list"):
+            shot("03-english-configuration-list")
             click(german)
-        shot("03-english-configuration", "Configuration")
+        check(wait_for(lambda: find(d, "Deutsch", [pyatspi.ROLE_COMBO_BOX]) or
+                       find(d, "Deutsch", None) is not None, 10), "'Deutsch' chosen")
+        shot("04-english-configuration", "Configuration")
     press(d, "OK")
     check(wait_for(lambda: find(app, "Configuration", DIALOG, showing=True) is None, 10) is not None,
           "the configuration dialog closes")
@@ -102,7 +109,7 @@ proc, app = start("en")
 time.sleep(3.5)
 for name in ["Öffnen", "Maschine", "Einzelschritt", "nächste Zeile", "Zoom Alles"]:
     check(wait_for(lambda: find(app, name, BUTTON), 30) is not None, "button '%s' in German again" % name)
-check(find(app, "Datei", [pyatspi.ROLE_MENU]) is not None, "menu 'Datei'")
-shot("04-german-by-setting")
+check(find(app, "Datei", MENU) is not None, "menu 'Datei'")
+shot("05-german-by-setting")
 close(proc, app)
 sys.exit(h.finish_script())
