@@ -412,6 +412,12 @@ constexpr int kCallParams = 30;
 } // namespace
 
 bool IsDinJumpLine(std::string_view raw) {
+    // Most lines hold no jump: a look for the word before the full classification.
+    bool word = false;
+    for (std::size_t i = 0; i + 4 <= raw.size() && !word; ++i)
+        word = (raw[i] | 0x20) == 'g' && (raw[i + 1] | 0x20) == 'o' && (raw[i + 2] | 0x20) == 't' &&
+               (raw[i + 3] | 0x20) == 'o';
+    if (!word) return false;
     const Op op = ClassifyDin(raw).op;
     return op == Op::Goto || op == Op::IfGoto;
 }

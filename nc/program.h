@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ inline std::string FileLineText(const NcBlock& b) {
     std::string t = std::to_string(FileLineOf(b));
     if (b.pass > 1) t += " " + std::to_string(b.pass) + ".";
     return t;
+}
+
+// An unnumbered line counts on from the line before; at the top of the range it stays there.
+inline void CountLineNumber(NcBlock& b) {
+    if (b.lineNumber < std::numeric_limits<std::int32_t>::max()) ++b.lineNumber;
 }
 
 // Program settings. File form: 880 bytes (see EncodeProgramRecord).

@@ -230,6 +230,25 @@ TEST(Executor, EndlessLoopsAndRecursionEndWithANote) {
     EXPECT_EQ(calls, 64); // the main program's call and 63 nested ones entered, the 64th refused
 }
 
+TEST(Readers, UnnumberedLinesCountOnWithoutLeavingTheRange) {
+    const struct {
+        const char* text;
+        int type;
+    } cases[] = {
+        {"N2147483647 G1 X1 F100\nG1 X2\nX3\n", FileDin},
+        {"2147483647 L X+1 F100\nL X+2\nL X+3\n", FileHeidenhain},
+        {"N2147483647 MOVEABS X1000\nMOVEABS X2000\n\n", FileIsel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, c.type));
+        ASSERT_GE(p.program().blocks.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(p.Block(i).lineNumber, 2147483647);
+    }
+}
+
 TEST(Executor, FaultsInTheProgramAreNotedNotGuessed) {
     struct Case {
         const char* text;
