@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -100,12 +101,13 @@ std::string StockText(const Session& s) {
     case StockOrigin::Machined: {
         const std::string& path = s.workpieceModel.stockProgram;
         const std::size_t slash = path.find_last_of('/');
-        return "Rohteil: bearbeitet von " + (slash == std::string::npos ? path : path.substr(slash + 1));
+        return FormatText(Tr("Core", "Rohteil: bearbeitet von %s"),
+                          {slash == std::string::npos ? path : path.substr(slash + 1)});
     }
     case StockOrigin::Project:
-        return "Rohteil: aus der Projektdatei";
+        return std::string(Tr("Core", "Rohteil: aus der Projektdatei"));
     default:
-        return "Rohteil: unbearbeitet";
+        return std::string(Tr("Core", "Rohteil: unbearbeitet"));
     }
 }
 

@@ -150,9 +150,9 @@ MainWindow::MainWindow(RegistryStore& registry, bool withLibrary)
     BuildActions();
     BuildMenus();
     top_ = BuildToolbar(kTopToolbar, int(std::size(kTopToolbar)), Qt::TopToolBarArea,
-                        QStringLiteral("Werkzeugleiste"));
+                        Ui(Tr("Gui", "Werkzeugleiste")));
     side_ = BuildToolbar(kSideToolbar, int(std::size(kSideToolbar)), Qt::LeftToolBarArea,
-                         QStringLiteral("Ansichtsleiste"));
+                         Ui(Tr("Gui", "Ansichtsleiste")));
     BuildStatusBar();
     BindFrameCommands();
 
@@ -203,8 +203,7 @@ void MainWindow::BuildActions() {
 
 void MainWindow::BuildMenus() {
     for (const MenuDef& m : kMainMenu) {
-        QMenu* menu =
-            menuBar()->addMenu(QString::fromUtf8(m.title.data(), static_cast<qsizetype>(m.title.size())));
+        QMenu* menu = menuBar()->addMenu(MenuText(m.title));
         menu->setAccessibleName(PlainText(m.title));
         QMenu* target = menu;
         for (int i = 0; i < m.count; ++i) {
@@ -217,8 +216,7 @@ void MainWindow::BuildMenus() {
                 target->addSeparator();
                 break;
             case MenuEntry::SubmenuBegin:
-                target =
-                    menu->addMenu(QString::fromUtf8(e.text.data(), static_cast<qsizetype>(e.text.size())));
+                target = menu->addMenu(MenuText(e.text));
                 target->setAccessibleName(PlainText(e.text));
                 break;
             case MenuEntry::SubmenuEnd:
@@ -262,18 +260,18 @@ void MainWindow::BuildStatusBar() {
     auto* part0 = new QWidget(bar);
     part0->setFixedWidth(200);
     progress_ = new QProgressBar(part0);
-    progress_->setAccessibleName(QStringLiteral("Fortschritt"));
+    progress_->setAccessibleName(Ui(Tr("Gui", "Fortschritt")));
     progress_->setTextVisible(false);
     progress_->setGeometry(2, 2, 196, 16);
     progress_->hide();
     status_[0] = nullptr;
     status_[1] = new QLabel(bar);
     status_[1]->setFixedWidth(200);
-    status_[1]->setAccessibleName(QStringLiteral("Vorgang"));
+    status_[1]->setAccessibleName(Ui(Tr("Gui", "Vorgang")));
     status_[2] = new QLabel(bar);
-    status_[2]->setAccessibleName(QStringLiteral("Projekt"));
+    status_[2]->setAccessibleName(Ui(Tr("Gui", "Projekt")));
     stock_ = new QLabel(bar);
-    stock_->setAccessibleName(QStringLiteral("Rohteil"));
+    stock_->setAccessibleName(Ui(Tr("Gui", "Rohteil")));
     bar->addWidget(part0);
     bar->addWidget(status_[1]);
     bar->addWidget(status_[2], 1);
@@ -346,10 +344,10 @@ void MainWindow::Dispatch(int command) {
         const QString name = a ? a->toolTip() : QString::number(command);
         statusBar()->showMessage(
             IsRunning(session_)
-                ? QStringLiteral(
-                      "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.")
+                ? Ui(Tr("Gui",
+                        "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“."))
                       .arg(name)
-                : QStringLiteral("„%1“ geht nicht, solange ein anderer Befehl läuft.").arg(name));
+                : Ui(Tr("Gui", "„%1“ geht nicht, solange ein anderer Befehl läuft.")).arg(name));
         return;
     }
     if (depth_ == 0) statusBar()->clearMessage();    // a refusal is read until the next command

@@ -5,6 +5,7 @@
 
 #include "nc/program.h"
 #include "nc/quantities.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -78,10 +79,16 @@ ArcCentreCheck CheckArcCentres(const Program& p, bool relative) {
 bool NoteArcCentreMode(Program& p, bool relative) {
     const ArcCentreCheck c = CheckArcCentres(p, relative);
     if (!c.OtherModeFits()) return false;
-    p.AddNote(p.blocks[c.firstOther], NoteKind::Arc,
-              std::to_string(c.onlyOther) + " von " + std::to_string(c.arcs) + " Kreisbögen passen nur mit " +
-                  (relative ? "absoluten" : "relativen") + " I, J, K: Einstellung \"I, J, K\" im Dialog " +
-                  "\"Programm\" prüfen");
+    p.AddNote(
+        p.blocks[c.firstOther], NoteKind::Arc,
+        FormatText(relative
+                       ? Tr("Notes",
+                            "%s von %s Kreisbögen passen nur mit absoluten I, J, K: Einstellung \"I, J, K\" "
+                            "im Dialog \"Programm\" prüfen")
+                       : Tr("Notes",
+                            "%s von %s Kreisbögen passen nur mit relativen I, J, K: Einstellung \"I, J, K\" "
+                            "im Dialog \"Programm\" prüfen"),
+                   {std::to_string(c.onlyOther), std::to_string(c.arcs)}));
     return true;
 }
 

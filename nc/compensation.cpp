@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -84,12 +85,14 @@ Vec3 ToolEnd(const NcBlock& b) {
 // What a control refuses of a compensated contour. Equal lengths count as too short: the control
 // compares without tolerance, a hair above the radius passes.
 constexpr double kRefuseSlack = 1e-9;
-const char* const kShortEntryLine = "Radiuskorrektur: Anfahrbewegung nicht länger als der Werkzeugradius";
-const char* const kShortEntryArc =
-    "Radiuskorrektur: Sehne des Anfahrbogens nicht länger als der Werkzeugradius";
-const char* const kInsideArcTooSmall =
-    "Radiuskorrektur: Innenbogen mit Radius nicht größer als der Werkzeugradius";
-const char* const kGouge = "Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar";
+constexpr std::string_view kShortEntryLine =
+    TextMark("Notes", "Radiuskorrektur: Anfahrbewegung nicht länger als der Werkzeugradius");
+constexpr std::string_view kShortEntryArc =
+    TextMark("Notes", "Radiuskorrektur: Sehne des Anfahrbogens nicht länger als der Werkzeugradius");
+constexpr std::string_view kInsideArcTooSmall =
+    TextMark("Notes", "Radiuskorrektur: Innenbogen mit Radius nicht größer als der Werkzeugradius");
+constexpr std::string_view kGouge =
+    TextMark("Notes", "Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar");
 
 } // namespace
 
@@ -108,8 +111,9 @@ void CompensateProgram(Session& s) {
     std::unordered_set<std::uint32_t> refusedLines;
     int entryComp = 0; // compensation whose entry move is still to come
     std::optional<Vec3> entryFrom;
-    auto refuse = [&](const NcBlock& b, const char* why) {
-        if (refusedLines.insert(FileLineOf(b)).second) prog.AddRunNote(b, NoteKind::Compensation, why);
+    auto refuse = [&](const NcBlock& b, std::string_view why) {
+        if (refusedLines.insert(FileLineOf(b)).second)
+            prog.AddRunNote(b, NoteKind::Compensation, std::string(Tr("Notes", why)));
     };
 
     // Nearest moving block before and after each block, so the neighbour walks skip non-moves in one step.
@@ -147,10 +151,12 @@ void CompensateProgram(Session& s) {
             const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
-                prog.AddRunNote(p, NoteKind::Approximation,
-                                std::string("D") + std::to_string(p.compRegister) +
-                                    ": kein Werkzeug auf Platz " + std::to_string(p.compRegister) +
-                                    ", Radius des Werkzeugs T" + std::to_string(p.tool) + " verwendet");
+                prog.AddRunNote(
+                    p, NoteKind::Approximation,
+                    FormatText(
+                        Tr("Notes", "D%s: kein Werkzeug auf Platz %s, Radius des Werkzeugs T%s verwendet"),
+                        {std::to_string(p.compRegister), std::to_string(p.compRegister),
+                         std::to_string(p.tool)}));
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];

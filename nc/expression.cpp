@@ -8,6 +8,7 @@
 
 #include "nc/words.h"
 #include "platform/numbers.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -61,24 +62,25 @@ bool ParamTable::Set(std::string_view name, double value) {
     return true;
 }
 
+// Both the German text and its translation are literals, so data() ends in a terminator.
 const char* ExprErrorText(ExprError e) {
     switch (e) {
     case ExprError::None:
         return "";
     case ExprError::Syntax:
-        return "Syntaxfehler";
+        return Tr("Notes", "Syntaxfehler").data();
     case ExprError::Unbalanced:
-        return "Klammer ohne Gegenstück";
+        return Tr("Notes", "Klammer ohne Gegenstück").data();
     case ExprError::DivByZero:
-        return "Division durch 0";
+        return Tr("Notes", "Division durch 0").data();
     case ExprError::Undefined:
-        return "Parameter nicht belegt";
+        return Tr("Notes", "Parameter nicht belegt").data();
     case ExprError::OutOfRange:
-        return "außerhalb des Bereichs";
+        return Tr("Notes", "außerhalb des Bereichs").data();
     case ExprError::TooDeep:
-        return "zu tief geschachtelt";
+        return Tr("Notes", "zu tief geschachtelt").data();
     case ExprError::Domain:
-        return "Funktion nicht definiert für diesen Wert";
+        return Tr("Notes", "Funktion nicht definiert für diesen Wert").data();
     }
     return "";
 }

@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -266,15 +267,16 @@ std::string CompactLongLine(std::string_view raw, int fileType) {
 void NoteLongLine(Program& prog, const NcBlock& b, const std::string& dropped) {
     if (dropped.empty()) {
         prog.AddNote(b, NoteKind::Word,
-                     "Zeile länger als " + std::to_string(kMaxReadLine) +
-                         " Zeichen: der Rest ist nicht gelesen");
+                     FormatText(Tr("Notes", "Zeile länger als %s Zeichen: der Rest ist nicht gelesen"),
+                                {std::to_string(kMaxReadLine)}));
         return;
     }
     constexpr std::size_t kShown = 40;
-    prog.AddNote(b, NoteKind::Word,
-                 "Zeile auch ohne Kommentare länger als " + std::to_string(kMaxLineLength) +
-                     " Zeichen: nicht gelesen: " + dropped.substr(0, kShown) +
-                     (dropped.size() > kShown ? "..." : ""));
+    prog.AddNote(
+        b, NoteKind::Word,
+        FormatText(Tr("Notes", "Zeile auch ohne Kommentare länger als %s Zeichen: nicht gelesen: %s"),
+                   {std::to_string(kMaxLineLength),
+                    dropped.substr(0, kShown) + (dropped.size() > kShown ? "..." : "")}));
 }
 
 // Whether a block list of `lines` blocks, their texts (`textBytes`) and the compensation pass's
@@ -315,13 +317,15 @@ void NoteRefusedMoves(Program& prog, bool turning, bool linesRepeat) {
         if (ArcIsRunnable(r)) continue;
         if (linesRepeat && !notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
         if (!(r.start > 1e-4))
-            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
+            prog.AddNote(b, NoteKind::Arc,
+                         std::string(Tr("Notes", "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt")));
         else if (!(r.end > 1e-4))
-            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Endpunkt");
+            prog.AddNote(b, NoteKind::Arc,
+                         std::string(Tr("Notes", "Kreisbogen mit Radius 0: Mittelpunkt im Endpunkt")));
         else
             prog.AddNote(b, NoteKind::Arc,
-                         "Kreisbogen: Startradius " + ExprNumberText(r.start) + " und Endradius " +
-                             ExprNumberText(r.end) + " verschieden");
+                         FormatText(Tr("Notes", "Kreisbogen: Startradius %s und Endradius %s verschieden"),
+                                    {ExprNumberText(r.start), ExprNumberText(r.end)}));
     }
     SortNotesByBlock(prog.notes, readerNotes);
 }
@@ -407,11 +411,15 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         if (n + 1 >= kMaxProgramBlocks ||
             (n == prog.blocks.capacity() && !BlockListFits(2 * n, prog.texts.size() + src.Bytes()))) {
             if (n > 0 && !limitNoted)
-                prog.AddNote(prog.blocks.back(), NoteKind::Code,
-                             n + 1 >= kMaxProgramBlocks
-                                 ? "Programmlauf nach " + std::to_string(n) + " Sätzen beendet (Obergrenze)"
-                                 : "Programmlauf nach " + std::to_string(n) +
-                                       " Sätzen beendet: der Speicher reicht nicht für mehr");
+                prog.AddNote(
+                    prog.blocks.back(), NoteKind::Code,
+                    n + 1 >= kMaxProgramBlocks
+                        ? FormatText(Tr("Notes", "Programmlauf nach %s Sätzen beendet (Obergrenze)"),
+                                     {std::to_string(n)})
+                        : FormatText(
+                              Tr("Notes",
+                                 "Programmlauf nach %s Sätzen beendet: der Speicher reicht nicht für mehr"),
+                              {std::to_string(n)}));
             limitNoted = true;
             return false;
         }
