@@ -39,8 +39,8 @@ void RegisterEditorCommands(Shell& shell) {
     shell.BindCommand(CMD_ABOUT, [&shell] { shell.ShowModeless(new gui::AboutDialog(shell.Frame())); });
     shell.BindCommand(CMD_HELP, [&shell] {
         shell.OpenSingleDialog<gui::HelpWindow>([&shell] {
-            return new gui::HelpWindow(gui::FindManual(QCoreApplication::applicationDirPath()),
-                                       shell.Frame());
+            return new gui::HelpWindow(
+                gui::FindManual(QCoreApplication::applicationDirPath(), shell.TextLanguage()), shell.Frame());
         });
     });
 }

@@ -12,14 +12,18 @@
 
 namespace kavrion::gui {
 
-QString FindManual(const QString& programDir) {
-    QStringList candidates = {programDir + QStringLiteral("/manual/index.html"),
-                              programDir + QStringLiteral("/../share/kavrion/manual/index.html")};
+QString FindManual(const QString& programDir, Language language) {
+    QStringList folders = {programDir + QStringLiteral("/manual"),
+                           programDir + QStringLiteral("/../share/kavrion/manual")};
 #ifdef KAVRION_MANUAL_DIR
-    candidates << QStringLiteral(KAVRION_MANUAL_DIR "/index.html");
+    folders << QStringLiteral(KAVRION_MANUAL_DIR);
 #endif
-    for (const QString& c : candidates)
-        if (QFileInfo(c).isFile()) return QFileInfo(c).canonicalFilePath();
+    // The English pages live in "en" beside the German ones; a manual without them still helps.
+    QStringList pages = {QStringLiteral("/index.html")};
+    if (language == Language::English) pages.prepend(QStringLiteral("/en/index.html"));
+    for (const QString& folder : folders)
+        for (const QString& page : pages)
+            if (QFileInfo(folder + page).isFile()) return QFileInfo(folder + page).canonicalFilePath();
     return {};
 }
 

@@ -4,14 +4,16 @@
 #include <QString>
 #include <QWidget>
 
+#include "resources/language.h"
+
 class QTextBrowser;
 
 namespace kavrion::gui {
 
 // The manual's start page: "manual/index.html" in the program's directory, else in
 // "../share/kavrion/manual" above it, else in the source tree the program was built from; empty when
-// none exists.
-QString FindManual(const QString& programDir);
+// none exists. In English the page "en/index.html" of that folder, the German one where it is missing.
+QString FindManual(const QString& programDir, Language language);
 
 class HelpWindow : public QWidget {
     Q_OBJECT

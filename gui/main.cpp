@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         tail += argv[i];
     }
 
-    kavrion::MainWindow frame(registry, true);
+    kavrion::MainWindow frame(registry, true, language);
     const bool project = IsProjectPath(tail);
     frame.Start(tail.empty() || project ? nullptr : &tail, true);
     if (project) { // opened as "Öffnen" opens it, after a start with the stored settings

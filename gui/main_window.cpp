@@ -105,8 +105,9 @@ bool IsNavigationKey(int key) {
 
 } // namespace
 
-MainWindow::MainWindow(RegistryStore& registry, bool withLibrary)
-    : registry_(registry), host_(registry), session_(host_, registry, nullptr), withLibrary_(withLibrary) {
+MainWindow::MainWindow(RegistryStore& registry, bool withLibrary, Language language)
+    : registry_(registry), host_(registry), session_(host_, registry, nullptr), withLibrary_(withLibrary),
+      language_(language) {
     InitIcons();
     host_.SetSink(this);
     gCallbackFrame = this;

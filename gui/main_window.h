@@ -32,8 +32,9 @@ class ViewPane;
 class MainWindow : public QMainWindow, public Shell, public HostSink {
     Q_OBJECT
   public:
-    // withLibrary false: no library instance (unit tests on the offscreen platform).
-    MainWindow(RegistryStore& registry, bool withLibrary);
+    // withLibrary false: no library instance (unit tests on the offscreen platform). language: the one
+    // "Sprache" chose at start-up.
+    MainWindow(RegistryStore& registry, bool withLibrary, Language language = Language::German);
     ~MainWindow() override;
 
     // Start-up with an optional setup file; shows the frame as it was left, and the splash with it
@@ -60,6 +61,7 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
 
     // Shell
     Session& GetSession() override { return session_; }
+    Language TextLanguage() const override { return language_; }
     QWidget* Frame() override { return this; }
     void AddDialog(QWidget* dialog) override;
     void RemoveDialog(QWidget* dialog) override;
@@ -108,6 +110,7 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     GuiHost host_;
     Session session_;
     bool withLibrary_;
+    Language language_;
     bool shutDown_ = false;
 
     ViewPane* view_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "platform/host.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -26,6 +27,8 @@ class Shell {
 
     // The one owning object: settings, program, tools, workpiece, registry store, host, instance.
     virtual Session& GetSession() = 0;
+    // The language the front end shows its texts in: "Sprache" as it was at start-up.
+    virtual Language TextLanguage() const = 0;
     // The frame, as parent of dialogs and message boxes.
     virtual QWidget* Frame() = 0;
 

@@ -6,7 +6,8 @@ set(apps "${root}/share/applications")
 file(MAKE_DIRECTORY "${apps}")
 set(common "Icon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n")
 file(WRITE "${apps}/kavrion.desktop"
-     "[Desktop Entry]\nType=Application\nName=Kavrion\nComment=NC-Programme prüfen und simulieren\n"
+     "[Desktop Entry]\nType=Application\nName=Kavrion\nComment=Check and simulate NC programs\n"
+     "Comment[de]=NC-Programme prüfen und simulieren\n"
      "Exec=\"${CMAKE_INSTALL_PREFIX}/${KAVRION_BINDIR}/kavrion\" %f\n"
      "MimeType=application/x-kavrion-project;\n${common}")
 file(WRITE "${apps}/kavrion-handbuch.desktop"

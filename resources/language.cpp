@@ -58,7 +58,11 @@ Language LanguageFromSetting(int setting) {
 }
 
 std::string_view Tr(std::string_view context, std::string_view german) {
-    if (CurrentLanguage() == Language::German) return german;
+    return Texts(CurrentLanguage()).Tr(context, german);
+}
+
+std::string_view Texts::Tr(std::string_view context, std::string_view german) const {
+    if (language_ == Language::German) return german;
     const auto table = EnglishCatalogue();
     auto it =
         std::lower_bound(table.begin(), table.end(), std::pair{context, german},

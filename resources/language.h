@@ -3,9 +3,12 @@
 // English from the catalogue resources/translations/kavrion_en.ts, which the desktop program's Qt
 // translations come from as well, so a translator works in one file and one tool.
 //
-// The language is a process-wide choice made once by a front end at start-up (the desktop program
-// from its setting, the checker from --lang), like a locale; everything else only reads it.
+// A Texts value gives the texts of one language; code that is handed one asks it. The free functions
+// Tr, LoadString and friends still read a process-wide choice that a front end makes once at start-up
+// (the desktop program from its setting, the checker from --lang), like a locale; the core's callers
+// move to a Texts value handed down by their owning object.
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +45,24 @@ constexpr std::string_view TextMark(std::string_view /*context*/, std::string_vi
 // with values is a pattern for FormatText): the catalogue's entry for (context, German text), or the German
 // text itself in German or when the catalogue has none.
 std::string_view Tr(std::string_view context, std::string_view german);
+
+// The texts in one language: the catalogue's entries for English, the program's own texts for German.
+class Texts {
+  public:
+    constexpr explicit Texts(Language language) : language_(language) {}
+    constexpr Language GetLanguage() const { return language_; }
+    // The entry for (context, German text), or the German text itself in German or when the
+    // catalogue has none.
+    std::string_view Tr(std::string_view context, std::string_view german) const;
+    // A text of the main program's or the installer's table by number; "" for an unknown number.
+    std::string_view String(int id) const;
+    std::string_view SetupString(int id) const;
+    // FormatText with the main table's text number id.
+    std::string Message(int id, std::initializer_list<std::string_view> args) const;
+
+  private:
+    Language language_;
+};
 
 struct CatalogueEntry {
     std::string_view context;

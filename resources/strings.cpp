@@ -208,13 +208,23 @@ std::string_view Lookup(std::span<const StringEntry> table, int id) {
 
 } // namespace
 
-std::string_view LoadString(int id) {
+std::string_view Texts::String(int id) const {
     const std::string_view german = Lookup(kMain, id);
     return german.empty() ? german : Tr("Strings", german);
 }
-std::string_view LoadSetupString(int id) {
+std::string_view Texts::SetupString(int id) const {
     const std::string_view german = Lookup(kSetup, id);
     return german.empty() ? german : Tr("SetupStrings", german);
+}
+std::string Texts::Message(int id, std::initializer_list<std::string_view> args) const {
+    return FormatText(String(id), args);
+}
+
+std::string_view LoadString(int id) {
+    return Texts(CurrentLanguage()).String(id);
+}
+std::string_view LoadSetupString(int id) {
+    return Texts(CurrentLanguage()).SetupString(id);
 }
 std::span<const StringEntry> MainStringTable() {
     return kMain;
@@ -243,7 +253,7 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
 }
 
 std::string FormatMessage(int id, std::initializer_list<std::string_view> args) {
-    return FormatText(LoadString(id), args);
+    return Texts(CurrentLanguage()).Message(id, args);
 }
 
 } // namespace kavrion

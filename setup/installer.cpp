@@ -410,7 +410,7 @@ bool WriteMenuEntries(const std::string& target, const SetupPlaces& places) {
     const std::string program = (fs::path(target) / kProgramName).string();
     const std::string group(LoadSetupString(IDS_SETUP_GROUP));
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + group +
-                        "\nComment=NC-Programme prüfen und simulieren\nExec=" + QuoteExecArgument(program) +
+                        "\nComment=Check and simulate NC programs\nComment[de]=NC-Programme prüfen und simulieren\nExec=" + QuoteExecArgument(program) +
                         " %f\nPath=" + EntryValue(target) +
                         "\nIcon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n"
                         "MimeType=application/x-kavrion-project;\n";

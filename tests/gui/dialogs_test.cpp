@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "nc/information.h"
 #include "nc/optimise.h"
 #include "nc/program_ops.h"
+#include "resources/commands.h"
 #include <QPlainTextEdit>
 
 using namespace kavrion;
@@ -77,6 +79,7 @@ class FakeShell : public Shell {
         };
     }
     Session& GetSession() override { return s_; }
+    Language TextLanguage() const override { return language; }
     QWidget* Frame() override { return &frame; }
     void AddDialog(QWidget* d) override { dialogList.push_back(d); }
     void RemoveDialog(QWidget* d) override { std::erase(dialogList, d); }
@@ -108,6 +111,7 @@ class FakeShell : public Shell {
     }
 
     std::map<int, std::function<void()>> handlers;
+    Language language = Language::German;
     std::vector<QWidget*> dialogList;
     std::string projectPath = "unset";
     struct Listener {
@@ -414,6 +418,27 @@ class DialogsTest : public QObject {
             QVERIFY(QTest::qWaitForWindowActive(help));
             QTest::keySequence(help, keys);
             QTRY_VERIFY(alive.isNull()); // closed and gone
+        }
+    }
+
+    // The manual opens in the language the front end started in, the English pages beside the German.
+    void helpOpensTheManualInTheFrontEndsLanguage() {
+        const struct {
+            Language language;
+            const char* page;
+            const char* heading;
+        } cases[] = {{Language::German, "/manual/index.html", "Kavrion Handbuch"},
+                     {Language::English, "/manual/en/index.html", "Kavrion manual"}};
+        for (const auto& c : cases) {
+            FakeShell shell(*s, *host);
+            shell.language = c.language;
+            RegisterEditorCommands(shell);
+            QVERIFY(shell.Run(CMD_HELP));
+            auto* help = shell.frame.findChild<HelpWindow*>();
+            QVERIFY(help);
+            QVERIFY2(help->Browser()->source().toLocalFile().endsWith(QLatin1String(c.page)),
+                     qPrintable(help->Browser()->source().toString()));
+            QVERIFY(help->Browser()->toPlainText().contains(QLatin1String(c.heading)));
         }
     }
 

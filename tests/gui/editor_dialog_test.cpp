@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -507,8 +509,18 @@ class EditorDialogTest : public QObject {
     }
 
     void manualAndAboutBox() {
-        const QString page = FindManual(QStringLiteral("/nonexistent"));
+        const QString page = FindManual(QStringLiteral("/nonexistent"), Language::German);
         QVERIFY(page.endsWith(QStringLiteral("manual/index.html")));
+        QVERIFY(FindManual(QStringLiteral("/nonexistent"), Language::English)
+                    .endsWith(QStringLiteral("manual/en/index.html")));
+        // An installation without the English pages still has a manual.
+        QTemporaryDir installed;
+        QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("manual")));
+        QFile germanOnly(installed.filePath(QStringLiteral("manual/index.html")));
+        QVERIFY(germanOnly.open(QIODevice::WriteOnly));
+        germanOnly.close();
+        QCOMPARE(FindManual(installed.path(), Language::English),
+                 QFileInfo(installed.filePath(QStringLiteral("manual/index.html"))).canonicalFilePath());
         HelpWindow help(page);
         QVERIFY(help.Browser()->toPlainText().contains(QStringLiteral("Handbuch")));
         HelpWindow missing(QString{});

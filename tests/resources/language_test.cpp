@@ -11,11 +11,8 @@
 namespace kavrion {
 namespace {
 
-// Sets the process's language for one test and puts German back after it.
-struct LanguageScope {
-    explicit LanguageScope(Language l) { SetLanguage(l); }
-    ~LanguageScope() { SetLanguage(Language::German); }
-};
+constexpr Texts kGerman(Language::German);
+constexpr Texts kEnglish(Language::English);
 
 TEST(Language, FollowsTheDesktopUnlessAskedExplicitly) {
     struct Case {
@@ -65,28 +62,28 @@ TEST(Language, GermanTablesAreUnchanged) {
     golden << in.rdbuf();
     EXPECT_EQ(now.str(), golden.str());
     for (const StringEntry& e : MainStringTable())
-        EXPECT_EQ(LoadString(e.id), e.text) << e.id;
+        EXPECT_EQ(kGerman.String(e.id), e.text) << e.id;
 }
 
 TEST(Language, EveryTableTextHasItsEnglishEntry) {
-    LanguageScope english(Language::English);
     for (const StringEntry& e : MainStringTable())
-        EXPECT_NE(Tr("Strings", e.text).data(), e.text.data()) << e.id << " " << e.text;
+        EXPECT_NE(kEnglish.Tr("Strings", e.text).data(), e.text.data()) << e.id << " " << e.text;
     for (const StringEntry& e : SetupStringTable())
-        EXPECT_NE(Tr("SetupStrings", e.text).data(), e.text.data()) << e.id << " " << e.text;
-    EXPECT_EQ(LoadString(IDS_COLLISION_OCCURRED), "Collision occurred.");
-    EXPECT_EQ(FormatMessage(IDS_FILE_OPEN_FAILED, {"a.nc"}), "The file \"a.nc\" could not be opened.");
-    EXPECT_EQ(LoadString(ConditionTextId(2)), "Tool/workpiece collision");
-    EXPECT_EQ(LoadString(99999), "");
+        EXPECT_NE(kEnglish.Tr("SetupStrings", e.text).data(), e.text.data()) << e.id << " " << e.text;
+    EXPECT_EQ(kEnglish.String(IDS_COLLISION_OCCURRED), "Collision occurred.");
+    EXPECT_EQ(kEnglish.Message(IDS_FILE_OPEN_FAILED, {"a.nc"}), "The file \"a.nc\" could not be opened.");
+    EXPECT_EQ(kEnglish.String(ConditionTextId(2)), "Tool/workpiece collision");
+    EXPECT_EQ(kEnglish.SetupString(IDS_SETUP_EXAMPLES), "Examples");
+    EXPECT_EQ(kEnglish.String(99999), "");
 }
 
 TEST(Language, GermanAsksTheCatalogueNothing) {
     constexpr std::string_view german = "Kollision aufgetreten.";
-    EXPECT_EQ(Tr("Strings", german).data(), german.data());
-    LanguageScope english(Language::English);
-    EXPECT_EQ(Tr("Strings", german), "Collision occurred.");
+    EXPECT_EQ(kGerman.Tr("Strings", german).data(), german.data());
+    EXPECT_EQ(kGerman.SetupString(IDS_SETUP_EXAMPLES), "Beispiele");
+    EXPECT_EQ(kEnglish.Tr("Strings", german), "Collision occurred.");
     // A text the catalogue lacks stays German rather than vanishing.
-    EXPECT_EQ(Tr("Strings", "Gibt es nicht"), "Gibt es nicht");
+    EXPECT_EQ(kEnglish.Tr("Strings", "Gibt es nicht"), "Gibt es nicht");
 }
 
 // A translation that lost or gained a conversion would drop a file name or print garbage.

@@ -52,6 +52,8 @@ check "the example's errors are listed" grep -q 'Leerfahrt' <<<"$out"
 if [ -x "$usr/bin/kavrion" ]; then
   entry=$usr/share/applications/kavrion.desktop
   check "menu entry for the program" grep -q '^Name=Kavrion$' "$entry"
+  check "menu entry says what it is in English and in German" \
+    grep -q '^Comment\[de\]=NC-Programme prüfen und simulieren$' "$entry"
   check "menu entry opens project files" grep -q '^MimeType=application/x-kavrion-project;$' "$entry"
 fi
 if [ -f "$usr/share/kavrion/manual/index.html" ]; then
