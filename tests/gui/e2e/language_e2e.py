@@ -10,7 +10,7 @@ import time
 import pyatspi
 
 import atspi_helpers as h
-from atspi_helpers import BUTTON, check, click, ended_cleanly, find, find_app, running, wait_for
+from atspi_helpers import BUTTON, check, click, ended_cleanly, find, find_app, running, text_of, wait_for
 
 KAVRION, SHOTS, SETUP = sys.argv[1], sys.argv[2], sys.argv[3]
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(SETUP)))
@@ -47,6 +47,27 @@ def press(root, name):
     if b is not None:
         click(b)
     return b
+
+
+def open_manual(app, help_menu, contents, title, page_name, heading, other_heading, name):
+    """The manual through the Help menu: its window and page in the language of the program."""
+    menu = wait_for(lambda: find(app, help_menu, MENU, showing=True), 10)
+    if check(menu is not None, "menu '%s' reachable" % help_menu):
+        click(menu)
+    item = wait_for(lambda: find(app, contents, [pyatspi.ROLE_MENU_ITEM], showing=True), 10)
+    if check(item is not None, "menu item '%s'" % contents):
+        click(item)
+    window = wait_for(lambda: find(app, title, None, showing=True), 15)
+    if not check(window is not None, "the manual's window '%s' opens" % title):
+        return
+    page = wait_for(lambda: find(window, page_name, None), 10)
+    text = wait_for(lambda: heading in text_of(page) and text_of(page), 10) if page is not None else None
+    check(bool(text), "the manual's page shows '%s'" % heading)
+    check(bool(text) and other_heading not in text, "and not the page of the other language")
+    shot(name, title)
+    h.key("Escape", title)
+    check(wait_for(lambda: find(app, title, None, showing=True) is None, 10) is not None,
+          "the manual's window closes with Escape")
 
 
 def close(proc, app):
@@ -102,6 +123,8 @@ if check(d is not None, "the configuration dialog opens"):
     press(d, "OK")
     check(wait_for(lambda: find(app, "Configuration", DIALOG, showing=True) is None, 10) is not None,
           "the configuration dialog closes")
+open_manual(app, "Help", "Contents", "Kavrion manual", "Manual", "The procedure in brief", "Der Ablauf in Kürze",
+            "06-english-manual")
 close(proc, app)
 
 # The setting holds over the English desktop: German as it always was.
@@ -111,5 +134,7 @@ for name in ["Öffnen", "Maschine", "Einzelschritt", "nächste Zeile", "Zoom All
     check(wait_for(lambda: find(app, name, BUTTON), 30) is not None, "button '%s' in German again" % name)
 check(find(app, "Datei", MENU) is not None, "menu 'Datei'")
 shot("05-german-by-setting")
+open_manual(app, "Hilfe", "Inhalt", "Kavrion Handbuch", "Handbuch", "Der Ablauf in Kürze", "The procedure in brief",
+            "07-german-manual")
 close(proc, app)
 sys.exit(h.finish_script())
