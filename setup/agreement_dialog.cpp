@@ -25,12 +25,13 @@ QString Decode(const std::string& bytes) {
 
 } // namespace
 
-AgreementDialog::AgreementDialog(const std::string& text, QWidget* parent)
+AgreementDialog::AgreementDialog(const std::string& text, const Texts& texts, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AgreementDialog>()) {
     ui_->setupUi(this);
-    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(Tr("Setup", "Annehmen").data()));
+    ui_->buttons->button(QDialogButtonBox::Ok)
+        ->setText(QString::fromUtf8(texts.Tr("Setup", "Annehmen").data()));
     ui_->buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(Tr("Setup", "Abbrechen").data()));
+        ->setText(QString::fromUtf8(texts.Tr("Setup", "Abbrechen").data()));
     ui_->agreement->setPlainText(Decode(text));
 }
 

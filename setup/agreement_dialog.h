@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "resources/language.h"
+
 namespace Ui {
 class AgreementDialog;
 }
@@ -16,7 +18,7 @@ class AgreementDialog : public QDialog {
     Q_OBJECT
   public:
     // text is UTF-8, or else code page 1252 as older agreement files are written.
-    AgreementDialog(const std::string& text, QWidget* parent = nullptr);
+    AgreementDialog(const std::string& text, const Texts& texts, QWidget* parent = nullptr);
     ~AgreementDialog() override;
 
   private:

@@ -299,7 +299,7 @@ std::string DefaultTarget() {
 
 std::string TargetInFolder(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
-    folder += LoadSetupString(IDS_SETUP_GROUP);
+    folder += Texts(Language::German).SetupString(IDS_SETUP_GROUP); // the same name in every language
     return folder;
 }
 
@@ -348,7 +348,8 @@ bool Install(SetupUi& ui, const SetupRequest& request, const SetupPlaces& places
     ui.ProgressRange(static_cast<std::int64_t>(source.total / 1024));
     ui.ProgressPos(0);
     Progress progress(ui);
-    const fs::path examples = target / std::string(LoadSetupString(IDS_SETUP_EXAMPLES));
+    const Texts texts(request.language);
+    const fs::path examples = target / std::string(texts.SetupString(IDS_SETUP_EXAMPLES));
     bool examplesMade = false;
     for (const SourceFile& f : source.files) {
         fs::path to;
@@ -383,7 +384,7 @@ bool Install(SetupUi& ui, const SetupRequest& request, const SetupPlaces& places
     }
 
     // 9.-10. Menu entries and the program.
-    if (request.menuEntries) WriteMenuEntries(target.string(), places);
+    if (request.menuEntries) WriteMenuEntries(target.string(), places, texts);
     if (request.startProgram) ui.StartProgram((target / kProgramName).string(), target.string());
     return true;
 }
@@ -404,26 +405,29 @@ std::string QuoteExecArgument(std::string_view arg) {
     return EntryValue(out);
 }
 
-bool WriteMenuEntries(const std::string& target, const SetupPlaces& places) {
+bool WriteMenuEntries(const std::string& target, const SetupPlaces& places, const Texts& texts) {
     if (target.empty() || HasControlCharacter(target)) return false;
     const fs::path apps(places.applicationsDir);
     const std::string program = (fs::path(target) / kProgramName).string();
-    const std::string group(LoadSetupString(IDS_SETUP_GROUP));
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + group +
-                        "\nComment=Check and simulate NC programs\nComment[de]=NC-Programme prüfen und simulieren\nExec=" + QuoteExecArgument(program) +
-                        " %f\nPath=" + EntryValue(target) +
-                        "\nIcon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n"
-                        "MimeType=application/x-kavrion-project;\n";
+    const std::string group(texts.SetupString(IDS_SETUP_GROUP));
+    std::string entry =
+        "[Desktop Entry]\nType=Application\nName=" + group +
+        "\nComment=Check and simulate NC programs\nComment[de]=NC-Programme prüfen und simulieren\nExec=" +
+        QuoteExecArgument(program) + " %f\nPath=" + EntryValue(target) +
+        "\nIcon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n"
+        "MimeType=application/x-kavrion-project;\n";
     bool ok = WriteEntry(apps / "kavrion.desktop", entry);
 
-    const fs::path manual = fs::path(target) / kManualFolder / kManualStart;
+    fs::path manual = fs::path(target) / kManualFolder / kManualStart;
+    const fs::path english = fs::path(target) / kManualFolder / "en" / kManualStart;
     const fs::path manualEntry = apps / "kavrion-handbuch.desktop";
     std::error_code ec;
+    if (texts.GetLanguage() == Language::English && fs::is_regular_file(english, ec)) manual = english;
     if (fs::is_regular_file(manual, ec)) {
-        std::string text =
-            "[Desktop Entry]\nType=Application\nName=" + std::string(LoadSetupString(IDS_SETUP_MANUAL_ITEM)) +
-            "\nExec=xdg-open " + QuoteExecArgument(manual.string()) +
-            "\nIcon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n";
+        std::string text = "[Desktop Entry]\nType=Application\nName=" +
+                           std::string(texts.SetupString(IDS_SETUP_MANUAL_ITEM)) + "\nExec=xdg-open " +
+                           QuoteExecArgument(manual.string()) +
+                           "\nIcon=kavrion\nTerminal=false\nCategories=Science;Engineering;\n";
         ok = WriteEntry(manualEntry, text) && ok;
     } else {
         fs::remove(manualEntry, ec); // the group is replaced as a whole

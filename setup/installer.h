@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "resources/language.h"
+
 namespace kavrion::setup {
 
 inline constexpr std::string_view kSetupName = "kavrion-setup"; // proves the source folder
@@ -71,6 +73,7 @@ struct SetupRequest {
     std::string target;
     bool menuEntries = true;
     bool startProgram = true;
+    Language language = Language::German; // names the examples folder and the manual's menu entry
 };
 
 // "OK" in dialog 102: checks the target, asks for the agreement and installs.
@@ -89,9 +92,10 @@ bool Install(SetupUi& ui, const SetupRequest& request, const SetupPlaces& places
 
 // The two menu entries ("Kavrion", "Kavrion Handbuch"), the icon and the MIME type of project files
 // (so that a double-clicked .sim file opens in the program); the manual's entry only when the manual
-// is installed. The desktop's caches are then rebuilt where their tools are installed. False when a
+// is installed, named in the installer's language and opening the manual's pages in it where they are
+// installed. The desktop's caches are then rebuilt where their tools are installed. False when a
 // file could not be written or the target cannot be named in an entry (control characters).
-bool WriteMenuEntries(const std::string& target, const SetupPlaces& places);
+bool WriteMenuEntries(const std::string& target, const SetupPlaces& places, const Texts& texts);
 
 // One argument of a desktop entry's Exec key, quoted so that spaces, quotes, '$', '%' and '\' in it
 // reach the program unchanged.

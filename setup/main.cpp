@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The desktop's language; in German, Qt's own buttons and the folder browser speak German too.
     const kavrion::Language language = kavrion::LanguageFromEnvironment();
-    kavrion::SetLanguage(language);
     QTranslator qtTexts;
     QTranslator ownTexts;
     if (language == kavrion::Language::German) {
@@ -28,7 +27,8 @@ int main(int argc, char** argv) {
     QStringList tail = app.arguments();
     tail.removeFirst();
     // The installer's own folder is the source, wherever it is started from.
-    kavrion::setup::SetupDialog dialog(QCoreApplication::applicationDirPath(), tail.join(QLatin1Char(' ')));
+    kavrion::setup::SetupDialog dialog(QCoreApplication::applicationDirPath(), tail.join(QLatin1Char(' ')),
+                                       language);
     dialog.exec();
     return 0;
 }

@@ -34,10 +34,11 @@ QPixmap SidePicture(qreal ratio) {
 
 } // namespace
 
-SetupDialog::SetupDialog(QString sourceDir, const QString& presetTarget, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::SetupDialog>()), sourceDir_(std::move(sourceDir)) {
+SetupDialog::SetupDialog(QString sourceDir, const QString& presetTarget, Language language, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::SetupDialog>()), sourceDir_(std::move(sourceDir)),
+      texts_(language) {
     ui_->setupUi(this);
-    setWindowTitle(Text(LoadSetupString(IDS_SETUP_CAPTION)));
+    setWindowTitle(Text(texts_.SetupString(IDS_SETUP_CAPTION)));
     setWindowIcon(QIcon(QStringLiteral(":/setup/kavrion.svg")));
     ui_->picture->setPixmap(SidePicture(devicePixelRatioF()));
     if (!presetTarget.isEmpty()) {
@@ -66,7 +67,7 @@ void SetupDialog::keyPressEvent(QKeyEvent* event) {
 
 void SetupDialog::Browse() {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, Text(LoadSetupString(IDS_SETUP_TARGET_TITLE)), QString(), QFileDialog::ShowDirsOnly);
+        this, Text(texts_.SetupString(IDS_SETUP_TARGET_TITLE)), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
     ui_->target->setText(QString::fromStdString(TargetInFolder(folder.toStdString())));
 }
@@ -77,6 +78,7 @@ void SetupDialog::Ok() {
     request.target = ui_->target->text().toStdString();
     request.menuEntries = ui_->menuEntries->isChecked();
     request.startProgram = ui_->startProgram->isChecked();
+    request.language = texts_.GetLanguage();
     QFile icon(QStringLiteral(":/setup/kavrion.svg"));
     icon.open(QIODevice::ReadOnly);
     QFile mime(QStringLiteral(":/setup/kavrion-mime.xml"));
@@ -92,20 +94,20 @@ void SetupDialog::Ok() {
 }
 
 void SetupDialog::Message(int textId, const std::string& arg) {
-    const std::string text = FormatText(LoadSetupString(textId), {arg});
-    QMessageBox box(QMessageBox::Warning, Text(LoadSetupString(IDS_SETUP_CAPTION)), Text(text),
+    const std::string text = FormatText(texts_.SetupString(textId), {arg});
+    QMessageBox box(QMessageBox::Warning, Text(texts_.SetupString(IDS_SETUP_CAPTION)), Text(text),
                     QMessageBox::Ok, this);
     box.exec();
 }
 
 bool SetupDialog::AskOverwrite() {
-    QMessageBox box(QMessageBox::Question, Text(LoadSetupString(IDS_SETUP_CAPTION)),
-                    Text(LoadSetupString(IDS_SETUP_OVERWRITE)), QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, Text(texts_.SetupString(IDS_SETUP_CAPTION)),
+                    Text(texts_.SetupString(IDS_SETUP_OVERWRITE)), QMessageBox::Yes | QMessageBox::No, this);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool SetupDialog::AskAgreement(const std::string& text) {
-    AgreementDialog dialog(text, this);
+    AgreementDialog dialog(text, texts_, this);
     return dialog.exec() == QDialog::Accepted;
 }
 

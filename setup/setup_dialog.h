@@ -16,8 +16,9 @@ namespace kavrion::setup {
 class SetupDialog : public QDialog, public SetupUi {
     Q_OBJECT
   public:
-    // sourceDir is the folder with the files to install; a non-empty presetTarget fixes the target.
-    SetupDialog(QString sourceDir, const QString& presetTarget, QWidget* parent = nullptr);
+    // sourceDir is the folder with the files to install; a non-empty presetTarget fixes the target;
+    // language: the texts of the window, its messages and the files it names.
+    SetupDialog(QString sourceDir, const QString& presetTarget, Language language, QWidget* parent = nullptr);
     ~SetupDialog() override;
 
     void Message(int textId, const std::string& arg) override;
@@ -37,6 +38,7 @@ class SetupDialog : public QDialog, public SetupUi {
 
     std::unique_ptr<Ui::SetupDialog> ui_;
     QString sourceDir_;
+    Texts texts_;
 };
 
 } // namespace kavrion::setup

@@ -361,6 +361,28 @@ TEST_F(InstallerTest, MenuEntriesNameProgramAndManual) {
     EXPECT_FALSE(fs::exists(apps / "kavrion-handbuch.desktop"));
 }
 
+// In English the examples folder, the manual's entry and the pages it opens are the English ones; a
+// manual without English pages still gets its entry.
+TEST_F(InstallerTest, EnglishNamesTheExamplesAndOpensTheEnglishManual) {
+    FullSource();
+    Write(source / "manual" / "en" / "index.html", "<html>Manual</html>");
+    request.language = Language::English;
+    request.menuEntries = true;
+    ASSERT_TRUE(Install(ui, request, places));
+    EXPECT_EQ(Read(target / "Examples" / "PART.DIN"), "G0 X0\n");
+    EXPECT_FALSE(fs::exists(target / "Beispiele"));
+    const fs::path entry = fs::path(places.applicationsDir) / "kavrion-handbuch.desktop";
+    std::string manual = Read(entry);
+    EXPECT_NE(manual.find("\nName=Kavrion manual\n"), std::string::npos) << manual;
+    EXPECT_NE(manual.find("/manual/en/index.html\"\n"), std::string::npos) << manual;
+
+    fs::remove_all(source / "manual" / "en");
+    fs::remove_all(target / "manual" / "en");
+    ASSERT_TRUE(Install(ui, request, places));
+    manual = Read(entry);
+    EXPECT_NE(manual.find("/manual/index.html\"\n"), std::string::npos) << manual;
+}
+
 TEST(InstallerExec, ArgumentsAreQuotedForDesktopEntries) {
     struct Case {
         const char* path;
@@ -375,7 +397,7 @@ TEST(InstallerExec, ArgumentsAreQuotedForDesktopEntries) {
     for (const auto& c : cases)
         EXPECT_EQ(QuoteExecArgument(c.path), c.quoted) << c.path;
     SetupPlaces places;
-    EXPECT_FALSE(WriteMenuEntries("/tmp/line\nbreak", places));
+    EXPECT_FALSE(WriteMenuEntries("/tmp/line\nbreak", places, Texts(Language::German)));
 }
 
 TEST(InstallerTarget, FolderBrowserAppendsKavrion) {
