@@ -58,6 +58,7 @@ if [ -x "$usr/bin/kavrion" ]; then
 fi
 if [ -f "$usr/share/kavrion/manual/index.html" ]; then
   check "menu entry for the manual" grep -q '^Name=Kavrion Handbuch$' "$usr/share/applications/kavrion-handbuch.desktop"
+  check "the manual in English beside the German one" test -f "$usr/share/kavrion/manual/en/index.html"
 fi
 
 # Man pages render without a warning of groff or man; the completion and, with the program, the
