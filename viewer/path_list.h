@@ -19,5 +19,22 @@ std::vector<Vec3> ArcPoints(const Vec3& start, const Vec3& end, const Vec3& cent
 // the previous tool's last point.
 std::size_t FirstDrawnSegment(const std::vector<PathSegment>& segments);
 
+// One line strip of the paths: its colour and its points in drawing order.
+struct PathStrip {
+    float colour[3];
+    std::vector<Vec3> points;
+};
+
+// The strips the paths are drawn as (caller holds LibraryLock).
+std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments);
+
+// The points of `strip` that a line within `tolerance` of every dropped point keeps: the first and
+// the last always. The strip is thinned in pieces of a bounded number of points, so the cost grows
+// linearly with its length whatever its shape.
+std::vector<Vec3> ThinStrip(const std::vector<Vec3>& strip, double tolerance);
+
+// Sends the strips to GL (into an open list); with `tolerance` > 0 each thinned to it first.
+void DrawPathStrips(const std::vector<PathStrip>& strips, double tolerance = 0);
+
 // Compiles the strips (caller holds LibraryLock and opened the list).
 void DrawPaths(const std::vector<PathSegment>& segments);
