@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,7 @@ TEST(TileBuffers, DrawThePictureTheVertexListsDrew) {
         unsetenv("FRAXION_HEADLESS");
     ASSERT_NE(in, nullptr);
     SetUpMill(in);
+    FraxionSettings(in, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0); // no tool or spindle: zoom all fits the part
     const double size[3] = {60, 40, 20}, pos[3] = {100, 100, 0}, rot[3] = {0, 0, 0};
     FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.2);
     ToolShape ball = EndMill(6);
@@ -456,5 +458,9 @@ TEST(TileBuffers, DrawThePictureTheVertexListsDrew) {
         EXPECT_GT(DifferingShare(a, CapturedImage{kW, kH, std::vector<uint8_t>(a.rgb.size(), a.rgb[0])}), 0.1)
             << "view " << views[k] << ": the part is in the picture";
         EXPECT_LT(DifferingShare(a, b), 0.001) << "view " << views[k];
+        const std::filesystem::path dir = std::filesystem::path(KAVRION_BINARY_DIR) / "viewer-screens";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        WritePng((dir / ("tile-buffers-" + std::to_string(k) + ".png")).string(), b);
     }
 }
