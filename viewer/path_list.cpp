@@ -95,15 +95,17 @@ size_t FirstDrawnSegment(const std::vector<PathSegment>& segments) {
     return 0;
 }
 
-std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments) {
-    std::vector<PathStrip> strips;
+void ForEachPathStrip(
+    const std::vector<PathSegment>& segments,
+    const std::function<void(const float* colour, const std::vector<Vec3>& points)>& strip) {
+    float colour[3] = {0, 0, 1};
+    std::vector<Vec3> points;
     auto begin = [&](const PathSegment& s) {
-        PathStrip strip{};
-        Colour(s, strip.colour);
-        strips.push_back(std::move(strip));
+        if (!points.empty()) strip(colour, points);
+        points.clear();
+        Colour(s, colour);
     };
-    auto add = [&](const double p[3]) { strips.back().points.push_back({p[0], p[1], p[2]}); };
-    strips.push_back({{0, 0, 1}, {}});
+    auto add = [&](const double p[3]) { points.push_back({p[0], p[1], p[2]}); };
     const PathSegment* previous = nullptr;
     for (size_t k = FirstDrawnSegment(segments); k < segments.size(); ++k) {
         const PathSegment& s = segments[k];
@@ -124,13 +126,20 @@ std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments) {
             const Vec3 start{previous->end[0], previous->end[1], previous->end[2]};
             for (const Vec3& p : ArcPoints(start, {s.end[0], s.end[1], s.end[2]},
                                            {s.centre[0], s.centre[1], s.centre[2]}, s.plane, s.direction))
-                strips.back().points.push_back(p);
+                points.push_back(p);
         } else {
             add(s.end);
         }
         previous = &s;
     }
-    std::erase_if(strips, [](const PathStrip& s) { return s.points.empty(); });
+    if (!points.empty()) strip(colour, points);
+}
+
+std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments) {
+    std::vector<PathStrip> strips;
+    ForEachPathStrip(segments, [&](const float* colour, const std::vector<Vec3>& points) {
+        strips.push_back({{colour[0], colour[1], colour[2]}, points});
+    });
     return strips;
 }
 
@@ -178,25 +187,21 @@ std::vector<Vec3> ThinStrip(const std::vector<Vec3>& strip, double tolerance) {
     return out;
 }
 
-void DrawPathStrips(const std::vector<PathStrip>& strips, double tolerance) {
+void DrawPaths(const std::vector<PathSegment>& segments, double tolerance) {
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
     glShadeModel(GL_FLAT);
     glDisable(GL_LIGHTING);
-    for (const PathStrip& strip : strips) {
-        glColor3fv(strip.colour);
+    ForEachPathStrip(segments, [&](const float* colour, const std::vector<Vec3>& points) {
+        glColor3fv(colour);
         glBegin(GL_LINE_STRIP);
         if (tolerance > 0)
-            for (const Vec3& p : ThinStrip(strip.points, tolerance))
+            for (const Vec3& p : ThinStrip(points, tolerance))
                 glVertex3d(p.x, p.y, p.z);
         else
-            for (const Vec3& p : strip.points)
+            for (const Vec3& p : points)
                 glVertex3d(p.x, p.y, p.z);
         glEnd();
-    }
+    });
     glPopAttrib();
     glShadeModel(GL_SMOOTH);
-}
-
-void DrawPaths(const std::vector<PathSegment>& segments) {
-    DrawPathStrips(PathStrips(segments));
 }

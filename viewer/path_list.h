@@ -5,6 +5,7 @@
 #include "engine/paths.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 struct Vec3 {
@@ -25,7 +26,11 @@ struct PathStrip {
     std::vector<Vec3> points;
 };
 
-// The strips the paths are drawn as (caller holds LibraryLock).
+// Calls `strip` with the colour and the points of each strip the paths are drawn as, in drawing
+// order, one strip at a time (caller holds LibraryLock).
+void ForEachPathStrip(const std::vector<PathSegment>& segments,
+                      const std::function<void(const float* colour, const std::vector<Vec3>& points)>& strip);
+// The same strips collected.
 std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments);
 
 // The points of `strip` that a line within `tolerance` of every dropped point keeps: the first and
@@ -33,8 +38,6 @@ std::vector<PathStrip> PathStrips(const std::vector<PathSegment>& segments);
 // linearly with its length whatever its shape.
 std::vector<Vec3> ThinStrip(const std::vector<Vec3>& strip, double tolerance);
 
-// Sends the strips to GL (into an open list); with `tolerance` > 0 each thinned to it first.
-void DrawPathStrips(const std::vector<PathStrip>& strips, double tolerance = 0);
-
-// Compiles the strips (caller holds LibraryLock and opened the list).
-void DrawPaths(const std::vector<PathSegment>& segments);
+// Sends the strips to GL (into an open list; caller holds LibraryLock); with `tolerance` > 0 each
+// thinned to it first.
+void DrawPaths(const std::vector<PathSegment>& segments, double tolerance = 0);

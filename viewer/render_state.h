@@ -3,11 +3,8 @@
 #pragma once
 
 #include "viewer/camera.h"
-#include "viewer/path_list.h"
 
 #include <GL/gl.h>
-
-#include <vector>
 
 class Viewer;
 struct SimInstance;
@@ -51,9 +48,8 @@ struct RenderState {
     bool coarseStale[kMaxTiles] = {};
     int coarseStep = 1;
     double lastFullPaintMs = 0; // the last paint at full detail, swap included
-    // The paths as strips, kept for the thinned list a moving camera draws; that list holds them
-    // thinned to `thinPathTolerance` model units, or is stale.
-    std::vector<PathStrip> pathStrips;
+    // The thinned path list a moving camera draws holds the paths thinned to `thinPathTolerance`
+    // model units, or is stale.
     bool thinPathStale = true;
     double thinPathTolerance = 0;
     bool fontLoaded = false;

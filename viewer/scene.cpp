@@ -327,8 +327,9 @@ bool CompileThinPaths(RenderState& rs) {
     constexpr double kZoomSlack = 1.5;
     if (rs.thinPathStale || tolerance > rs.thinPathTolerance * kZoomSlack ||
         tolerance < rs.thinPathTolerance / kZoomSlack) {
+        LibraryGuard guard(LibraryLock());
         glNewList(rs.thinPathList, GL_COMPILE);
-        DrawPathStrips(rs.pathStrips, tolerance);
+        DrawPaths(rs.instance->paths.segments, tolerance);
         glEndList();
         rs.thinPathStale = false;
         rs.thinPathTolerance = tolerance;
@@ -587,10 +588,9 @@ void UpdatePathList(RenderState& rs) {
     LibraryGuard guard(LibraryLock());
     if (!in.paths.dirty) return;
     in.paths.dirty = false;
-    rs.pathStrips = PathStrips(in.paths.segments);
     rs.thinPathStale = true;
     glNewList(rs.pathList, GL_COMPILE);
-    DrawPathStrips(rs.pathStrips);
+    DrawPaths(in.paths.segments);
     glEndList();
 }
 
