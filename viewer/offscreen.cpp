@@ -113,7 +113,8 @@ void SetCamera(CameraState& c, int view) {
 
 } // namespace
 
-bool RenderOffscreen(SimInstance& in, const int* views, int count, int width, int height, uint8_t* rgb) {
+bool RenderOffscreen(SimInstance& in, const int* views, int count, int width, int height, uint8_t* rgb,
+                     bool reference) {
     if (count <= 0 || width <= 0 || height <= 0 || !views || !rgb) return false;
     OffscreenContext context(width, height);
     if (!context.Current()) return false;
@@ -121,6 +122,7 @@ bool RenderOffscreen(SimInstance& in, const int* views, int count, int width, in
     rs->instance = &in;
     rs->width = width;
     rs->height = height;
+    rs->reference = reference;
     LoadLabelFont();
     rs->fontLoaded = true;
     BuildScene(*rs);

@@ -15,5 +15,6 @@ constexpr int kOffscreenIsometric = 6;
 // Draws `instance` once per entry of `views`, each zoomed to fit, into `rgb` (count pictures of
 // width × height × 3 bytes one after the other, top row first). False when no off-screen GL can be
 // made; `rgb` is then untouched. Runs on the caller's thread; a live viewer of the instance
-// recompiles its lists afterwards.
-bool RenderOffscreen(SimInstance& instance, const int* views, int count, int width, int height, uint8_t* rgb);
+// recompiles its lists afterwards. `reference` draws the part as before the tile buffers, to compare.
+bool RenderOffscreen(SimInstance& instance, const int* views, int count, int width, int height, uint8_t* rgb,
+                     bool reference = false);

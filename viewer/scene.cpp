@@ -1,3 +1,6 @@
+// Vertex buffers are GL 1.5; the library's GL exports them, and they are used only where the
+// context reports that version.
+#define GL_GLEXT_PROTOTYPES 1
 #include "viewer/scene.h"
 
 #include "engine/instance.h"
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -52,22 +56,89 @@ class GlTileSink : public TileSink {
     RenderState& rs_;
 };
 
+// Collects a milled part's triangles as the arrays of a tile buffer: the same normals (scaled as
+// the lists scale them) and positions, sorted by material.
+class ArrayTileSink : public TileSink {
+  public:
+    explicit ArrayTileSink(double scale) : scale_(scale) {}
+    void Emit(const double v[3][3], const double n[3], bool changed) override {
+        std::vector<float>& out = changed ? machined_ : stock_;
+        for (int k = 0; k < 3; ++k) {
+            const float vertex[6] = {float(n[0] * scale_), float(n[1] * scale_), float(n[2] * scale_),
+                                     float(v[k][0]),       float(v[k][1]),       float(v[k][2])};
+            out.insert(out.end(), vertex, vertex + 6);
+        }
+    }
+    // Replaces the buffer's contents; a buffer the GL could not store draws nothing.
+    void Upload(TileBuffer& t) const {
+        const size_t stock = stock_.size() * sizeof(float), machined = machined_.size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, t.buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stock + machined), nullptr, GL_STATIC_DRAW);
+        const bool stored = glGetError() == GL_NO_ERROR;
+        if (stored && stock) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(stock), stock_.data());
+        if (stored && machined)
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(stock), GLsizeiptr(machined), machined_.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        t.stock = stored ? GLsizei(stock_.size() / 6) : 0;
+        t.machined = stored ? GLsizei(machined_.size() / 6) : 0;
+    }
+
+  private:
+    double scale_;
+    std::vector<float> stock_, machined_;
+};
+
+void DrawTileBuffer(const TileBuffer& t) {
+    if (t.stock + t.machined == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, t.buffer);
+    glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
+    if (t.stock) {
+        SetMaterial(1, 1);
+        glDrawArrays(GL_TRIANGLES, 0, t.stock);
+    }
+    if (t.machined) {
+        SetMaterial(0, 1);
+        glDrawArrays(GL_TRIANGLES, t.stock, t.machined);
+    }
+}
+
+void TriangulateSurface(const SimInstance& in, const PartGrid& g, int a, int b, bool top, TileSink& sink,
+                        int step = 1) {
+    if (top)
+        TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true, in.resolution, sink,
+                        step);
+    else
+        TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false, in.resolution,
+                        sink, step);
+}
+
+// One surface of one tile at `step` into its buffer or list; caller holds LibraryLock.
+void CompileSurface(RenderState& rs, const PartGrid& g, int a, int b, bool top, int step) {
+    const int k = a * kMaxTileSide + b;
+    if (rs.buffers) {
+        ArrayTileSink sink(rs.sceneScale);
+        TriangulateSurface(*rs.instance, g, a, b, top, sink, step);
+        TileBuffer* buffers = step > 1 ? (top ? rs.coarseTopBuffers : rs.coarseBottomBuffers)
+                                       : (top ? rs.topBuffers : rs.bottomBuffers);
+        sink.Upload(buffers[k]);
+        return;
+    }
+    const GLuint* lists =
+        step > 1 ? (top ? rs.coarseTop : rs.coarseBottom) : (top ? rs.topTiles : rs.bottomTiles);
+    glNewList(lists[k], GL_COMPILE);
+    {
+        GlTileSink sink(rs);
+        TriangulateSurface(*rs.instance, g, a, b, top, sink, step);
+    }
+    glEndList();
+}
+
 // Compiles one surface of one tile if the model flags it; caller holds LibraryLock.
 void CompileTile(RenderState& rs, PartGrid& g, int a, int b, bool top) {
     const size_t k = size_t(b) + size_t(a) * size_t(g.tilesZ);
     uint8_t& dirty = top ? g.topDirty[k] : g.bottomDirty[k];
     if (!dirty) return;
-    glNewList((top ? rs.topTiles : rs.bottomTiles)[a * kMaxTileSide + b], GL_COMPILE);
-    {
-        GlTileSink sink(rs);
-        if (top)
-            TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
-                            rs.instance->resolution, sink);
-        else
-            TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false,
-                            rs.instance->resolution, sink);
-    }
-    glEndList();
+    CompileSurface(rs, g, a, b, top, 1);
     dirty = 0;
     rs.coarseStale[a * kMaxTileSide + b] = true;
     if (rs.viewer) ++rs.viewer->tilesCompiled; // none off screen
@@ -83,19 +154,8 @@ void CompileCoarseTiles(RenderState& rs) {
             SimInstance& in = *rs.instance;
             PartGrid* g = in.Turning ? nullptr : in.part.get();
             if (!g || g->top.empty() || a >= g->tilesX || b >= g->tilesZ) return;
-            for (bool top : {true, false}) {
-                glNewList((top ? rs.coarseTop : rs.coarseBottom)[k], GL_COMPILE);
-                {
-                    GlTileSink sink(rs);
-                    if (top)
-                        TriangulateTile(*g, g->top.data(), g->bottom.data(), g->savedTop.data(), a, b, true,
-                                        in.resolution, sink, rs.coarseStep);
-                    else
-                        TriangulateTile(*g, g->bottom.data(), g->top.data(), g->savedBottom.data(), a, b,
-                                        false, in.resolution, sink, rs.coarseStep);
-                }
-                glEndList();
-            }
+            for (bool top : {true, false})
+                CompileSurface(rs, *g, a, b, top, rs.coarseStep);
             rs.coarseStale[k] = false;
             if (rs.viewer) ++rs.viewer->coarseTilesCompiled;
         }
@@ -249,6 +309,32 @@ void CompileAxes(RenderState& rs) {
     glPopAttrib();
     glShadeModel(GL_SMOOTH);
     glEndList();
+}
+
+// Vertex buffers where the context has GL 1.5, unless the reference drawing is asked for.
+void ChooseTileStorage(RenderState& rs) {
+    int major = 0, minor = 0;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool parsed = version && std::sscanf(version, "%d.%d", &major, &minor) == 2;
+    rs.buffers = !rs.reference && parsed && (major > 1 || (major == 1 && minor >= 5));
+}
+
+// The thinned path list for the current zoom; false when there is no zoom to thin for.
+bool CompileThinPaths(RenderState& rs) {
+    const double tolerance = kMovingPathPixels * PixelSize(rs);
+    if (!(tolerance > 0)) return false;
+    // Zooming by less than this keeps the list: its points are still within two pixels or so.
+    constexpr double kZoomSlack = 1.5;
+    if (rs.thinPathStale || tolerance > rs.thinPathTolerance * kZoomSlack ||
+        tolerance < rs.thinPathTolerance / kZoomSlack) {
+        LibraryGuard guard(LibraryLock());
+        glNewList(rs.thinPathList, GL_COMPILE);
+        DrawPaths(rs.instance->paths.segments, tolerance);
+        glEndList();
+        rs.thinPathStale = false;
+        rs.thinPathTolerance = tolerance;
+    }
+    return true;
 }
 
 void CompileTools(RenderState& rs) {
@@ -502,6 +588,7 @@ void UpdatePathList(RenderState& rs) {
     LibraryGuard guard(LibraryLock());
     if (!in.paths.dirty) return;
     in.paths.dirty = false;
+    rs.thinPathStale = true;
     glNewList(rs.pathList, GL_COMPILE);
     DrawPaths(in.paths.segments);
     glEndList();
@@ -522,13 +609,17 @@ void RebuildFixedLists(RenderState& rs) {
 
 void BuildScene(RenderState& rs) {
     SimInstance& in = *rs.instance;
-    rs.cameraList = glGenLists(7);
+    rs.cameraList = glGenLists(8);
     rs.toolList = rs.cameraList + 1;
     rs.tableList = rs.cameraList + 2;
     rs.pathList = rs.cameraList + 3;
     rs.axesList = rs.cameraList + 4;
     rs.outlineList = rs.cameraList + 5;
     rs.turnedList = rs.cameraList + 6;
+    rs.thinPathList = rs.cameraList + 7;
+    ChooseTileStorage(rs);
+    GLuint buffers[4 * kMaxTiles];
+    glGenBuffers(rs.buffers ? 4 * kMaxTiles : 0, buffers);
     const GLuint top = glGenLists(kMaxTiles), bottom = glGenLists(kMaxTiles);
     const GLuint coarseTop = glGenLists(kMaxTiles), coarseBottom = glGenLists(kMaxTiles);
     for (int k = 0; k < kMaxTiles; ++k) {
@@ -537,6 +628,9 @@ void BuildScene(RenderState& rs) {
         rs.coarseTop[k] = coarseTop + k;
         rs.coarseBottom[k] = coarseBottom + k;
         rs.coarseStale[k] = true;
+        TileBuffer* kinds[4] = {rs.topBuffers, rs.bottomBuffers, rs.coarseTopBuffers, rs.coarseBottomBuffers};
+        for (int kind = 0; kind < 4; ++kind)
+            kinds[kind][k] = {rs.buffers ? buffers[kind * kMaxTiles + k] : 0, 0, 0};
     }
     {
         LibraryGuard guard(LibraryLock());
@@ -562,7 +656,12 @@ void BuildScene(RenderState& rs) {
 
 void DeleteScene(RenderState& rs) {
     if (rs.cameraList == 0) return;
-    glDeleteLists(rs.cameraList, 7);
+    glDeleteLists(rs.cameraList, 8);
+    if (rs.buffers)
+        for (TileBuffer* kind :
+             {rs.topBuffers, rs.bottomBuffers, rs.coarseTopBuffers, rs.coarseBottomBuffers})
+            for (int k = 0; k < kMaxTiles; ++k)
+                glDeleteBuffers(1, &kind[k].buffer);
     glDeleteLists(rs.topTiles[0], kMaxTiles);
     glDeleteLists(rs.bottomTiles[0], kMaxTiles);
     glDeleteLists(rs.coarseTop[0], kMaxTiles);
@@ -575,6 +674,7 @@ bool DrawScene(RenderState& rs, bool moving) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glCallList(rs.cameraList);
     const bool hiding = Hiding(rs);
+    const bool slow = moving && rs.viewer && rs.lastFullPaintMs > rs.viewer->smoothPaintMs.load();
     bool coarse = false;
     // Paths lie on the surfaces they were cut into: the part's faces are pushed back in depth by
     // their own slope across a pixel plus a few depth steps, so a path on a floor or wall always wins.
@@ -586,20 +686,38 @@ bool DrawScene(RenderState& rs, bool moving) {
         } else if (in.Turning) {
             glCallList(rs.turnedList);
         } else {
-            coarse = moving && rs.coarseStep > 1 && rs.lastFullPaintMs > rs.viewer->smoothPaintMs.load();
+            coarse = slow && rs.coarseStep > 1;
             if (coarse) CompileCoarseTiles(rs);
-            const GLuint* top = coarse ? rs.coarseTop : rs.topTiles;
-            const GLuint* bottom = coarse ? rs.coarseBottom : rs.bottomTiles;
-            for (int a = 0; a < rs.tileRows; ++a)
-                for (int b = 0; b < rs.tileCols; ++b) {
-                    glCallList(top[a * kMaxTileSide + b]);
-                    glCallList(bottom[a * kMaxTileSide + b]);
-                }
+            if (rs.buffers) {
+                const TileBuffer* top = coarse ? rs.coarseTopBuffers : rs.topBuffers;
+                const TileBuffer* bottom = coarse ? rs.coarseBottomBuffers : rs.bottomBuffers;
+                for (int a = 0; a < rs.tileRows; ++a)
+                    for (int b = 0; b < rs.tileCols; ++b) {
+                        DrawTileBuffer(top[a * kMaxTileSide + b]);
+                        DrawTileBuffer(bottom[a * kMaxTileSide + b]);
+                    }
+                glDisableClientState(GL_NORMAL_ARRAY);
+                glDisableClientState(GL_VERTEX_ARRAY);
+                glBindBuffer(GL_ARRAY_BUFFER, 0);
+            } else {
+                const GLuint* top = coarse ? rs.coarseTop : rs.topTiles;
+                const GLuint* bottom = coarse ? rs.coarseBottom : rs.bottomTiles;
+                for (int a = 0; a < rs.tileRows; ++a)
+                    for (int b = 0; b < rs.tileCols; ++b) {
+                        glCallList(top[a * kMaxTileSide + b]);
+                        glCallList(bottom[a * kMaxTileSide + b]);
+                    }
+            }
         }
     }
     glCallList(rs.tableList);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    if (in.ShowPath && !hiding) glCallList(rs.pathList);
+    bool thin = false;
+    if (in.ShowPath && !hiding) {
+        // Thinned to what a pixel shows while the camera moves over a scene that paints slowly.
+        thin = slow && CompileThinPaths(rs);
+        glCallList(thin ? rs.thinPathList : rs.pathList);
+    }
     if (in.ShowTool || in.ShowSpindle) {
         glPushMatrix();
         {
@@ -611,5 +729,21 @@ bool DrawScene(RenderState& rs, bool moving) {
     }
     if (in.ShowAxes) glCallList(rs.axesList);
     glFlush();
-    return coarse;
+    return coarse || thin;
+}
+
+void UseReferenceDrawing(RenderState& rs, bool reference) {
+    if (rs.reference == reference) return;
+    DeleteScene(rs);
+    rs.reference = reference;
+    BuildScene(rs);
+}
+
+double PixelSize(const RenderState& rs) {
+    const bool perspective = rs.instance->Perspective != 0;
+    Matrix4 m;
+    ProjectionMatrix(rs.camera, rs.scroll, perspective, rs.width, rs.height, m, rs.cameraDistance);
+    const double eye = 2 * (perspective ? rs.cameraDistance : 1) / (std::fabs(m[0]) * std::max(1, rs.width));
+    const double size = eye / rs.sceneScale;
+    return std::isfinite(size) && size > 0 ? size : 0;
 }

@@ -15,6 +15,13 @@ constexpr int kCoarseCells = 256;
 bool DrawScene(RenderState& rs, bool moving = false);
 // Releases the lists (before the context goes).
 void DeleteScene(RenderState& rs);
+// Switches between the tile buffers and the reference drawing (a display list of single vertices per
+// tile, as the part was drawn before the buffers): everything is built afresh.
+void UseReferenceDrawing(RenderState& rs, bool reference);
+// Paths are thinned to this many pixels while the camera moves over a scene that paints slowly.
+constexpr double kMovingPathPixels = 1.5;
+// Model units a pixel covers at the scene centre (0 when the camera gives no finite size).
+double PixelSize(const RenderState& rs);
 
 // The full-refresh part of a refresh: GL state, camera, table, axes and tool lists, projection.
 void RebuildFixedLists(RenderState& rs);

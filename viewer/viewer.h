@@ -52,6 +52,9 @@ class Viewer final : public ViewerLink {
     // A full paint slower than this (ms) makes a moving camera draw the coarse level; tests lower it so
     // the choice does not depend on how fast this machine paints.
     std::atomic<double> smoothPaintMs{50};
+    // 1: the part is drawn as before the tile buffers (display lists of single vertices), taken at the
+    // next refresh; for benchmarks that measure both in one run.
+    std::atomic<int> referenceDrawing{0};
 
     // Wakes a caller waiting in Start or Close; the viewer thread calls it after setting `ready`
     // or `failed`, and when it ends.

@@ -332,6 +332,7 @@ void ViewerWindow::Handle(const ViewerMessage& m) {
 
 void ViewerWindow::Refresh(int rebuild, int running) {
     rs_.simulationRunning = running != 0;
+    UseReferenceDrawing(rs_, v_.referenceDrawing != 0);
     if (rebuild) {
         const int view = v_.requestedView.exchange(-1);
         if (view != -1) ApplyStandardView(rs_.camera, view);

@@ -10,8 +10,11 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -19,7 +22,7 @@ namespace {
 
 XvfbServer* Server() {
     static std::unique_ptr<XvfbServer> server = [] {
-        auto s = std::make_unique<XvfbServer>();
+        auto s = std::make_unique<XvfbServer>("1280x1024x24");
         if (!s->Start()) return std::unique_ptr<XvfbServer>();
         return s;
     }();
@@ -284,5 +287,150 @@ void BM_DragFrameRate(benchmark::State& state) {
     XCloseDisplay(d);
 }
 BENCHMARK(BM_DragFrameRate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The finished part of the 100,000-line surfacing program (bench/nc's generator): a ball-nose D6
+// in zig-zag rows 0.25 mm apart over a 100 x 100 x 30 block at 0.1 mm, 251 points a row, the tip on a
+// wave 0..3 mm below the top, so hardly two neighbouring cells share a height. Live update is off, as
+// in a fast run; the viewer has everything still to compile.
+void SurfacingPart(SimInstance* in, long lines = 100'000) {
+    ClampBlock(in, 100, 100, 30, 0.1);
+    ClampEndMill(in, 6, true);
+    FraxionZoomAll(in);
+    double length, volume;
+    const double top = 30, reference = 40; // tip = reference Z - 40
+    Jump(in, 100, 100, top + reference + 5);
+    Move(in, 100, 100, top + reference, &length, &volume);
+    constexpr long kPerRow = 250;
+    const long kRows = lines / kPerRow;
+    for (long r = 0; r < kRows; ++r) {
+        const double y = 100.0 * double(r) / double(kRows);
+        for (long i = 0; i <= kPerRow; ++i) {
+            const double x = double(r % 2 ? kPerRow - i : i) * 100.0 / double(kPerRow);
+            const double z = -1.5 - 1.5 * std::sin(x / 8) * std::cos(y / 11);
+            Move(in, 100 + x, 100 + y, top + reference + z, &length, &volume);
+        }
+    }
+    Jump(in, 200, 200, top + reference + 20);
+}
+
+// A milling instance with its viewer filling a 1280 x 1024 window, everything shown.
+struct LargeView {
+    ::Display* d = nullptr;
+    Window pane = 0;
+    SimInstance* in = nullptr;
+    Viewer* viewer = nullptr;
+    LargeView() {
+        d = XOpenDisplay(Server()->Display().c_str());
+        pane = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1280, 1024, 0, 0, 0xFFFFFF);
+        XMapWindow(d, pane);
+        XSync(d, False);
+        Server()->UseForViewers();
+        in = FraxionOpen(nullptr, pane, nullptr, nullptr);
+        const double lo[3] = {0, 0, 0}, hi[3] = {2000, 1000, 500};
+        FraxionMachine(in, 0, 0, 0, lo, hi, 60, 100);
+        FraxionSettings(in, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0);
+        viewer = dynamic_cast<Viewer*>(in->viewer.get());
+    }
+    ~LargeView() {
+        FraxionClose(in);
+        XDestroyWindow(d, pane);
+        XCloseDisplay(d);
+    }
+};
+
+// CPU time of the whole process (every thread: the viewer's and the GL driver's), in ms.
+double ProcessCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// After a fast run ("Ende"): the one redraw that compiles the finished part and its paths and paints;
+// besides the wall time, the CPU time of all threads.
+// Argument 0: the part drawn as before the tile buffers (the reference); 1: as now. A first round,
+// not counted, warms the GL driver's shader cache as a window that has been shown has it warm.
+void BM_SurfacingFinalPicture(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    LargeView v;
+    v.viewer->referenceDrawing = state.range(0) == 0 ? 1 : 0;
+    SurfacingPart(v.in);
+    FraxionUpdate(v.in, 0);
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SurfacingPart(v.in);
+        state.ResumeTiming();
+        const double cpu0 = ProcessCpuMs();
+        FraxionUpdate(v.in, 0);
+        cpu += ProcessCpuMs() - cpu0;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+}
+BENCHMARK(BM_SurfacingFinalPicture)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// A rotating drag over the finished surfacing part with all its paths, 1280 x 1024: the pointer moved
+// every 20 ms for 3 s. Frames per second while it moves, and the CPU time of a frame over all threads
+// (on a loaded machine the low-priority viewer gets what is left, so the frame rate follows the load;
+// the CPU time does not); after the release, the time until the viewer is idle again and how many
+// paints it made meanwhile besides the one that shows the final camera in full detail (nothing
+// queued: 0). First argument as above; the second the program's lines (100,000 or 500,000).
+void BM_SurfacingDrag(benchmark::State& state) {
+    if (!HaveViewer(state)) return;
+    LargeView v;
+    v.viewer->referenceDrawing = state.range(0) == 0 ? 1 : 0;
+    SurfacingPart(v.in, long(state.range(1)));
+    FraxionUpdate(v.in, 0);
+    FraxionUpdate(v.in, 0); // a full paint measured before the drag
+    const Window area = v.viewer->glWindow;
+    // A first short drag, not counted, compiles what a moving camera draws (the coarse tiles, the
+    // thinned paths), as any drag after the first finds it.
+    SendPointer(v.d, area, ButtonPress, 300, 400);
+    for (int k = 1; k <= 5; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SendPointer(v.d, area, MotionNotify, 300 - 2 * k, 400);
+    }
+    SendPointer(v.d, area, ButtonRelease, 290, 400);
+    FraxionUpdate(v.in, 0);
+    double fps = 0, settle = 0, after = 0, cpu = 0;
+    for (auto _ : state) {
+        const uint64_t paints0 = v.viewer->paints;
+        const double cpu0 = ProcessCpuMs();
+        SendPointer(v.d, area, ButtonPress, 300, 400);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 1; k <= 150; ++k) {
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20 * k));
+            SendPointer(v.d, area, MotionNotify, 300 + 2 * k, 400 + (k % 20));
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        const uint64_t paints1 = v.viewer->paints;
+        cpu += (ProcessCpuMs() - cpu0) / double(std::max<uint64_t>(1, paints1 - paints0));
+        SendPointer(v.d, area, ButtonRelease, 600, 400);
+        // Handled after everything the drag sent: when it returns, the view is idle.
+        FraxionUpdate(v.in, 0);
+        const auto t2 = std::chrono::steady_clock::now();
+        fps += double(paints1 - paints0) / std::chrono::duration<double>(t1 - t0).count();
+        settle += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        // The synchronous redraw's own paint, and the full-detail paint at the release, are not queued.
+        after += std::max(0.0, double(v.viewer->paints - paints1) - 2);
+    }
+    const double n = double(state.iterations());
+    state.counters["frames_per_s"] = fps / n;
+    state.counters["cpu_ms_per_frame"] = cpu / n;
+    state.counters["idle_after_release_ms"] = settle / n;
+    state.counters["stale_paints_after_release"] = after / n;
+}
+BENCHMARK(BM_SurfacingDrag)
+    ->Args({0, 100'000})
+    ->Args({1, 100'000})
+    ->Args({0, 500'000})
+    ->Args({1, 500'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -1,17 +1,22 @@
 // The view as a machinist reads it, on a private Xvfb: feed paths unbroken over machined floors,
 // floors without holes, walls coloured by what was cut there, colours that do not clip under the
-// lights, and zoom all keeping the whole scene in the window in every view and pane shape.
+// lights, zoom all keeping the whole scene in the window in every view and pane shape, and the tile
+// buffers drawing what the per-vertex lists drew.
 #include <gtest/gtest.h> // before the X11 headers, whose macros clash with its names
 
 #include "engine/instance.h"
 #include "engine/part_grid.h"
 #include "screen_support.h"
+#include "viewer/offscreen.h"
 #include "viewer/viewer.h"
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -394,4 +399,68 @@ TEST_F(LookTest, TheCutawayFacesOfATurnedPartAreLitEvenly) {
     for (int k = 0; k < 256; ++k)
         if (std::abs(k - order[0]) <= 2 || std::abs(k - order[1]) <= 2) even += cutShades[k];
     EXPECT_GT(double(even) / double(cut), 0.95) << "a light streak across the cut faces";
+}
+
+// The part's tiles drawn from vertex buffers give the picture the per-vertex display lists gave:
+// a wavy finish beside a flat pocket and untouched stock, its paths shown, seen from four cameras.
+// Drawn off screen (EGL), no display needed.
+TEST(TileBuffers, DrawThePictureTheVertexListsDrew) {
+    const char* headless = std::getenv("FRAXION_HEADLESS");
+    const std::string saved = headless ? headless : "";
+    setenv("FRAXION_HEADLESS", "1", 1);
+    SimInstance* in = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    if (headless)
+        setenv("FRAXION_HEADLESS", saved.c_str(), 1);
+    else
+        unsetenv("FRAXION_HEADLESS");
+    ASSERT_NE(in, nullptr);
+    SetUpMill(in);
+    FraxionSettings(in, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0); // no tool or spindle: zoom all fits the part
+    const double size[3] = {60, 40, 20}, pos[3] = {100, 100, 0}, rot[3] = {0, 0, 0};
+    FraxionClampPart(in, nullptr, 0, size, pos, rot, 0.2);
+    ToolShape ball = EndMill(6);
+    ball.mill.TipDiameter = 0;
+    FraxionClampTool(in, &ball, 1);
+    auto move = [&](double x, double y, double z) { // tool tip
+        const double p[3] = {x, y, z + kGauge};
+        double length, volume, section;
+        int collision;
+        FraxionMoveLin(in, p, 2000, nullptr, nullptr, 0, &length, &volume, &section, &collision, 0, 0);
+    };
+    const double over[3] = {100, 100, 30 + kGauge};
+    FraxionMoveSkip(in, over);
+    for (int row = 0; row <= 20; ++row) { // a wave over the left half, rows 1 mm apart
+        const double y = 100 + 2 + row;
+        for (int i = 0; i <= 30; ++i) {
+            const double x = 100 + (row % 2 ? 30 - i : i);
+            move(x, y, 18 - 1.5 * (1 + std::sin(x / 3) * std::cos(y / 4)));
+        }
+    }
+    move(115, 130, 15); // a flat pocket floor on the right, stock between
+    move(150, 130, 15);
+    move(150, 135, 15);
+    move(115, 135, 15);
+    const int views[4] = {kOffscreenInitialView, kOffscreenIsometric, 0, 3};
+    constexpr int kW = 400, kH = 300;
+    std::vector<uint8_t> reference(size_t(kW) * kH * 3 * 4), buffers(reference.size());
+    const bool drawn = RenderOffscreen(*in, views, 4, kW, kH, reference.data(), true) &&
+                       RenderOffscreen(*in, views, 4, kW, kH, buffers.data(), false);
+    FraxionClose(in);
+    if (!drawn) GTEST_SKIP() << "no off-screen GL";
+    for (int k = 0; k < 4; ++k) {
+        CapturedImage a, b;
+        a.width = b.width = kW;
+        a.height = b.height = kH;
+        const auto first = reference.begin() + ptrdiff_t(size_t(kW) * kH * 3 * size_t(k));
+        a.rgb.assign(first, first + ptrdiff_t(size_t(kW) * kH * 3));
+        const auto other = buffers.begin() + (first - reference.begin());
+        b.rgb.assign(other, other + ptrdiff_t(size_t(kW) * kH * 3));
+        EXPECT_GT(DifferingShare(a, CapturedImage{kW, kH, std::vector<uint8_t>(a.rgb.size(), a.rgb[0])}), 0.1)
+            << "view " << views[k] << ": the part is in the picture";
+        EXPECT_LT(DifferingShare(a, b), 0.001) << "view " << views[k];
+        const std::filesystem::path dir = std::filesystem::path(KAVRION_BINARY_DIR) / "viewer-screens";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        WritePng((dir / ("tile-buffers-" + std::to_string(k) + ".png")).string(), b);
+    }
 }

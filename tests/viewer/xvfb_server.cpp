@@ -35,8 +35,8 @@ bool XvfbServer::Start() {
     if (pipe(fds) != 0) return false;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
-                          "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    const char* argv[] = {"Xvfb",          "-displayfd", fd.c_str(), "-screen",  "0",
+                          screen_.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
     pid_ = fork();
     if (pid_ == 0) {
         // The server must not outlive a test that is killed.
