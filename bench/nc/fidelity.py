@@ -212,9 +212,10 @@ def compare(kav, ref, stopped):
                 results.append("cycle")
                 continue
             low = min(range(j, e), key=lambda k: ref[k]["end"][2])
-            hit = next((k for k in range(low + 1, e) if close(m["end"], ref[k]["end"])), None)
+            hit = low + 1 if low + 1 < e and close(m["end"], ref[low + 1]["end"]) else None
             results.append(None if hit is not None else "cycle retract")
-            j = hit + 1 if hit is not None else low + 1
+            # Past the control's retract from the bottom either way, so the next hole lines up.
+            j = hit + 1 if hit is not None else min(low + 2, e)
             reach, holes = 0, []
             continue
         # The control's moves at the holes of the cycles just run (pecks, retracts) are passed over.
