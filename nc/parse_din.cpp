@@ -67,7 +67,7 @@ bool IsQuietG(int g) {
 }
 
 void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
-    // On a mill G98/G99 choose where canned cycles end; a lathe reads them as feed modes elsewhere.
+    // On a mill G98/G99 choose where canned cycles end (on a lathe they are feed modes, not read here).
     if ((g == 98 || g == 99) && !st.turning) st.retractToR = g == 99;
     if (IsQuietG(g)) {
         fx.cycleWords = fx.cycleWords || g == 64; // G64 P Q: path tolerance
