@@ -2,6 +2,8 @@
 // beside the contour, and where a corner arc goes round an outside corner.
 #include <cmath>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -106,7 +108,8 @@ void CompensateProgram(Session& s) {
     long long shown = 0;
 
     // The pass runs again when the tools change: its refusals are found afresh.
-    std::erase_if(prog.notes, [](const ProgramNote& n) { return n.kind == NoteKind::Compensation; });
+    std::erase_if(prog.notes,
+                  [](const ProgramNote& n) { return n.kind == NoteKind::Compensation || n.fromTools; });
     // A line run in several passes is refused once, on its first refused pass.
     std::unordered_set<std::uint32_t> refusedLines;
     int entryComp = 0; // compensation whose entry move is still to come
@@ -124,6 +127,9 @@ void CompensateProgram(Session& s) {
     for (std::size_t i = last; i-- > 0;)
         nextMove[i] = (i + 1 < last && blocks[i + 1].hasMove) ? i + 1 : nextMove[i + 1];
 
+    // Radii the program has written into the table by the block at hand (G10 L1).
+    std::unordered_map<int, double> tableRadius;
+    std::size_t nextTableRadius = 0;
     for (std::size_t i = 0; i < last; ++i) {
         NcBlock& p = blocks[i];
         p.cornerArc = 0;
@@ -147,16 +153,29 @@ void CompensateProgram(Session& s) {
 
             const int comp = p.radiusComp;
             // A D register names the magazine entry whose radius compensates; an empty one leaves the tool's.
-            const bool registerUsable = p.compRegister > 0 && ToolIsValid(s, p.compRegister);
-            const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
+            while (nextTableRadius < prog.tableRadii.size() &&
+                   prog.tableRadii[nextTableRadius].block <= static_cast<std::int32_t>(i)) {
+                tableRadius[prog.tableRadii[nextTableRadius].tool] = prog.tableRadii[nextTableRadius].radius;
+                ++nextTableRadius;
+            }
+            const bool registerUsable = p.compRegister > 0 && (tableRadius.contains(p.compRegister) ||
+                                                               ToolIsValid(s, p.compRegister));
+            const int radiusOf = registerUsable ? p.compRegister : p.tool;
+            const auto written = tableRadius.find(radiusOf);
+            const double radius = written != tableRadius.end() ? written->second : ToolRadius(s, radiusOf);
             if (p.compRegister > 0 && !registerUsable &&
-                (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
-                prog.AddRunNote(
-                    p, NoteKind::Approximation,
-                    FormatText(
-                        Tr("Notes", "D%s: kein Werkzeug auf Platz %s, Radius des Werkzeugs T%s verwendet"),
-                        {std::to_string(p.compRegister), std::to_string(p.compRegister),
-                         std::to_string(p.tool)}));
+                (!q || q->compRegister != p.compRegister || q->radiusComp != comp)) {
+                std::string text = FormatText(
+                    Tr("Notes", "D%s: kein Werkzeug auf Platz %s, Radius des Werkzeugs T%s verwendet"),
+                    {std::to_string(p.compRegister), std::to_string(p.compRegister), std::to_string(p.tool)});
+                prog.AddRunNote(p, NoteKind::Approximation, text);
+                // Marked, so that the next pass (other tools) drops it before it looks again.
+                const std::span<const ProgramNote> on = prog.NotesOn(p.index);
+                const auto first = static_cast<std::size_t>(on.data() - prog.notes.data());
+                for (std::size_t k = first; k < first + on.size(); ++k)
+                    if (prog.notes[k].kind == NoteKind::Approximation && prog.notes[k].text == text)
+                        prog.notes[k].fromTools = true;
+            }
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];

@@ -207,8 +207,35 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
         FraxionMoveSkip(inst, target.data());
     } else if (b.cycleKind) {
-        const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
+        CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
         const Vec3 ref = ToMachine(s, b, {b.end[0], b.end[1], c.Z});
+        double startZ = prev ? ToMachine(s, *prev, Add(prev->end, prev->compOffset))[2] : NAN;
+        // A drilling cycle given its R plane: the clearance is from where this hole starts down to it. A
+        // tool below the plane goes up to it first, as the control does; at the plane (the holes after a
+        // G99) the drilling starts at once, for the library a clearance of a micrometre.
+        const bool rPlane = b.cycleKind == 6 && b.motion >= 81 && b.motion <= 84 && c.J == 1 && prev;
+        // The moves before and after the library's cycle: their lengths, volumes, sections, collisions.
+        double extra[3] = {0, 0, 0};
+        int extraHit = 0;
+        auto rapidTo = [&](const Vec3& to) {
+            double l = 0, v = 0, sec = 0;
+            int hit = 0;
+            FraxionMoveLin(inst, to.data(), rapidFeed, envMin, envMax, env, &l, &v, &sec, &hit, stop, 1);
+            extra[0] += l;
+            extra[1] += v;
+            extra[2] = std::max(extra[2], sec);
+            extraHit |= hit;
+        };
+        if (rPlane && !(c.H > 0)) {
+            const double planeZ = ToMachine(s, b, {b.end[0], b.end[1], c.R})[2];
+            if (startZ < planeZ) {
+                Vec3 up = ToMachine(s, *prev, Add(prev->end, prev->compOffset));
+                up[2] = planeZ;
+                rapidTo(up);
+                startZ = planeZ;
+            }
+            c.H = std::max(startZ - planeZ, 1e-3);
+        }
         // The library leaves the results alone when it refuses the cycle: -1 then says so.
         if (!envelopeOnly) b.pathLength = -1;
         switch (b.cycleKind) {
@@ -240,12 +267,23 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
             break;
         }
         if (!envelopeOnly && b.pathLength < 0) {
-            const double startZ = prev ? ToMachine(s, *prev, Add(prev->end, prev->compOffset))[2] : NAN;
             p.AddRunNote(
                 b, NoteKind::Cycle,
                 FormatText(Tr("Notes", "Zyklus G%s nicht simuliert: %s"),
                            {std::to_string(b.motion), CycleRefusal(c, b.cycleKind, s.settings.Turning != 0,
                                                                    toolDiameter, startZ, ref[2])}));
+        } else if (rPlane) {
+            // The library ends the cycle above the hole at its start height; G99 puts the block's end
+            // lower on that vertical, at the R plane.
+            const Vec3 end = ToMachine(s, b, b.end);
+            if (!(stopOnCollision && (b.errorFlags || extraHit)) && std::fabs(end[2] - startZ) > 1e-9)
+                rapidTo(end);
+            if (!envelopeOnly) {
+                b.pathLength += extra[0];
+                b.removedVolume += extra[1];
+                b.cutSection = std::max(b.cutSection, extra[2]);
+                b.errorFlags |= extraHit;
+            }
         }
     } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));

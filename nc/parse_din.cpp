@@ -1,4 +1,5 @@
 // DIN/ISO G-code reader.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -66,6 +67,8 @@ bool IsQuietG(int g) {
 }
 
 void ApplyG(int g, NcBlock& b, ParseState& st, GEffects& fx) {
+    // On a mill G98/G99 choose where canned cycles end (on a lathe they are feed modes, not read here).
+    if ((g == 98 || g == 99) && !st.turning) st.retractToR = g == 99;
     if (IsQuietG(g)) {
         fx.cycleWords = fx.cycleWords || g == 64; // G64 P Q: path tolerance
         return;
@@ -226,6 +229,26 @@ Vec3 OffsetShift(const ParseState& st, const NcBlock& b) {
                : Vec3{};
 }
 
+// G10 L1 P.. R.. on a mill: the radius the control's table gives tool P from this line on. A length (Z)
+// is noted: the simulated tool keeps the magazine's, which places its tip where the program says.
+bool ReadToolRadius(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
+    std::int32_t l = 0, p = 0;
+    if (st.turning || !ReadInt(line, "L", l) || l != 1 || !ReadInt(line, "P", p) || p < 0 ||
+        p >= kMagazineSlots)
+        return false;
+    double r = 0, z = 0;
+    if (ReadReal(line, "R", r)) {
+        if (!(r >= 0)) return false;
+        program.tableRadii.push_back({b.index, p, r * st.lengthFactor});
+    }
+    if (ReadReal(line, "Z", z))
+        program.AddNote(
+            b, NoteKind::Approximation,
+            FormatText(Tr("Notes", "G10 L1: Länge Z%s für T%s nicht übernommen (Länge aus dem Magazin)"),
+                       {ExprNumberText(z), std::to_string(p)}));
+    return true;
+}
+
 // G10 L2 P.. (a work offset given in the control's machine coordinates) and G10 L20 P.. (the offset
 // that makes the current position the given coordinates), P1..P6 for G54..G59 and P0 the active one.
 // From this line on the offset's program points are shifted by the change. False when the line is no
@@ -277,6 +300,33 @@ const char* CycleLetters(int motion) {
     }
 }
 
+// The R plane and peck depth of a drilling cycle as the controls write them: R the plane the drilling
+// starts from and G99 returns to, Q the peck depth where no D is written. Where the cycle leaves the
+// tool: G98 at its start height (at the R plane where that lies above), G99 at the R plane. Of R and H
+// the one written last gives the plane; from H under G99 it is the start height less H of the line that
+// writes it, so that the holes after it start from there with the same clearance.
+void ReadDrillingPlanes(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev, CycleParams& c,
+                        const ParseState& st) {
+    const double start = b.end[2];
+    // A record copied from another kind of cycle has a radius in R, a count in J.
+    if (!(prev && prev->motion >= 81 && prev->motion <= 84) && c.J == 1) c.J = 0;
+    double v;
+    if ((mask & Bit('R')) && ReadReal(line, "R", v)) {
+        c.R = v * st.lengthFactor + (st.incremental ? start : st.originShift[2] + OffsetShift(st, b)[2]);
+        c.J = 1;
+    } else if (mask & Bit('H')) {
+        c.R = 0;
+        c.J = 0;
+    }
+    if (b.motion == 83 && !(mask & Bit('D')) && (mask & Bit('Q')) && ReadReal(line, "Q", v))
+        c.D = v * st.lengthFactor;
+    if (st.retractToR && c.J != 1) {
+        c.R = start - c.H;
+        c.J = 1;
+    }
+    if (c.J == 1) b.end[2] = st.retractToR ? c.R : std::max(start, c.R);
+}
+
 void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev, ParseState& st,
                Program& program, bool& zTaken) {
     CycleParams& c = program.NewCycle(b, prev ? program.Cycle(*prev) : nullptr);
@@ -326,6 +376,7 @@ void ReadCycle(NcLine& line, std::uint32_t mask, NcBlock& b, const NcBlock* prev
             break;
         }
     }
+    if (b.motion >= 81 && b.motion <= 84) ReadDrillingPlanes(line, mask, b, prev, c, st);
 }
 
 } // namespace
@@ -783,7 +834,13 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         }
     } else if (fx.noCoords) {
         b.cycle = 0;
-        if (fx.g10 && ReadWorkOffset(line, b, st)) fx.g10 = false; // read: no note
+        if (fx.g10) {
+            // L1 sets the tool table, L2 and L20 a work offset; read: no note.
+            NcLine probe = line;
+            std::int32_t l = 0;
+            const bool table = ReadInt(probe, "L", l) && l == 1;
+            if (table ? ReadToolRadius(line, b, st, program) : ReadWorkOffset(line, b, st)) fx.g10 = false;
+        }
     } else {
         bool zTaken = false;
         if (b.cycleKind != 0)

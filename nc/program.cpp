@@ -95,6 +95,7 @@ void ClearProgram(Program& p) {
     p.notes.clear();
     p.notes.shrink_to_fit();
     p.notesDropped = 0;
+    p.tableRadii.clear();
     p.blocks.clear();
     p.blocks.shrink_to_fit();
     p.cycles.clear();

@@ -26,6 +26,8 @@ inline Vec3 Add(const Vec3& a, const Vec3& b) {
 enum FileType : int { FileDin = 1, FileHeidenhain = 2, FileIsel = 3 };
 
 // Cycle parameters by DIN/ISO address letter. File form: 120 bytes (see EncodeCycle).
+// The drilling cycles (81..84) read R as their R plane, a Z in program coordinates like Z, with J = 1
+// saying it was written (R0 is a plane too); where H is not written it is the start height less R.
 struct CycleParams {
     double U = 0, V = 0, Z = 0, R = 0, D = 0, I = 0;
     std::int32_t J = 0;
@@ -141,6 +143,7 @@ struct ParseState {
     std::int32_t zeroOffsetBeforeG53 = 54;
     std::int32_t lengthCancel = 0; // 49 or 44 while the control would not apply the tool length
     bool radiusX = false;          // lathe G8: X values are radii
+    bool retractToR = false;       // milling G99: a canned cycle ends at its R plane; G98 at its start height
     // A lathe roughing cycle's contour (P..Q block numbers) still to come or being read.
     std::int32_t contourCycle = 0; // its G code, 0 none
     std::int32_t contourFrom = 0;
@@ -180,6 +183,7 @@ struct ProgramNote {
     NoteKind kind = NoteKind::Code;
     std::string text;           // German, for the error list
     std::uint32_t fileLine = 0; // the file line of the block, 0 unknown
+    bool fromTools = false;     // depends on the magazine: found afresh whenever the tools are applied
 };
 
 // The file line a note speaks of.
@@ -256,7 +260,15 @@ class Program {
     std::size_t current = 0; // currentBlock; blocks.size() when there is none
     std::vector<ProgramNote> notes;
     std::size_t notesDropped = 0; // notes beyond kMaxNotes, counted only
-    ProgramSource source;         // the editor shows this file's own bytes while it is unchanged
+    // Radii the program writes into the control's tool table (G10 L1 P.. R..), in run order: from its
+    // block on, compensation with that tool or D register takes it. In memory only, like the notes.
+    struct TableRadius {
+        std::int32_t block = 0;
+        std::int32_t tool = 0;
+        double radius = 0;
+    };
+    std::vector<TableRadius> tableRadii;
+    ProgramSource source; // the editor shows this file's own bytes while it is unchanged
     // The file's lines, kept when the blocks are not the lines in file order (calls, loops, jumps ran);
     // empty otherwise, and for a block list read from a project.
     SourceLines sourceLines;

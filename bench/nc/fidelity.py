@@ -25,6 +25,8 @@ TOL = 1e-3
 # rs274's reasons for refusing a compensated move: the contour cannot be entered or would gouge.
 COMP_REFUSAL = re.compile(r"cutter compensation entry|with comp|without gouging|gouging|can't fit in")
 LOOKAHEAD = 6
+# A K word of value zero (K0, K0.000, K-0.0): no offset along the axis of an arc in the XY plane.
+K_ZERO = re.compile(r"\s*[Kk]\s*[-+]?(?:0+\.?0*|\.0+)(?![0-9.])")
 CALL = re.compile(r"\b(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED|USE_LENGTH_UNITS|SELECT_PLANE|SET_G5X_OFFSET|"
                   r"SET_G92_OFFSET)\((.*)\)")
 
@@ -72,9 +74,15 @@ def kavrion_moves(check, program, turning, work):
             continue  # a line whose text the dump could not quote
         if not b["hasMove"]:
             continue
+        if b["cycleKind"] == 6 and 81 <= b["motion"] <= 84:
+            # A drilling cycle is one block here and many moves on the control (pecks, retracts): what
+            # is compared is where it leaves the tool, above the hole at the retract plane.
+            end = [b["end"][k] + b["compOffset"][k] for k in range(3)]
+            moves.append({"kind": "cycle", "end": end, "line": b.get("fileLine") or b["index"] + 1})
+            continue
         if b["cycleKind"] or b["motion"] >= 80:
-            # A canned cycle is several moves on the control and one block here: not compared, but
-            # the following move may be found further on, past the control's moves at the hole.
+            # The other cycles (pockets, faces, bolt circles) are a dialect of their own: not compared,
+            # but the following move may be found further on, past the control's moves at the hole.
             if moves:
                 moves[-1]["skip"] = moves[-1].get("skip", 0) + 8
                 hole = [b["end"][k] + b["compOffset"][k] for k in range(2)]
@@ -102,14 +110,26 @@ def rs274_moves(program, turning, work):
     with open(table, "w") as f:
         for t in range(1, 100):
             f.write("T%d P%d D%.6f Z0 ;\n" % (t, t, diameter))
-    # -n 0: past a line it refuses rs274 goes on, as the comparison does.
-    # Without an end rs274 may wait at the end of the file: what it printed until then counts.
-    try:
-        r = subprocess.run(["rs274", "-t", table, "-n", "0", "-g", program], capture_output=True, text=True,
-                           stdin=subprocess.DEVNULL, timeout=limit)
-    except subprocess.TimeoutExpired as t:
-        r = subprocess.CompletedProcess(t.cmd, 1, (t.stdout or b"").decode(errors="replace"),
-                                        (t.stderr or b"").decode(errors="replace"))
+    r = run_rs274(program, table, limit)
+    # rs274 refuses a K word on an arc in the XY plane; the controls these post processors write for
+    # read K0 there as what it is, no offset along the helix axis. Those lines are given to rs274
+    # without their K0 (nothing else changes), so that they are compared rather than lost.
+    err = r.stderr.splitlines()[1:]
+    adapt = {what.strip() for why, what in zip(err[0::2], err[1::2]) if "K word given for arc in xy plane" in why}
+    adapted = 0
+    if adapt:
+        out = []
+        for l in text.splitlines():
+            if l.strip() in adapt:
+                l2 = K_ZERO.sub("", l)
+                adapted += l2 != l
+                l = l2
+            out.append(l)
+        text = "\n".join(out) + "\n"
+        copy = os.path.join(work, "adapted" + os.path.splitext(program)[1])
+        with open(copy, "w") as f:
+            f.write(text)
+        r = run_rs274(copy, table, limit)
     moves, scale, plane, error = [], 1.0, "XY", None
     g5x, g92 = [0.0, 0.0, 0.0], [0.0, 0.0, 0.0]
     for line in r.stdout.splitlines():
@@ -148,6 +168,8 @@ def rs274_moves(program, turning, work):
     refused = [l for l in err[0::2] if l.strip() and "no percent sign" not in l]
     if refused:
         error = "%d line(s) refused, first: %s" % (len(refused), refused[0][:80])
+    if adapted:
+        error = ("%s; " % error if error else "") + "%d G17 arc(s) read without K0" % adapted
     # The first line refused for cutter compensation, as a file line: rs274 prints its text after the reason.
     comp_line = None
     lines = [l.strip() for l in text.splitlines()]
@@ -156,6 +178,17 @@ def rs274_moves(program, turning, work):
             comp_line = lines.index(what.strip()) + 1
             break
     return moves, error, comp_line
+
+
+def run_rs274(program, table, limit):
+    # -n 0: past a line it refuses rs274 goes on, as the comparison does.
+    # Without an end rs274 may wait at the end of the file: what it printed until then counts.
+    try:
+        return subprocess.run(["rs274", "-t", table, "-n", "0", "-g", program], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, timeout=limit)
+    except subprocess.TimeoutExpired as t:
+        return subprocess.CompletedProcess(t.cmd, 1, (t.stdout or b"").decode(errors="replace"),
+                                           (t.stderr or b"").decode(errors="replace"))
 
 
 def close(a, b):
@@ -169,6 +202,22 @@ def compare(kav, ref, stopped):
     for m in kav:
         if j >= len(ref):
             break
+        if m["kind"] == "cycle":
+            # The control's moves of the cycle stand at the hole, from the approach to the retract that
+            # follows the deepest point; the block agrees when it ends where that retract ends.
+            e = j
+            while e < len(ref) and close(ref[e]["end"][:2], m["end"][:2]):
+                e += 1
+            if e == j:
+                results.append("cycle")
+                continue
+            low = min(range(j, e), key=lambda k: ref[k]["end"][2])
+            hit = low + 1 if low + 1 < e and close(m["end"], ref[low + 1]["end"]) else None
+            results.append(None if hit is not None else "cycle retract")
+            # Past the control's retract from the bottom either way, so the next hole lines up.
+            j = hit + 1 if hit is not None else min(low + 2, e)
+            reach, holes = 0, []
+            continue
         # The control's moves at the holes of the cycles just run (pecks, retracts) are passed over.
         k = j
         while holes and k < len(ref) and any(close(ref[k]["end"][:2], h) for h in holes):

@@ -1200,6 +1200,10 @@
         <translation>G10: setting values not taken over</translation>
     </message>
     <message>
+        <source>G10 L1: Länge Z%s für T%s nicht übernommen (Länge aus dem Magazin)</source>
+        <translation>G10 L1: length Z%s for T%s not taken over (length from the magazine)</translation>
+    </message>
+    <message>
         <source>M98: Unterprogrammaufruf nicht ausgeführt</source>
         <translation>M98: subprogram call not run</translation>
     </message>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "load_fixture.h"
 
@@ -202,6 +203,58 @@ TEST(DinParser, EdgeCases) {
          }},
     };
     RunCases(cases, FileDin);
+}
+
+// Where a drilling cycle leaves the tool: G98 (the default) at the height the hole started from, or at
+// the R plane where that lies above; G99 at the R plane, which later holes of the cycle start from.
+TEST(DinParser, DrillingCyclesEndAtTheirRetractPlane) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<double> endZ; // of the blocks after the first, which places the tool
+        double rPlane;            // of the last block's record
+        double peck;              // its D
+    };
+    const Case cases[] = {
+        {"G98 by default: back to the start height",
+         "G0 X0 Y0 Z10\nG81 X5 Z-5 R2 F100\nX15\n",
+         {10, 10},
+         2,
+         0},
+        {"G99: to the R plane, the next hole from there",
+         "G0 X0 Y0 Z10\nG99 G81 X5 Z-5 R2 F100\nX15\n",
+         {2, 2},
+         2,
+         0},
+        {"G98 after G99 stays where the hole starts", "G0 Z10\nG99 G81 Z-5 R2\nG98 X15\n", {2, 2}, 2, 0},
+        {"G98 below the R plane ends at the plane", "G0 Z1\nG98 G83 Z-5 R2 Q1.5\n", {2}, 2, 1.5},
+        {"G99 with a clearance H: the plane H below the start",
+         "G0 Z10\nG99 G81 Z-5 H3\nX10\n",
+         {7, 7},
+         7,
+         0},
+        {"G91: R counts from the start height", "G0 Z10\nG91 G99 G81 Z-15 R-8\n", {2}, 2, 0},
+        {"inch R and Q; D written wins over Q",
+         "G20 G0 Z1\nG99 G83 Z-0.2 R0.1 Q0.05 D0.02\n",
+         {2.54},
+         2.54,
+         0.508},
+        {"G99 on a mill pocket cycle changes nothing", "G0 Z10\nG99 G86 Z-6 U40 V20 D2 H2\n", {10}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, FileDin));
+        for (std::size_t i = 0; i < c.endZ.size(); ++i)
+            EXPECT_NEAR(p.Block(i + 1).end[2], c.endZ[i], 1e-9) << "block " << i + 1;
+        const CycleParams* rec = p.program().Cycle(p.Block(c.endZ.size()));
+        ASSERT_NE(rec, nullptr);
+        if (p.Block(c.endZ.size()).cycleKind == 6) {
+            EXPECT_EQ(rec->J, 1);
+            EXPECT_NEAR(rec->R, c.rPlane, 1e-9);
+        }
+        EXPECT_NEAR(rec->D, c.peck, 1e-9);
+    }
 }
 
 } // namespace

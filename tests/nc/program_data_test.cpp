@@ -2,6 +2,10 @@
 // where a G53 line to the same machine coordinates goes, and the offset register a D word names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "load_fixture.h"
 
 namespace kavrion {
@@ -87,6 +91,76 @@ TEST(OffsetRegisters, DNamesTheMagazineEntryWhoseRadiusCompensates) {
         for (const ProgramNote& n : p.program().notes)
             noted = noted || n.text.find("kein Werkzeug auf Platz 16") != std::string::npos;
         EXPECT_EQ(noted, c.noted);
+    }
+}
+
+// The note on an empty D register follows the magazine: a tool given to the entry takes it away (and its
+// radius compensates), an entry emptied again brings it back once.
+TEST(OffsetRegisters, TheEmptyRegisterNoteFollowsTheTools) {
+    LoadedProgram p;
+    GiveMill(p, 5, 10);
+    ASSERT_TRUE(p.Load("T5 M6\nG0 X-10 Y-10\nG41 D16 G1 X0 Y0 F100\nX50 Y0\nG40 X60 Y60\n", FileDin));
+    auto notes = [&] {
+        int n = 0;
+        for (const ProgramNote& note : p.program().notes)
+            n += note.text.find("kein Werkzeug auf Platz 16") != std::string::npos;
+        return n;
+    };
+    ASSERT_EQ(notes(), 1);
+    GiveMill(p, 16, 6);
+    CompensateProgram(*p.session);
+    EXPECT_EQ(notes(), 0);
+    EXPECT_NEAR(p.Block(3).compOffset[1], 3, 1e-8);
+    p.session->tools.magazine[16] = ToolRecord{};
+    CompensateProgram(*p.session);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_NEAR(p.Block(3).compOffset[1], 5, 1e-8);
+}
+
+// G10 L1 P.. R.. writes the radius of the control's table: compensation with that tool, or with a D
+// register naming that entry, takes it from the line on (in a loop, from the pass after it).
+TEST(OffsetRegisters, G10L1SetsTheTableRadiusFromItsLineOn) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<double> offsetY; // of the moves along +X, in run order
+        const char* note;            // a note that must be there, or null for none at all
+    };
+    const char* contour = "G0 X-10 Y-10\nG41 G1 X0 Y0 F100\nX50 Y0\nG40 X60 Y60\n";
+    const std::string before = std::string("T5 M6\n") + contour + "G10 L1 P5 R2\n";
+    const std::string after = std::string("T5 M6\nG10 L1 P5 R2\n") + contour;
+    const std::string reg = std::string("T5 M6\nG10 L1 P16 R1.5\n") +
+                            "G0 X-10 Y-10\nG41 D16 G1 X0 Y0 F100\nX50 "
+                            "Y0\nG40 X60 Y60\n";
+    const std::string loop = std::string("T5 M6\n#1 = 0\no1 while [#1 LT 2]\n") + contour +
+                             "G10 L1 P5 R2\n#1 = [#1 + 1]\no1 endwhile\nM30\n";
+    const std::string length = std::string("T5 M6\nG10 L1 P5 R2 Z30\n") + contour;
+    const Case cases[] = {
+        {"a setting after the contour changes nothing before it", before.c_str(), {5}, nullptr},
+        {"a setting before the contour", after.c_str(), {2}, nullptr},
+        {"a D register whose entry only the program fills", reg.c_str(), {1.5}, nullptr},
+        {"the second pass of a loop", loop.c_str(), {5, 2}, nullptr},
+        {"a length is noted, the radius taken", length.c_str(), {2}, "G10 L1: Länge Z30 für T5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedProgram p;
+        GiveMill(p, 5, 10);
+        ASSERT_TRUE(p.Load(c.text, FileDin));
+        std::vector<double> got;
+        for (const NcBlock& b : p.program().blocks)
+            if (b.hasMove && b.radiusComp == 41 && b.end[0] == 50 && b.end[1] == 0)
+                got.push_back(b.compOffset[1]);
+        ASSERT_EQ(got.size(), c.offsetY.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.offsetY[i], 1e-8) << "pass " << i + 1;
+        if (!c.note)
+            for (const ProgramNote& n : p.program().notes)
+                ADD_FAILURE() << n.text;
+        else
+            EXPECT_TRUE(
+                std::any_of(p.program().notes.begin(), p.program().notes.end(),
+                            [&](const ProgramNote& n) { return n.text.find(c.note) != std::string::npos; }));
     }
 }
 

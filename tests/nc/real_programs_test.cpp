@@ -45,10 +45,11 @@ TEST(RealPrograms, DinLines) {
         {"G43 H other tool", "T1 M6\nG43 H02 Z5\n", {}, 1, {0, 0, 5}, {}, 1, NoteKind::Approximation, 1},
         {"G49 moves", "G0 Z1\nG49 Z7\n", {}, 1, {0, 0, 7}, {}, 1, NoteKind::Approximation, 1},
         {"G49 then G43 is quiet", "G49\nG0 X5\nT1 M6\nG43 H1 Z7\n", {}, 3, {5, 0, 7}, {}, 1, kNone, 0},
-        {"G73 peck bore", "G73 X1 Y2 Z-3 R1 Q0.5 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        // From Z0, below the R plane: the cycle goes up to R1 first and ends there.
+        {"G73 peck bore", "G73 X1 Y2 Z-3 R1 Q0.5 F100\n", {}, 0, {1, 2, 1}, {}, 1, kNone, 0},
         {"program number alone", "O1001\n", {}, 0, {}, {}, 0, kNone, 0},
         {"path modes", "G64 P0.01 Q0.01 X5\nG61 Y2\n", {}, 1, {5, 2, 0}, {}, 1, kNone, 0},
-        {"G98 drilling return", "G98 G81 X1 Y2 Z-3 R1 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        {"G98 drilling return", "G98 G81 X1 Y2 Z-3 R1 F100\n", {}, 0, {1, 2, 1}, {}, 1, kNone, 0},
         {"G90.1 is not G90 twice", "G91\nG90.1 X5\nX5\n", {}, 2, {10, 0, 0}, {}, 1, kNone, 0},
         {"G91.1 is not incremental", "G91.1\nG1 X5\nX5\n", {}, 2, {5, 0, 0}, {}, 1, kNone, 0},
         {"G92.1 cancels the shift", "G92 X10\nG92.1\nG1 X0\n", {}, 2, {0, 0, 0}, {}, 1, kNone, 0},
@@ -192,7 +193,7 @@ TEST(RealPrograms, DinLines) {
         {"G7 on a mill", "G7 X5\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
         // Lathe cycles the reader does not run are named on their line.
         {"lathe G73 is no peck", "G73 P10 Q20 U0.1 W0.1\n", {.turning = 1}, 0, {}, {}, 0, NoteKind::Code, 1},
-        {"mill G73 P Q is a peck", "G73 X1 Y2 Z-3 R1 Q0.5 P1 F100\n", {}, 0, {1, 2, 0}, {}, 1, kNone, 0},
+        {"mill G73 P Q is a peck", "G73 X1 Y2 Z-3 R1 Q0.5 P1 F100\n", {}, 0, {1, 2, 1}, {}, 1, kNone, 0},
         {"lathe G76",
          "G0 X10\nG76 X8 Z-20 K1 D0.2 F1.5\n",
          {.turning = 1},
@@ -213,7 +214,8 @@ TEST(RealPrograms, DinLines) {
          1},
         {"offset number beside T", "T1 D1\nG1 X1\n", {}, 0, {}, {}, 0, kNone, 0},
         {"D alone is unread", "G1 X1 D1\n", {}, 0, {1, 0, 0}, {}, 1, NoteKind::Word, 1},
-        {"G10 tool data noted", "G10 L1 P1 R0.125 Z0\n", {}, 0, {}, {}, 0, NoteKind::Code, 1},
+        // The radius is read into the table; the length is noted.
+        {"G10 tool length noted", "G10 L1 P1 R0.125 Z0\n", {}, 0, {}, {}, 0, NoteKind::Approximation, 1},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
