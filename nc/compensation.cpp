@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 #include "resources/language.h"
@@ -96,7 +96,7 @@ constexpr std::string_view kGouge =
 
 } // namespace
 
-void CompensateProgram(Session& s) {
+void CompensateProgram(NcContext& s) {
     Program& prog = s.program;
     BlockList& blocks = prog.blocks;
     if (blocks.empty()) return;
@@ -147,8 +147,10 @@ void CompensateProgram(Session& s) {
 
             const int comp = p.radiusComp;
             // A D register names the magazine entry whose radius compensates; an empty one leaves the tool's.
-            const bool registerUsable = p.compRegister > 0 && ToolIsValid(s, p.compRegister);
-            const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
+            const bool registerUsable =
+                p.compRegister > 0 && ToolIsValid(s.tools, s.settings.Turning != 0, p.compRegister);
+            const double radius =
+                ToolRadius(s.tools, s.settings.Turning != 0, registerUsable ? p.compRegister : p.tool);
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
                 prog.AddRunNote(
@@ -158,7 +160,7 @@ void CompensateProgram(Session& s) {
                         {std::to_string(p.compRegister), std::to_string(p.compRegister),
                          std::to_string(p.tool)}));
             if (proj.turning) {
-                const auto off = ToolTurnOffset(s, p.tool);
+                const auto off = ToolTurnOffset(s.instance, s.tools, s.settings.Turning != 0, p.tool);
                 p.turnOffset[0] = off[0];
                 p.turnOffset[1] = off[1];
             }
