@@ -54,13 +54,13 @@ bool ApplyMachineDialog(Session& s, const SettingsRecord& edited) {
     if (typeChanged) {
         if (r.Turning) r.Optimized = 0;
         ResetWorkpiece(s);
-        ResetProgram(s);
+        ResetProgram(s.nc);
         ResetTools(s);
-        ResetSearch(s);
-        ResetErrorList(s);
-        ResetOptimisation(s);
-        ResetTimes(s);
-        ResetInformation(s);
+        ResetSearch(s.nc);
+        ResetErrorList(s.nc);
+        ResetOptimisation(s.nc);
+        ResetTimes(s.nc);
+        ResetInformation(s.nc);
         ResetEditor(s);
         // The position display and every open dialog take the other machine type's form.
         s.host.Refresh(RefreshWhat::PositionDisplay);
@@ -79,8 +79,8 @@ void ApplyToolsDialog(Session& s, const ToolRecord& form, const std::vector<Tool
     for (const ToolRecord& t : list)
         if (t.number >= 0 && t.number < kMagazineSlots) ts.magazine[static_cast<std::size_t>(t.number)] = t;
     ts.clampedTool = -2;
-    ClampToolForBlock(s, false);
-    CompensateProgram(s);
+    ClampToolForBlock(s.nc, false);
+    CompensateProgram(s.nc);
     RefreshAnalysisViews(s);
     if (s.instance) FraxionUpdate(s.instance, 0);
 }
@@ -98,7 +98,7 @@ bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
     rec.zeroReference = edited.zeroReference;
     rec.zeroOffsets = edited.zeroOffsets;
     rec.iselFlag = rec.fileType == FileIsel;
-    bool loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+    bool loaded = LoadProgram(s.nc, true, rec.fileName, rec.fileType);
     // CAM output nearly always writes relative centres: when most arcs fit only the other mode, the
     // user is asked once whether to read them so.
     if (const ArcCentreCheck arcs = loaded && rec.fileType == FileDin && !s.settings.Turning
@@ -111,15 +111,15 @@ bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
         if (s.host.MessageBox(IDS_IJK_CAPTION, text, MsgIcon::Question, MsgButtons::YesNo) ==
             MsgAnswer::Yes) {
             rec.relativeIjk = rec.relativeIjk ? 0 : 1;
-            loaded = LoadProgram(s, true, rec.fileName, rec.fileType);
+            loaded = LoadProgram(s.nc, true, rec.fileName, rec.fileType);
         }
     }
-    SendProgramZero(s);
-    RefreshErrorList(s);
+    SendProgramZero(s.nc);
+    RefreshErrorList(s.nc);
     RefreshAnalysisViews(s);
     s.host.Refresh(RefreshWhat::Editor);
     // The position display, the tool and the run commands follow the new current block at once.
-    FullRefresh(s, false);
+    FullRefresh(s.nc, false);
     return loaded;
 }
 

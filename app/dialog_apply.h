@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "app/tool_record.h"
 #include "nc/program.h"
+#include "records/tool_record.h"
 
 namespace kavrion {
 

@@ -140,8 +140,8 @@ std::string WriteTemporaryFile(std::string_view bytes, std::string* attempted) {
 }
 
 void RefreshAfterProgramChange(Session& s) {
-    PlaceToolBeforeCurrent(s, true);
-    SendProgramZero(s);
+    PlaceToolBeforeCurrent(s.nc, true);
+    SendProgramZero(s.nc);
     for (RefreshWhat w :
          {RefreshWhat::MainWindow, RefreshWhat::Listing, RefreshWhat::PositionDisplay, RefreshWhat::ErrorList,
           RefreshWhat::Optimisation, RefreshWhat::Times, RefreshWhat::Information})
@@ -161,7 +161,7 @@ bool ApplyEditorText(Session& s, std::string_view utf8) {
     }
     s.program.record.fileName = e.fileName;
     s.program.record.fileType = e.fileType;
-    const bool ok = LoadProgram(s, true, tmp, e.fileType);
+    const bool ok = LoadProgram(s.nc, true, tmp, e.fileType);
     s.program.record.fileName = e.fileName;
     e.appliedSource = {};
     e.appliedBytes.clear();

@@ -213,7 +213,7 @@ ExternalEditOutcome RunExternalEditor(Session& s) {
     if (!before) return ExternalEditOutcome::Unchanged;
     const std::optional<FileStamp> after = StampOfFile(path);
     if (!after || *after == *before) return ExternalEditOutcome::Unchanged;
-    if (!LoadProgram(s, true, path, fileType)) return ExternalEditOutcome::ReloadFailed;
+    if (!LoadProgram(s.nc, true, path, fileType)) return ExternalEditOutcome::ReloadFailed;
     RefreshAfterProgramChange(s);
     return ExternalEditOutcome::Reloaded;
 }

@@ -13,8 +13,12 @@ namespace {
 
 ListingLine LineOf(const Session& s, std::size_t i, int top, bool current) {
     const NcBlock& b = s.program.blocks[i];
-    return {
-        i, top, current, b.breakpoint != 0, FirstCondition(s, b) >= 0, !s.program.NotesOn(b.index).empty()};
+    return {i,
+            top,
+            current,
+            b.breakpoint != 0,
+            FirstCondition(s.nc, b) >= 0,
+            !s.program.NotesOn(b.index).empty()};
 }
 
 } // namespace
@@ -72,9 +76,9 @@ long DoubleClickSteps(int y, int paneHeight, int lineHeight) {
 }
 
 void StepCurrentBlock(Session& s, long count, bool toEnd) {
-    if (IsRunning(s) || s.program.current >= s.program.blocks.size()) return;
+    if (IsRunning(s.nc) || s.program.current >= s.program.blocks.size()) return;
     MoveCurrentBlock(s, count, toEnd);
-    FullRefresh(s, !toEnd);
+    FullRefresh(s.nc, !toEnd);
 }
 
 } // namespace kavrion

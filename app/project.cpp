@@ -28,17 +28,25 @@ struct ProjectModule {
     void (*reset)(Session&);
 };
 
+// A module of the processing, which takes the session's context.
+template <bool (*Write)(NcContext&, std::ostream&), bool (*Read)(NcContext&, std::istream&),
+          void (*Reset)(NcContext&)>
+constexpr ProjectModule CoreModule() {
+    return {[](Session& s, std::ostream& out) { return Write(s.nc, out); },
+            [](Session& s, std::istream& in) { return Read(s.nc, in); }, [](Session& s) { Reset(s.nc); }};
+}
+
 // The modules in file order, with the reset each gets in a new project.
 constexpr ProjectModule kModules[] = {
     {WriteMachineModule, ReadMachineModule, ResetMachine},
     {WriteToolsModule, ReadToolsModule, ResetTools},
-    {WriteProgramModule, ReadProgramModule, ResetProgram},
+    CoreModule<WriteProgramModule, ReadProgramModule, ResetProgram>(),
     {WriteWorkpieceModule, ReadWorkpieceModule, ResetWorkpiece},
-    {WriteSearchModule, ReadSearchModule, ResetSearch},
-    {WriteErrorListModule, ReadErrorListModule, ResetErrorList},
-    {WriteOptimiseModule, ReadOptimiseModule, ResetOptimisation},
-    {WriteTimesModule, ReadTimesModule, ResetTimes},
-    {WriteInformationModule, ReadInformationModule, ResetInformation},
+    CoreModule<WriteSearchModule, ReadSearchModule, ResetSearch>(),
+    CoreModule<WriteErrorListModule, ReadErrorListModule, ResetErrorList>(),
+    CoreModule<WriteOptimiseModule, ReadOptimiseModule, ResetOptimisation>(),
+    CoreModule<WriteTimesModule, ReadTimesModule, ResetTimes>(),
+    CoreModule<WriteInformationModule, ReadInformationModule, ResetInformation>(),
 };
 
 // A new project resets the workpiece first and the machine after the program and the tools.

@@ -1,12 +1,14 @@
 #pragma once
 // The one owning object of the main program's single instances: settings, program, magazine, workpiece,
-// the registry store, the host and the library instance. A test makes a fresh one.
+// the registry store, the host and the library instance. It hands the processing its context (`nc`),
+// never itself. A test makes a fresh one.
 
 #include "app/editor.h"
 #include "app/settings.h"
 #include "app/tools.h"
 #include "app/workpiece.h"
 #include "nc/analysis_state.h"
+#include "nc/context.h"
 #include "nc/program.h"
 #include "platform/host.h"
 #include "platform/registry.h"
@@ -19,6 +21,8 @@ struct SimInstance;
 namespace kavrion {
 
 struct Session {
+    // Every member starts at its default here (the error list shows every condition, no tool is
+    // clamped, the workpiece record holds the dialog's defaults); callers set nothing by hand.
     Session(Host& h, RegistryStore& r, SimInstance* inst) : host(h), registry(r), instance(inst) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -39,6 +43,9 @@ struct Session {
     // value ("FastFeed=-5: kept 10000"), for the checker to report. Cleared by LoadSettings.
     std::vector<std::string> setupNotes;
     ExecLimits runLimits; // bounds of a program's run; fuzzing and tests lower them
+
+    // The processing's view of the members above; declared last, so they exist when it is bound.
+    NcContext nc{host, instance, settings, program, tools, analysis, workpiece, setupNotes, runLimits};
 };
 
 } // namespace kavrion

@@ -14,20 +14,20 @@ PartStatus StartSession(Session& s, const std::string* setupFile) {
     LoadSettings(s, setupFile);
     ReadToolSections(s, setupFile);
     if (setupFile)
-        ReadProgramSection(s, *setupFile);
+        ReadProgramSection(s.nc, *setupFile);
     else
         s.program.record = ProgramRecord{};
     const PartStatus part = ReadPartSection(s, setupFile);
-    SendProgramZero(s);
-    ClampToolForBlock(s, false);
-    PlaceToolBeforeCurrent(s, false);
+    SendProgramZero(s.nc);
+    ClampToolForBlock(s.nc, false);
+    PlaceToolBeforeCurrent(s.nc, false);
     if (s.instance) {
         FraxionSavePart(s.instance); // the state a run starts from
         FraxionUpdate(s.instance, 0);
     }
-    RefreshErrorList(s);
-    RefreshInformation(s);
-    RefreshTimes(s);
+    RefreshErrorList(s.nc);
+    RefreshInformation(s.nc);
+    RefreshTimes(s.nc);
     return part;
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/tool_record.h"
+#include "records/tool_record.h"
 
 namespace kavrion {
 

@@ -13,14 +13,6 @@ namespace kavrion {
 
 namespace {
 
-bool InRange(int tool) {
-    return tool >= 0 && tool < kMagazineSlots;
-}
-
-const ToolRecord* Slot(const Session& s, int tool) {
-    return InRange(tool) ? &s.tools.magazine[static_cast<std::size_t>(tool)] : nullptr;
-}
-
 double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
@@ -97,41 +89,20 @@ void ReadToolKeys(const IniFile& ini, const std::string& section, bool turning, 
 
 } // namespace
 
-double ToolRecordRadius(const ToolRecord& t, bool turning) {
-    if (!turning) return Finite(t.shape.mill.FluteDiameter / 2);
-    return t.shape.turn.drill ? 0.0 : Finite(t.shape.turn.Radius);
-}
-
-double ToolRecordLength(const ToolRecord& t, bool turning) {
-    if (turning || !ToolRecordIsValid(t, turning)) return 0.0;
-    return Finite(t.shape.free ? t.shape.freeForm.FreeLength : t.shape.mill.FreeLength);
-}
-
-std::array<double, 2> ToolRecordTurnOffset(SimInstance* instance, const ToolRecord& t, bool turning) {
-    if (!turning || t.shape.turn.drill || !instance) return {0, 0};
-    double x = 0, z = 0;
-    FraxionTurnToolOffset(instance, &x, &z, &t.shape);
-    return {Finite(x), Finite(z)};
-}
-
 bool ToolIsValid(const Session& s, int tool) {
-    const ToolRecord* t = Slot(s, tool);
-    return t && ToolRecordIsValid(*t, s.settings.Turning != 0);
+    return ToolIsValid(s.tools, s.settings.Turning != 0, tool);
 }
 
 double ToolRadius(const Session& s, int tool) {
-    const ToolRecord* t = Slot(s, tool);
-    return t ? ToolRecordRadius(*t, s.settings.Turning != 0) : 0.0;
+    return ToolRadius(s.tools, s.settings.Turning != 0, tool);
 }
 
 double ToolLength(const Session& s, int tool) {
-    const ToolRecord* t = Slot(s, tool);
-    return t ? ToolRecordLength(*t, s.settings.Turning != 0) : 0.0;
+    return ToolLength(s.tools, s.settings.Turning != 0, tool);
 }
 
 std::array<double, 2> ToolTurnOffset(const Session& s, int tool) {
-    const ToolRecord* t = Slot(s, tool);
-    return t ? ToolRecordTurnOffset(s.instance, *t, s.settings.Turning != 0) : std::array<double, 2>{0, 0};
+    return ToolTurnOffset(s.instance, s.tools, s.settings.Turning != 0, tool);
 }
 
 void ReadToolSections(Session& s, const std::string* setupFile) {

@@ -1,30 +1,18 @@
 #pragma once
-// The tool magazine: 1000 slots, slot i holds tool number i; lookups by tool number.
+// The session's tool magazine: lookups, setup-file and ".tol" sections, the project file's tools module.
 
 #include <array>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "app/tool_record.h"
+#include "records/magazine.h"
 
 namespace kavrion {
 
 struct Session;
 
-struct ToolState {
-    ToolState() : magazine(kMagazineSlots) {}
-    std::vector<ToolRecord> magazine; // kMagazineSlots entries; an all-zero slot is empty
-    ToolRecord form;                  // what the tools dialog showed when last applied
-    int clampedTool = -1;             // -1 nothing clamped, -2 clamp again at the next block
-};
-
-// The same answers for one record, outside the magazine.
-double ToolRecordRadius(const ToolRecord& t, bool turning);
-double ToolRecordLength(const ToolRecord& t, bool turning);
-std::array<double, 2> ToolRecordTurnOffset(SimInstance* instance, const ToolRecord& t, bool turning);
-
-// Lookups; numbers outside 0..999 answer as for an absent tool.
+// The session's magazine for its machine type; numbers outside 0..999 answer as for an absent tool.
 bool ToolIsValid(const Session& s, int tool);
 double ToolRadius(const Session& s, int tool);
 double ToolLength(const Session& s, int tool);

@@ -65,10 +65,10 @@ void SetSizes(WorkpieceRecord& w, const Vec3& sizes) {
 
 // After an apply: the program restarts at its first block, or the view is brought up to date.
 void RestartProgram(Session& s) {
-    SendProgramZero(s);
+    SendProgramZero(s.nc);
     if (ProgramLoaded(s)) {
         s.program.current = 0;
-        FullRefresh(s, false);
+        FullRefresh(s.nc, false);
     } else if (s.instance) {
         FraxionUpdate(s.instance, 0);
     }
@@ -139,14 +139,11 @@ const WorkpieceRecord& GetWorkpiece(const Session& s) {
 }
 
 Vec3 WorkpieceOrigin(const Session& s) {
-    const WorkpieceRecord& w = s.workpiece;
-    if (s.settings.Turning) return {0, 0, w.PosZ};
-    return {w.PosX, w.PosY, w.PosZ};
+    return WorkpieceOrigin(s.workpiece, s.settings);
 }
 
 double WorkpieceHeight(const Session& s) {
-    const bool toolAxisY = !s.settings.Turning && s.settings.Orientation == 1;
-    return toolAxisY ? s.workpiece.SizeY : s.workpiece.SizeZ;
+    return WorkpieceHeight(s.workpiece, s.settings);
 }
 
 bool ScaleTriangles(TriangleList& triangles, double scale) {
@@ -282,7 +279,7 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
         }
         if (status == PartStatus::TooLarge) TellPartTooLarge(s);
     }
-    SendProgramZero(s);
+    SendProgramZero(s.nc);
     return status;
 }
 
@@ -291,7 +288,7 @@ void ResetWorkpiece(Session& s) {
     s.workpieceModel.stock = StockOrigin::Raw;
     s.workpieceModel.stockProgram.clear();
     ReleasePart(s);
-    SendProgramZero(s);
+    SendProgramZero(s.nc);
     if (s.instance) FraxionUpdate(s.instance, 0);
     ReadPartSection(s, nullptr);
 }
@@ -344,8 +341,8 @@ bool AutoSizeWorkpiece(Session& s) {
     long long shown = 0;
     for (size_t i = 0; i < last; ++i) {
         prog.current = i;
-        ClampToolForBlock(s, true);
-        SimulateCurrentBlock(s, false, false, min.data(), max.data(), true);
+        ClampToolForBlock(s.nc, true);
+        SimulateCurrentBlock(s.nc, false, false, min.data(), max.data(), true);
         const long long at = prog.blocks[i + 1].index / 100;
         if (at != shown) s.host.ProgressPos(shown = at);
     }
@@ -403,7 +400,7 @@ bool ApplyWorkpiece(Session& s, const WorkpieceRecord& edited) {
     if (!ClampWorkpiece(s)) TellPartTooLarge(s);
     s.workpieceModel.stock = StockOrigin::Raw;
     s.workpieceModel.stockProgram.clear();
-    if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s, true);
+    if (w.Type == WorkpieceAuto) PlaceToolBeforeCurrent(s.nc, true);
     RestartProgram(s);
     return true;
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/stl.h"
-#include "app/workpiece_record.h"
 #include "nc/program.h"
+#include "records/workpiece_record.h"
 
 namespace kavrion {
 
@@ -43,11 +43,8 @@ void KeepPartAsStock(Session& s);
 // program back at its start. False (a message) when the part does not fit in memory.
 bool RestoreRawStock(Session& s);
 
-// Position of the workpiece on the machine (its minimum corner), mm; a lathe places the stock
-// along Z only, so X and Y are 0 there.
+// The session's workpiece on its machine (see records/workpiece_record.h).
 Vec3 WorkpieceOrigin(const Session& s);
-// Extent of the workpiece along the axis that the program's "workpiece top" zero is raised on:
-// SizeY when the tool axis is Y, else SizeZ (the length on a lathe), mm.
 double WorkpieceHeight(const Session& s);
 
 // Multiplies every vertex by scale (normals stay); false when a coordinate is no longer finite.

@@ -120,7 +120,7 @@ bool ReadWorkpieceModule(Session& s, std::istream& in) {
         if (s.instance) FraxionReleasePart(s.instance);
         s.workpiece = WorkpieceRecord{};
     }
-    SendProgramZero(s);
+    SendProgramZero(s.nc);
     return ok;
 }
 

@@ -103,7 +103,7 @@ bool Dialogs::Dispatch(int command) {
         Open(search_);
         break;
     case CMD_FIND_NEXT:
-        if (s_.analysis.search.defined) FindNext(s_);
+        if (s_.analysis.search.defined) FindNext(s_.nc);
         break;
     case CMD_ERROR_LIST:
         Open(errorList_);
@@ -172,7 +172,7 @@ void Dialogs::ProjectReplaced() {
     replacing_ = false;
     turning_ = s_.settings.Turning;
     shell_.SetProjectPath(s_.projectPath);
-    RefreshErrorList(s_);
+    RefreshErrorList(s_.nc);
     shell_.RefreshListing();
     RemakeOpenDialogs(true);
 }

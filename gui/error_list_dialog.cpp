@@ -24,14 +24,14 @@ ErrorListDialog::ErrorListDialog(Session& s, QWidget* parent)
     connect(ui_->refreshButton, &QPushButton::clicked, this, &ErrorListDialog::Rebuild);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->errorList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) SelectErrorEntry(s_, static_cast<std::size_t>(row));
+        if (row >= 0) SelectErrorEntry(s_.nc, static_cast<std::size_t>(row));
     });
     connect(ui_->errorList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        SelectErrorEntry(s_, static_cast<std::size_t>(ui_->errorList->row(item)));
+        SelectErrorEntry(s_.nc, static_cast<std::size_t>(ui_->errorList->row(item)));
     });
     // A click on the row that is already current jumps too.
     connect(ui_->errorList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        SelectErrorEntry(s_, static_cast<std::size_t>(ui_->errorList->row(item)));
+        SelectErrorEntry(s_.nc, static_cast<std::size_t>(ui_->errorList->row(item)));
     });
     Refresh();
     RefreshControlStates();
@@ -48,7 +48,7 @@ void ErrorListDialog::Rebuild() {
     const auto checks = FilterChecks();
     for (std::size_t i = 0; i < checks.size(); ++i)
         s_.analysis.errorList.filter[i] = checks[i]->isChecked() ? 1 : 0;
-    RefreshErrorList(s_);
+    RefreshErrorList(s_.nc);
     Refresh();
 }
 
@@ -84,7 +84,7 @@ void ErrorListDialog::Refresh() {
 }
 
 void ErrorListDialog::RefreshControlStates() {
-    const auto enabled = EnableErrorChecks(s_);
+    const auto enabled = EnableErrorChecks(s_.nc);
     const auto checks = FilterChecks();
     for (std::size_t i = 0; i < checks.size(); ++i)
         checks[i]->setEnabled(enabled[i]);

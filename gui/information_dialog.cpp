@@ -26,13 +26,13 @@ InformationDialog::~InformationDialog() = default;
 
 void InformationDialog::Refresh() {
     tools_ = FillToolList(ui_->toolList, s_, s_.analysis.information.tools);
-    RefreshInformation(s_);
+    RefreshInformation(s_.nc);
     Show();
 }
 
 void InformationDialog::Recompute() {
     ReadToolList(ui_->toolList, tools_, s_.analysis.information.tools);
-    RefreshInformation(s_);
+    RefreshInformation(s_.nc);
     Show();
 }
 

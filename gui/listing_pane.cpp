@@ -83,7 +83,7 @@ void ListingPane::VerticalAction(int action) {
         const bool back =
             action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub;
         MoveCurrentBlock(s_, back ? -step : step, false);
-        FullRefresh(s_, true);
+        FullRefresh(s_.nc, true);
         break;
     }
     case QAbstractSlider::SliderMove:
@@ -98,7 +98,7 @@ void ListingPane::VerticalAction(int action) {
 
 void ListingPane::VerticalReleased() {
     MoveCurrentBlockTo(s_, verticalScrollBar()->sliderPosition());
-    FullRefresh(s_, true);
+    FullRefresh(s_.nc, true);
     if (s_.instance) FraxionUpdate(s_.instance, 0);
 }
 
@@ -166,11 +166,11 @@ bool ListingPane::viewportEvent(QEvent* e) {
 }
 
 void ListingPane::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (IsRunning(s_)) return;
+    if (IsRunning(s_.nc)) return;
     const long n = DoubleClickSteps(static_cast<int>(e->position().y()), viewport()->height(), LineHeight());
     if (n == 0) return;
     MoveCurrentBlock(s_, n, false);
-    FullRefresh(s_, false);
+    FullRefresh(s_.nc, false);
 }
 
 void ListingPane::wheelEvent(QWheelEvent* e) {

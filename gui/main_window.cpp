@@ -115,8 +115,6 @@ MainWindow::MainWindow(RegistryStore& registry, bool withLibrary, Language langu
     setWindowTitle(QStringLiteral("Kavrion"));
     setAccessibleName(QStringLiteral("Kavrion"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/kavrion.svg")));
-    for (int& flag : session_.analysis.errorList.filter)
-        flag = 1;
 
     view_ = new ViewPane(nullptr);
     position_ = new PositionPane(session_, nullptr);
@@ -284,18 +282,18 @@ void MainWindow::BuildStatusBar() {
 void MainWindow::BindFrameCommands() {
     Session& s = session_;
     BindCommand(CMD_EXIT, [this] { Exit(); });
-    BindCommand(CMD_SINGLE_STEP, [&s] { Run(s, 1); });
-    BindCommand(CMD_START, [&s] { Run(s, 2); });
-    BindCommand(CMD_START_FAST, [&s] { Run(s, 3); });
-    BindCommand(CMD_START_VERY_FAST, [&s] { Run(s, 4); });
-    BindCommand(CMD_STOP, [&s] { StopRun(s); });
-    BindCommand(CMD_TO_BEGIN, [&s] { GoToStart(s); });
-    BindCommand(CMD_NEXT_LINE, [&s] { StepOnce(s); });
-    BindCommand(CMD_CURRENT_LINE, [&s] { RunToCurrent(s); });
-    BindCommand(CMD_NEXT_BREAKPOINT, [&s] { RunToNextBreakpoint(s); });
-    BindCommand(CMD_TO_END, [&s] { RunToEnd(s); });
-    BindCommand(CMD_SET_BREAKPOINT, [&s] { SetBreakpoint(s); });
-    BindCommand(CMD_CLEAR_BREAKPOINT, [&s] { ClearBreakpoint(s); });
+    BindCommand(CMD_SINGLE_STEP, [&s] { Run(s.nc, 1); });
+    BindCommand(CMD_START, [&s] { Run(s.nc, 2); });
+    BindCommand(CMD_START_FAST, [&s] { Run(s.nc, 3); });
+    BindCommand(CMD_START_VERY_FAST, [&s] { Run(s.nc, 4); });
+    BindCommand(CMD_STOP, [&s] { StopRun(s.nc); });
+    BindCommand(CMD_TO_BEGIN, [&s] { GoToStart(s.nc); });
+    BindCommand(CMD_NEXT_LINE, [&s] { StepOnce(s.nc); });
+    BindCommand(CMD_CURRENT_LINE, [&s] { RunToCurrent(s.nc); });
+    BindCommand(CMD_NEXT_BREAKPOINT, [&s] { RunToNextBreakpoint(s.nc); });
+    BindCommand(CMD_TO_END, [&s] { RunToEnd(s.nc); });
+    BindCommand(CMD_SET_BREAKPOINT, [&s] { SetBreakpoint(s.nc); });
+    BindCommand(CMD_CLEAR_BREAKPOINT, [&s] { ClearBreakpoint(s.nc); });
 
     SettingsRecord& r = s.settings;
     BindCommand(CMD_CHECK_COLLISIONS, [this, &r] { Toggle(r.CheckCollisions); });
@@ -344,7 +342,7 @@ void MainWindow::Dispatch(int command) {
         const QAction* a = Action(command);
         const QString name = a ? a->toolTip() : QString::number(command);
         statusBar()->showMessage(
-            IsRunning(session_)
+            IsRunning(session_.nc)
                 ? Ui(Tr("Gui",
                         "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“."))
                       .arg(name)
@@ -392,7 +390,7 @@ void MainWindow::Timer1() {
 }
 
 void MainWindow::Exit() {
-    StopRun(session_);
+    StopRun(session_.nc);
     if (depth_ > 1) {
         quitPending_ = true; // the run returns first; the quit follows in Dispatch
         return;
@@ -414,9 +412,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    if (depth_ > 0 || IsRunning(session_)) {
+    if (depth_ > 0 || IsRunning(session_.nc)) {
         // Closed in the middle of a library call: stop the run, quit once it has returned.
-        StopRun(session_);
+        StopRun(session_.nc);
         quitPending_ = true;
         e->ignore();
         return;
@@ -445,13 +443,11 @@ void MainWindow::Start(const std::string* setupFile, bool splash) {
         const unsigned long parent = static_cast<unsigned long>(view_->winId());
         session_.instance = FraxionOpen(nullptr, parent, &PumpMessagesCallback, &ProgressCallback);
     }
-    ResetSearch(session_);
-    ResetErrorList(session_);
-    for (int& flag : session_.analysis.errorList.filter)
-        flag = 1;
-    ResetOptimisation(session_);
-    ResetTimes(session_);
-    ResetInformation(session_);
+    ResetSearch(session_.nc);
+    ResetErrorList(session_.nc);
+    ResetOptimisation(session_.nc);
+    ResetTimes(session_.nc);
+    ResetInformation(session_.nc);
     StartSession(session_, setupFile);
     for (int c : kSimulationCommands)
         EnableCommand(c, false);
@@ -474,7 +470,7 @@ void MainWindow::Start(const std::string* setupFile, bool splash) {
         RefreshListing();
         UpdateView(false);
     } else {
-        RefreshSimulationCommands(session_);
+        RefreshSimulationCommands(session_.nc);
     }
 }
 
@@ -579,16 +575,16 @@ void MainWindow::RefreshCommandStates() {
     CheckCommand(CMD_ISOMETRIC, r.Perspective == 0);
     CheckCommand(CMD_TRANSPARENT, r.Transparent);
     CheckCommand(CMD_HIDE_AUTO, r.HideAuto);
-    listing_->SetRunning(IsRunning(session_));
+    listing_->SetRunning(IsRunning(session_.nc));
 }
 
 void MainWindow::RefreshListing() {
     stock_->setText(QString::fromStdString(StockText(session_)));
     listing_->ResetListingScroll();
     position_->RefreshPositionDisplay();
-    ClampToolForBlock(session_, false);
-    PlaceToolBeforeCurrent(session_, false);
-    RefreshSimulationCommands(session_);
+    ClampToolForBlock(session_.nc, false);
+    PlaceToolBeforeCurrent(session_.nc, false);
+    RefreshSimulationCommands(session_.nc);
 }
 
 void MainWindow::RefreshPositionDisplay() {

@@ -75,12 +75,12 @@ OptimiseDialog::OptimiseDialog(Session& s, QWidget* parent)
           static_cast<QAbstractButton*>(ui_->afterRadio)})
         connect(b, &QAbstractButton::toggled, this, [this] {
             ReadOptions();
-            RefreshOptimisation(s_);
+            RefreshOptimisation(s_.nc);
             Redraw();
         });
     connect(ui_->toolList, &QListWidget::itemSelectionChanged, this, [this] {
         ReadToolList(ui_->toolList, tools_, s_.analysis.optimise.tools);
-        RefreshOptimisation(s_);
+        RefreshOptimisation(s_.nc);
         chart_->SetScroll(0);
         Redraw();
     });
@@ -90,8 +90,8 @@ OptimiseDialog::OptimiseDialog(Session& s, QWidget* parent)
         if (Apply()) close();
     });
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(ui_->saveButton, &QPushButton::clicked, this, [this] { SaveOptimisedProgramCommand(s_); });
-    SuggestOptimisation(s_);
+    connect(ui_->saveButton, &QPushButton::clicked, this, [this] { SaveOptimisedProgramCommand(s_.nc); });
+    SuggestOptimisation(s_.nc);
     Fill();
     Refresh();
 }
@@ -125,14 +125,14 @@ void OptimiseDialog::ReadOptions() {
 void OptimiseDialog::Refresh() {
     // A run finished while the dialog is open gives the values it lacked.
     const OptimiseSettings& o = s_.analysis.optimise;
-    if ((o.target <= 0 || o.minFeed <= 0 || o.maxFeed <= 0) && SuggestOptimisation(s_)) {
+    if ((o.target <= 0 || o.minFeed <= 0 || o.maxFeed <= 0) && SuggestOptimisation(s_.nc)) {
         WriteNumberField(ui_->targetEdit, o.target);
         WriteNumberField(ui_->overshootEdit, o.overshoot);
         WriteNumberField(ui_->minFeedEdit, o.minFeed);
         WriteNumberField(ui_->maxFeedEdit, o.maxFeed);
     }
     tools_ = FillToolList(ui_->toolList, s_, s_.analysis.optimise.tools);
-    RefreshOptimisation(s_);
+    RefreshOptimisation(s_.nc);
     Redraw();
 }
 
@@ -146,7 +146,7 @@ bool OptimiseDialog::Apply() {
     edited.minFeed = ReadNumberField(ui_->minFeedEdit);
     edited.maxFeed = ReadNumberField(ui_->maxFeedEdit);
     ReadToolList(ui_->toolList, tools_, edited.tools);
-    const bool applied = ApplyOptimisation(s_, edited);
+    const bool applied = ApplyOptimisation(s_.nc, edited);
     Redraw();
     return applied;
 }

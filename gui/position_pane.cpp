@@ -144,7 +144,7 @@ void PositionPane::Build(bool turning) {
 void PositionPane::RefreshPositionDisplay() {
     const bool turning = s_.settings.Turning != 0;
     if (!built_ || turning != turning_) Build(turning);
-    for (const auto& [control, text] : PositionDisplayValues(s_)) {
+    for (const auto& [control, text] : PositionDisplayValues(s_.nc)) {
         const auto it = fields_.find(control);
         if (it != fields_.end()) it->second->setText(ShowText(text));
     }

@@ -39,11 +39,11 @@ SearchDialog::SearchDialog(Session& s, QWidget* parent)
     for (QRadioButton* r : CriterionButtons())
         connect(r, &QRadioButton::toggled, this, [this] { RefreshControlStates(); });
     connect(ui_->searchButton, &QPushButton::clicked, this, [this] {
-        StartSearch(s_, Read());
+        StartSearch(s_.nc, Read());
         RefreshControlStates();
     });
-    connect(ui_->beginButton, &QPushButton::clicked, this, [this] { JumpToFirstBlock(s_); });
-    connect(ui_->endButton, &QPushButton::clicked, this, [this] { JumpToLastBlock(s_); });
+    connect(ui_->beginButton, &QPushButton::clicked, this, [this] { JumpToFirstBlock(s_.nc); });
+    connect(ui_->endButton, &QPushButton::clicked, this, [this] { JumpToLastBlock(s_.nc); });
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
     Fill(s_.analysis.search);
     RefreshControlStates();
@@ -134,14 +134,14 @@ SearchSettings SearchDialog::Read() {
 
 void SearchDialog::RefreshControlStates() {
     const auto buttons = CriterionButtons();
-    const auto usable = EnableErrorChecks(s_);
+    const auto usable = EnableErrorChecks(s_.nc);
     for (int c = 0; c < static_cast<int>(buttons.size()); ++c) {
         const bool chosen = buttons[static_cast<std::size_t>(c)]->isChecked();
         const auto fields = CriterionFields(c);
         for (std::size_t i = 0; i < fields.size(); ++i)
             fields[i]->setEnabled(chosen && (c != SearchCondition || usable[i]));
     }
-    const bool stopped = !IsRunning(s_);
+    const bool stopped = !IsRunning(s_.nc);
     ui_->searchButton->setEnabled(stopped);
     ui_->beginButton->setEnabled(stopped);
     ui_->endButton->setEnabled(stopped);

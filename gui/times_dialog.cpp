@@ -31,13 +31,13 @@ TimesDialog::~TimesDialog() = default;
 
 void TimesDialog::Refresh() {
     tools_ = FillToolList(ui_->toolList, s_, s_.analysis.times.tools);
-    RefreshTimes(s_);
+    RefreshTimes(s_.nc);
     Show();
 }
 
 void TimesDialog::Recompute() {
     ReadToolList(ui_->toolList, tools_, s_.analysis.times.tools);
-    RefreshTimes(s_);
+    RefreshTimes(s_.nc);
     Show();
 }
 

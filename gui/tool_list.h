@@ -14,7 +14,7 @@ inline std::vector<ToolListEntry> FillToolList(QListWidget* list, const Session&
                                                const std::vector<std::int32_t>& selection) {
     const QSignalBlocker block(list);
     list->clear();
-    auto entries = ToolListEntries(s, selection);
+    auto entries = ToolListEntries(s.nc, selection);
     for (const ToolListEntry& e : entries) {
         auto* item = new QListWidgetItem(QString::fromStdString(e.label), list);
         item->setSelected(e.selected);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/tool_preview.h"
-#include "app/tool_record.h"
+#include "records/tool_record.h"
 
 namespace Ui {
 class ToolsDialog;

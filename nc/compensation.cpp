@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
 #include "resources/language.h"
@@ -98,7 +98,7 @@ constexpr std::string_view kGouge =
 
 } // namespace
 
-void CompensateProgram(Session& s) {
+void CompensateProgram(NcContext& s) {
     Program& prog = s.program;
     BlockList& blocks = prog.blocks;
     if (blocks.empty()) return;
@@ -158,11 +158,13 @@ void CompensateProgram(Session& s) {
                 tableRadius[prog.tableRadii[nextTableRadius].tool] = prog.tableRadii[nextTableRadius].radius;
                 ++nextTableRadius;
             }
+            const bool turning = s.settings.Turning != 0;
             const bool registerUsable = p.compRegister > 0 && (tableRadius.contains(p.compRegister) ||
-                                                               ToolIsValid(s, p.compRegister));
+                                                               ToolIsValid(s.tools, turning, p.compRegister));
             const int radiusOf = registerUsable ? p.compRegister : p.tool;
             const auto written = tableRadius.find(radiusOf);
-            const double radius = written != tableRadius.end() ? written->second : ToolRadius(s, radiusOf);
+            const double radius =
+                written != tableRadius.end() ? written->second : ToolRadius(s.tools, turning, radiusOf);
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp)) {
                 std::string text = FormatText(
@@ -177,7 +179,7 @@ void CompensateProgram(Session& s) {
                         prog.notes[k].fromTools = true;
             }
             if (proj.turning) {
-                const auto off = ToolTurnOffset(s, p.tool);
+                const auto off = ToolTurnOffset(s.instance, s.tools, s.settings.Turning != 0, p.tool);
                 p.turnOffset[0] = off[0];
                 p.turnOffset[1] = off[1];
             }

@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/control.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
@@ -16,7 +16,7 @@ namespace kavrion {
 
 namespace {} // namespace
 
-PathPoints BlockExtremePoints(const Session& s, const NcBlock& b, bool withComp) {
+PathPoints BlockExtremePoints(const NcContext& s, const NcBlock& b, bool withComp) {
     const Program& p = s.program;
     const Vec3 end = withComp ? Add(b.end, b.compOffset) : b.end;
     if (b.firstMove || b.index <= 0 || static_cast<std::size_t>(b.index) >= p.blocks.size()) {
@@ -36,25 +36,25 @@ PathPoints BlockExtremePoints(const Session& s, const NcBlock& b, bool withComp)
 
 namespace {
 
-bool OutsideLimits(const Session& s, const NcBlock& b) {
+bool OutsideLimits(const NcContext& s, const NcBlock& b) {
     const SettingsRecord& set = s.settings;
     auto out = [](double v, double lo, double hi) { return v < lo || v > hi; };
     const PathPoints pts = BlockExtremePoints(s, b, true);
     for (int i = 0; i < pts.n; ++i) {
-        const Vec3 m = ProgramToMachine(s, pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
+        const Vec3 m = ProgramToMachine(s.Frame(), pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
         if (out(m[0], set.MinPosX, set.MaxPosX) || out(m[2], set.MinPosZ, set.MaxPosZ)) return true;
         if (!set.Turning && out(m[1], set.MinPosY, set.MaxPosY)) return true;
     }
     return false;
 }
 
-bool BelowTable(const Session& s, const NcBlock& b) {
+bool BelowTable(const NcContext& s, const NcBlock& b) {
     if (s.settings.Turning) return false;
     const std::size_t axis = s.settings.Orientation == 1 ? 1 : 2;
     const PathPoints pts = BlockExtremePoints(s, b, false);
     for (int i = 0; i < pts.n; ++i) {
-        const Vec3 m = ProgramToMachine(s, pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
-        if (m[axis] < ToolLength(s, b.tool)) return true;
+        const Vec3 m = ProgramToMachine(s.Frame(), pts.p[i], b.machineCoords, b.zeroOffset, b.tool);
+        if (m[axis] < ToolLength(s.tools, s.settings.Turning != 0, b.tool)) return true;
     }
     return false;
 }
@@ -76,7 +76,7 @@ bool AnyBound(const double* bounds) {
     return bounds[0] != kNoBound || bounds[1] != kNoBound;
 }
 
-bool ShowsAnySelected(const Session& s, const NcBlock& b,
+bool ShowsAnySelected(const NcContext& s, const NcBlock& b,
                       const std::array<std::int32_t, kConditionCount>& sel) {
     for (int i = 0; i < kConditionCount; ++i)
         if (sel[static_cast<std::size_t>(i)] &&
@@ -89,7 +89,7 @@ constexpr int kCriterionName[] = {215, 216, 217, 218, 267, 219, 220, 221};
 
 } // namespace
 
-bool BlockHasCondition(const Session& s, const NcBlock& b, int condition) {
+bool BlockHasCondition(const NcContext& s, const NcBlock& b, int condition) {
     if (!b.hasMove) return false;
     const SettingsRecord& set = s.settings;
     switch (condition) {
@@ -104,7 +104,7 @@ bool BlockHasCondition(const Session& s, const NcBlock& b, int condition) {
     case CondRapidInMaterial:
         return b.motion == 0 && b.removedVolume > 0;
     case CondToolMissing:
-        return b.motion > 0 && !ToolIsValid(s, b.tool);
+        return b.motion > 0 && !ToolIsValid(s.tools, s.settings.Turning != 0, b.tool);
     case CondCoolantOff:
         return b.motion > 0 && set.CoolantControl && b.coolant == 9;
     case CondEmptyMove:
@@ -114,7 +114,7 @@ bool BlockHasCondition(const Session& s, const NcBlock& b, int condition) {
     }
 }
 
-int FirstCondition(const Session& s, const NcBlock& b) {
+int FirstCondition(const NcContext& s, const NcBlock& b) {
     for (int c = 0; c < kConditionCount; ++c)
         if (BlockHasCondition(s, b, c)) return c;
     return -1;
@@ -125,7 +125,7 @@ std::string ConditionText(int condition) {
                                                          : std::string();
 }
 
-void RefreshErrorList(Session& s) {
+void RefreshErrorList(NcContext& s) {
     const Program& p = s.program;
     AnalysisState& a = s.analysis;
     a.errors.clear();
@@ -143,7 +143,7 @@ void RefreshErrorList(Session& s) {
     s.host.Refresh(RefreshWhat::ErrorList);
 }
 
-bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev) {
+bool SearchMatches(const NcContext& s, const NcBlock& b, const NcBlock* prev) {
     const SearchSettings& q = s.analysis.search;
     switch (q.criterion) {
     case SearchLine:
@@ -189,7 +189,7 @@ bool SearchMatches(const Session& s, const NcBlock& b, const NcBlock* prev) {
     }
 }
 
-bool FindNext(Session& s) {
+bool FindNext(NcContext& s) {
     Program& p = s.program;
     SearchSettings& q = s.analysis.search;
     if (IsRunning(s) || p.blocks.empty()) return false;
@@ -217,7 +217,7 @@ bool FindNext(Session& s) {
     return false;
 }
 
-bool SelectErrorEntry(Session& s, std::size_t entry) {
+bool SelectErrorEntry(NcContext& s, std::size_t entry) {
     const auto& errors = s.analysis.errors;
     if (IsRunning(s) || entry >= errors.size() || errors[entry].block >= s.program.blocks.size())
         return false;
@@ -226,7 +226,7 @@ bool SelectErrorEntry(Session& s, std::size_t entry) {
     return true;
 }
 
-std::array<bool, kConditionCount> EnableErrorChecks(const Session& s) {
+std::array<bool, kConditionCount> EnableErrorChecks(const NcContext& s) {
     std::array<bool, kConditionCount> enabled{};
     for (std::size_t i = 0; i < enabled.size(); ++i) {
         switch (kFilterCondition[i]) {
@@ -246,7 +246,7 @@ std::array<bool, kConditionCount> EnableErrorChecks(const Session& s) {
     return enabled;
 }
 
-bool StartSearch(Session& s, const SearchSettings& edited) {
+bool StartSearch(NcContext& s, const SearchSettings& edited) {
     if (IsRunning(s)) return false;
     s.analysis.search = edited;
     s.analysis.search.defined = 1;
@@ -254,31 +254,31 @@ bool StartSearch(Session& s, const SearchSettings& edited) {
     return FindNext(s);
 }
 
-static bool JumpTo(Session& s, std::size_t block) {
+static bool JumpTo(NcContext& s, std::size_t block) {
     if (IsRunning(s) || s.program.blocks.empty()) return false;
     s.program.current = block;
     FullRefresh(s, false);
     return true;
 }
 
-bool JumpToFirstBlock(Session& s) {
+bool JumpToFirstBlock(NcContext& s) {
     return JumpTo(s, 0);
 }
 
-bool JumpToLastBlock(Session& s) {
+bool JumpToLastBlock(NcContext& s) {
     return JumpTo(s, s.program.blocks.empty() ? 0 : s.program.blocks.size() - 1);
 }
 
-void ResetErrorList(Session& s) {
+void ResetErrorList(NcContext& s) {
     s.analysis.errorList = ErrorListSettings{};
     s.analysis.errors.clear();
 }
 
-void ResetSearch(Session& s) {
+void ResetSearch(NcContext& s) {
     s.analysis.search = SearchSettings{};
 }
 
-bool WriteErrorListModule(Session& s, std::ostream& out) {
+bool WriteErrorListModule(NcContext& s, std::ostream& out) {
     std::array<std::uint8_t, kErrorListModuleSize> bytes{};
     for (int i = 0; i < kConditionCount; ++i)
         le::PutI32(&bytes[static_cast<std::size_t>(4 * i)],
@@ -286,7 +286,7 @@ bool WriteErrorListModule(Session& s, std::ostream& out) {
     return static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool ReadErrorListModule(Session& s, std::istream& in) {
+bool ReadErrorListModule(NcContext& s, std::istream& in) {
     std::array<std::uint8_t, kErrorListModuleSize> bytes{};
     if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
         ResetErrorList(s);
@@ -298,7 +298,7 @@ bool ReadErrorListModule(Session& s, std::istream& in) {
     return true;
 }
 
-bool WriteSearchModule(Session& s, std::ostream& out) {
+bool WriteSearchModule(NcContext& s, std::ostream& out) {
     const SearchSettings& q = s.analysis.search;
     std::array<std::uint8_t, kSearchModuleSize> b{};
     le::PutI32(&b[0], q.criterion);
@@ -319,7 +319,7 @@ bool WriteSearchModule(Session& s, std::ostream& out) {
     return static_cast<bool>(out.write(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
-bool ReadSearchModule(Session& s, std::istream& in) {
+bool ReadSearchModule(NcContext& s, std::istream& in) {
     std::array<std::uint8_t, kSearchModuleSize> b{};
     if (!in.read(reinterpret_cast<char*>(b.data()), b.size())) {
         ResetSearch(s);

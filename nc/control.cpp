@@ -1,8 +1,8 @@
 #include "nc/control.h"
 
-#include "app/session.h"
 #include "engine/fraxion.h"
 #include "nc/conditions.h"
+#include "nc/context.h"
 #include "nc/driver.h"
 #include "nc/program_ops.h"
 #include "resources/strings.h"
@@ -15,25 +15,25 @@ double SpeedFactor(int mode) {
     return mode == 3 ? 10.0 : mode == 4 ? 100.0 : 1.0;
 }
 
-bool HasCurrent(const Session& s) {
+bool HasCurrent(const NcContext& s) {
     return s.program.current < s.program.blocks.size();
 }
-bool Movable(const Session& s) {
+bool Movable(const NcContext& s) {
     return s.program.current + 1 < s.program.blocks.size();
 }
 
-void Advance(Session& s) {
+void Advance(NcContext& s) {
     if (Movable(s)) ++s.program.current;
     s.host.Refresh(RefreshWhat::Listing);
 }
 
-void RefreshAfterStep(Session& s) {
+void RefreshAfterStep(NcContext& s) {
     s.host.Refresh(RefreshWhat::PositionDisplay);
     s.host.Refresh(RefreshWhat::MainWindow);
 }
 
 // Runs every block from the first up to `target` (exclusive) without stops, from the restore point.
-void FastRunTo(Session& s, std::size_t target) {
+void FastRunTo(NcContext& s, std::size_t target) {
     Program& p = s.program;
     p.current = 0;
     if (s.instance) FraxionReloadPart(s.instance);
@@ -53,11 +53,11 @@ void FastRunTo(Session& s, std::size_t target) {
 
 } // namespace
 
-bool IsRunning(const Session& s) {
+bool IsRunning(const NcContext& s) {
     return s.analysis.runMode != 0;
 }
 
-bool Step(Session& s) {
+bool Step(NcContext& s) {
     Program& p = s.program;
     if (!Movable(s)) return false;
     ClampToolForBlock(s, true);
@@ -85,7 +85,7 @@ bool Step(Session& s) {
     return true;
 }
 
-void Run(Session& s, int mode) {
+void Run(NcContext& s, int mode) {
     AnalysisState& a = s.analysis;
     if (mode == a.runMode || !Movable(s)) return;
     if (mode >= 1 && mode <= 4 && s.instance) FraxionSpeed(s.instance, SpeedFactor(mode));
@@ -125,14 +125,14 @@ void Run(Session& s, int mode) {
     RefreshSimulationCommands(s);
 }
 
-void StopRun(Session& s) {
+void StopRun(NcContext& s) {
     if (!IsRunning(s)) return;
     if (s.instance) FraxionStop(s.instance);
     s.host.EnableCommand(CmdStop, false);
     s.analysis.runMode = 0;
 }
 
-void FullRefresh(Session& s, bool running, bool waitForPicture) {
+void FullRefresh(NcContext& s, bool running, bool waitForPicture) {
     s.host.Refresh(RefreshWhat::Listing);
     s.host.Refresh(RefreshWhat::PositionDisplay);
     ClampToolForBlock(s, false);
@@ -147,7 +147,7 @@ void FullRefresh(Session& s, bool running, bool waitForPicture) {
     s.host.Refresh(RefreshWhat::MainWindow);
 }
 
-void RunToEnd(Session& s) {
+void RunToEnd(NcContext& s) {
     if (IsRunning(s)) return;
     FastRunTo(s, s.program.blocks.size());
     // After a fast run the whole part is recompiled for the view, which on a large part takes as long
@@ -155,13 +155,13 @@ void RunToEnd(Session& s) {
     FullRefresh(s, false, false);
 }
 
-void RunToCurrent(Session& s) {
+void RunToCurrent(NcContext& s) {
     if (IsRunning(s)) return;
     FastRunTo(s, s.program.current);
     if (s.instance) FraxionUpdateLater(s.instance, 0);
 }
 
-void RunToNextBreakpoint(Session& s) {
+void RunToNextBreakpoint(NcContext& s) {
     if (IsRunning(s)) return;
     const Program& p = s.program;
     std::size_t target = p.blocks.empty() ? 0 : p.blocks.size() - 1;
@@ -175,21 +175,21 @@ void RunToNextBreakpoint(Session& s) {
     FullRefresh(s, false, false);
 }
 
-void GoToStart(Session& s) {
+void GoToStart(NcContext& s) {
     if (IsRunning(s)) return;
     if (s.instance) FraxionReloadPart(s.instance);
     s.program.current = 0;
     FullRefresh(s, false);
 }
 
-void StepOnce(Session& s) {
+void StepOnce(NcContext& s) {
     if (IsRunning(s) || !Movable(s)) return;
     Step(s);
     RefreshErrorList(s);
     if (s.instance) FraxionUpdate(s.instance, 0);
 }
 
-static void SetBreakpointFlag(Session& s, int value) {
+static void SetBreakpointFlag(NcContext& s, int value) {
     if (IsRunning(s) || !HasCurrent(s)) return;
     NcBlock& b = s.program.blocks[s.program.current];
     if (b.breakpoint == value) return;
@@ -198,14 +198,14 @@ static void SetBreakpointFlag(Session& s, int value) {
     RefreshSimulationCommands(s);
 }
 
-void SetBreakpoint(Session& s) {
+void SetBreakpoint(NcContext& s) {
     SetBreakpointFlag(s, 1);
 }
-void ClearBreakpoint(Session& s) {
+void ClearBreakpoint(NcContext& s) {
     SetBreakpointFlag(s, 0);
 }
 
-std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s) {
+std::vector<std::pair<int, bool>> RefreshSimulationCommands(NcContext& s) {
     const bool program = HasCurrent(s);
     const bool movable = Movable(s);
     const int mode = s.analysis.runMode;

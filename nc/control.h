@@ -6,7 +6,7 @@
 
 namespace kavrion {
 
-struct Session;
+struct NcContext;
 
 enum SimCommand : int {
     CmdSingleStep = 40020,
@@ -24,23 +24,23 @@ enum SimCommand : int {
 };
 
 // Executes the current block once; false to stop the run.
-bool Step(Session& s);
-void Run(Session& s, int mode);
-void StopRun(Session& s);
-bool IsRunning(const Session& s);
-void GoToStart(Session& s);
-void StepOnce(Session& s);
-void RunToEnd(Session& s);
-void RunToCurrent(Session& s);
-void RunToNextBreakpoint(Session& s);
-void SetBreakpoint(Session& s);
-void ClearBreakpoint(Session& s);
+bool Step(NcContext& s);
+void Run(NcContext& s, int mode);
+void StopRun(NcContext& s);
+bool IsRunning(const NcContext& s);
+void GoToStart(NcContext& s);
+void StepOnce(NcContext& s);
+void RunToEnd(NcContext& s);
+void RunToCurrent(NcContext& s);
+void RunToNextBreakpoint(NcContext& s);
+void SetBreakpoint(NcContext& s);
+void ClearBreakpoint(NcContext& s);
 
 // The enabled state of every simulation command; also handed to the host.
-std::vector<std::pair<int, bool>> RefreshSimulationCommands(Session& s);
+std::vector<std::pair<int, bool>> RefreshSimulationCommands(NcContext& s);
 
 // After a jump of the current block: views, tool and position follow. Without waitForPicture the
 // view's redraw is queued to the viewer thread and not waited for.
-void FullRefresh(Session& s, bool running, bool waitForPicture = true);
+void FullRefresh(NcContext& s, bool running, bool waitForPicture = true);
 
 } // namespace kavrion

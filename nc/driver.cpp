@@ -1,8 +1,7 @@
 #include "nc/driver.h"
 
-#include "app/session.h"
-#include "app/tools.h"
 #include "engine/fraxion.h"
+#include "nc/context.h"
 #include "nc/expression.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
@@ -17,8 +16,8 @@ namespace kavrion {
 namespace {
 
 // Program point → machine point for the library, with the clamped tool's length and the nose offset.
-Vec3 ToMachine(const Session& s, const NcBlock& b, const Vec3& p) {
-    Vec3 m = ProgramToMachine(s, p, b.machineCoords, b.zeroOffset, s.tools.clampedTool);
+Vec3 ToMachine(const NcContext& s, const NcBlock& b, const Vec3& p) {
+    Vec3 m = ProgramToMachine(s.Frame(), p, b.machineCoords, b.zeroOffset, s.tools.clampedTool);
     if (s.settings.Turning) {
         m[0] += b.turnOffset[0];
         m[2] += b.turnOffset[1];
@@ -26,7 +25,7 @@ Vec3 ToMachine(const Session& s, const NcBlock& b, const Vec3& p) {
     return m;
 }
 
-int PlaneCode(const Session& s, int plane) {
+int PlaneCode(const NcContext& s, int plane) {
     if (s.settings.Turning) return 0;
     const bool toolAxisY = s.settings.Orientation == 1;
     switch (plane) {
@@ -54,7 +53,7 @@ bool SlotDefined(const ToolRecord& t) {
 
 // Without this the tool would pass through the material and leave no trace, as if it were air. The
 // text says what is wrong with it: impossible sizes, or a size the grid cannot show.
-std::string UnusableToolText(const Session& s, int tool) {
+std::string UnusableToolText(const NcContext& s, int tool) {
     const std::string t = std::to_string(tool);
     const ToolRecord& record = s.tools.magazine[static_cast<std::size_t>(tool)];
     const std::string problem = ToolShapeProblem(record, s.settings.Turning != 0);
@@ -63,7 +62,7 @@ std::string UnusableToolText(const Session& s, int tool) {
     if (s.settings.Turning)
         return FormatText(
             Tr("Notes", "Werkzeug T%s: Schneide nicht darstellbar, das Werkzeug trägt nichts ab"), {t});
-    const double diameter = 2 * ToolRadius(s, tool);
+    const double diameter = 2 * ToolRadius(s.tools, s.settings.Turning != 0, tool);
     const std::string res = ExprNumberText(s.workpiece.Res);
     if (record.shape.free)
         return FormatText(Tr("Notes",
@@ -81,7 +80,7 @@ std::string UnusableToolText(const Session& s, int tool) {
 
 } // namespace
 
-void ClampToolForBlock(Session& s, bool useCurrent) {
+void ClampToolForBlock(NcContext& s, bool useCurrent) {
     Program& p = s.program;
     int wanted = -1;
     std::size_t at = p.blocks.size();
@@ -92,7 +91,7 @@ void ClampToolForBlock(Session& s, bool useCurrent) {
     if (at < p.blocks.size()) wanted = p.blocks[at].tool;
     if (wanted == s.tools.clampedTool) return;
     if (s.instance) {
-        if (ToolIsValid(s, wanted)) {
+        if (ToolIsValid(s.tools, s.settings.Turning != 0, wanted)) {
             const ToolRecord& record = s.tools.magazine[static_cast<std::size_t>(wanted)];
             FraxionClampTool(s.instance, &record.shape, wanted);
             const bool usable = !FraxionPartClamped(s.instance) || FraxionToolUsable(s.instance);
@@ -160,7 +159,7 @@ std::string CycleRefusal(const CycleParams& c, int kind, bool turning, double to
 
 // What the control does with the block's feed where it is no feed to run at: one above the machine's
 // largest runs at that one; before any F it stops (the readers note a written F0 or a negative F).
-void NoteFeed(Session& s, const NcBlock& b, const NcBlock* prev, double feed) {
+void NoteFeed(NcContext& s, const NcBlock& b, const NcBlock* prev, double feed) {
     Program& p = s.program;
     const auto asked = BlockRequestedFeed(s, b, prev, s.settings.Optimized != 0);
     if (asked && *asked > feed) {
@@ -182,7 +181,7 @@ void NoteFeed(Session& s, const NcBlock& b, const NcBlock* prev, double feed) {
 }
 
 // One block as library calls.
-void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+void SimulateBlock(NcContext& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
                    bool envelopeOnly) {
     Program& p = s.program;
     if (p.current >= p.blocks.size() || !s.instance) return;
@@ -201,7 +200,7 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
     double* volume = &b.removedVolume;
     double* section = &b.cutSection;
     int* collision = &b.errorFlags;
-    const double toolDiameter = 2 * ToolRadius(s, s.tools.clampedTool);
+    const double toolDiameter = 2 * ToolRadius(s.tools, s.settings.Turning != 0, s.tools.clampedTool);
 
     if (b.firstMove) {
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
@@ -322,7 +321,7 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
 namespace {
 
 // What the library could not take as the block gives it, as a note on the block's line.
-void NoteMoveLimits(Session& s) {
+void NoteMoveLimits(NcContext& s) {
     Program& p = s.program;
     if (p.current >= p.blocks.size()) return;
     const int limits = FraxionMoveLimits(s.instance);
@@ -362,7 +361,7 @@ void NoteMoveLimits(Session& s) {
 
 } // namespace
 
-void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+void SimulateCurrentBlock(NcContext& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
                           bool envelopeOnly) {
     const bool lathe = s.settings.Turning && !envelopeOnly && s.instance;
     const bool stoppedBefore = lathe && FraxionTurnCutsStopped(s.instance);

@@ -3,12 +3,12 @@
 
 namespace kavrion {
 
-struct Session;
+struct NcContext;
 
 // Executes the current block; does not advance it. envMin/envMax may be null.
-void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
+void SimulateCurrentBlock(NcContext& s, bool stopOnCollision, bool skipRapid, double* envMin, double* envMax,
                           bool envelopeOnly);
 // useCurrent: the tool of the current block, else the tool before it.
-void ClampToolForBlock(Session& s, bool useCurrent);
+void ClampToolForBlock(NcContext& s, bool useCurrent);
 
 } // namespace kavrion

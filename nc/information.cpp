@@ -5,9 +5,8 @@
 #include <limits>
 #include <ostream>
 
-#include "app/session.h"
-#include "app/workpiece.h"
 #include "nc/conditions.h"
+#include "nc/context.h"
 #include "nc/optimise.h"
 #include "nc/quantities.h"
 #include "platform/le.h"
@@ -18,16 +17,16 @@ namespace kavrion {
 namespace {
 
 // A point of a machine-coordinate block taken back to program coordinates.
-Vec3 ProgramPoint(const Session& s, const NcBlock& b, const Vec3& point) {
+Vec3 ProgramPoint(const NcContext& s, const NcBlock& b, const Vec3& point) {
     Vec3 p = point;
     if (!b.machineCoords) return p;
     const ProgramRecord& rec = s.program.record;
     if (rec.zeroReference == 1 || rec.zeroReference == 2) {
-        const Vec3 origin = WorkpieceOrigin(s);
+        const Vec3 origin = WorkpieceOrigin(s.workpiece, s.settings);
         for (int i = 0; i < 3; ++i)
             p[static_cast<std::size_t>(i)] -= origin[static_cast<std::size_t>(i)];
     }
-    if (rec.zeroReference == 2) p[2] -= WorkpieceHeight(s);
+    if (rec.zeroReference == 2) p[2] -= WorkpieceHeight(s.workpiece, s.settings);
     if (b.zeroOffset >= 54 && b.zeroOffset <= 59)
         for (int i = 0; i < 3; ++i)
             p[static_cast<std::size_t>(i)] -=
@@ -37,7 +36,7 @@ Vec3 ProgramPoint(const Session& s, const NcBlock& b, const Vec3& point) {
 
 } // namespace
 
-std::vector<ToolListEntry> ToolListEntries(const Session& s, const std::vector<std::int32_t>& selection) {
+std::vector<ToolListEntry> ToolListEntries(const NcContext& s, const std::vector<std::int32_t>& selection) {
     std::vector<ToolListEntry> entries;
     for (int tool : UsedTools(s)) {
         ToolListEntry& e = entries.emplace_back();
@@ -58,7 +57,7 @@ void ApplyToolListSelection(std::vector<std::int32_t>& selection, const std::vec
     }
 }
 
-void RefreshInformation(Session& s) {
+void RefreshInformation(NcContext& s) {
     InformationResults& r = s.analysis.information;
     const Program& p = s.program;
     constexpr double kBig = std::numeric_limits<double>::max();
@@ -124,7 +123,7 @@ void RefreshInformation(Session& s) {
     s.host.Refresh(RefreshWhat::Information);
 }
 
-void RefreshTimes(Session& s) {
+void RefreshTimes(NcContext& s) {
     TimesResults& t = s.analysis.times;
     const Program& p = s.program;
     t.before = t.after = {0, 0, 0, 0};
@@ -168,7 +167,7 @@ std::string FormatMinSec(double minutes) {
     return FormatReal(m, "%.0f") + ":" + FormatReal(total - m * 60, "%.3f");
 }
 
-std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s) {
+std::vector<std::pair<int, std::string>> PositionDisplayValues(const NcContext& s) {
     const Program& p = s.program;
     const bool turning = s.settings.Turning != 0;
     std::vector<std::pair<int, std::string>> v;
@@ -232,14 +231,14 @@ std::vector<std::pair<int, std::string>> PositionDisplayValues(const Session& s)
     return v;
 }
 
-void ResetInformation(Session& s) {
+void ResetInformation(NcContext& s) {
     s.analysis.information = InformationResults{};
 }
-void ResetTimes(Session& s) {
+void ResetTimes(NcContext& s) {
     s.analysis.times = TimesResults{};
 }
 
-bool WriteInformationModule(Session& s, std::ostream& out) {
+bool WriteInformationModule(NcContext& s, std::ostream& out) {
     const InformationResults& r = s.analysis.information;
     std::vector<std::uint8_t> b(kInformationModuleSize, 0);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -260,7 +259,7 @@ bool WriteInformationModule(Session& s, std::ostream& out) {
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
-bool ReadInformationModule(Session& s, std::istream& in) {
+bool ReadInformationModule(NcContext& s, std::istream& in) {
     std::vector<std::uint8_t> b(kInformationModuleSize, 0);
     if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
         ResetInformation(s);
@@ -284,7 +283,7 @@ bool ReadInformationModule(Session& s, std::istream& in) {
     return true;
 }
 
-bool WriteTimesModule(Session& s, std::ostream& out) {
+bool WriteTimesModule(NcContext& s, std::ostream& out) {
     const TimesResults& t = s.analysis.times;
     std::vector<std::uint8_t> b(kTimesModuleSize, 0);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -299,7 +298,7 @@ bool WriteTimesModule(Session& s, std::ostream& out) {
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
-bool ReadTimesModule(Session& s, std::istream& in) {
+bool ReadTimesModule(NcContext& s, std::istream& in) {
     std::vector<std::uint8_t> b(kTimesModuleSize, 0);
     if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
         ResetTimes(s);

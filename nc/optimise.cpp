@@ -7,7 +7,7 @@
 #include <istream>
 #include <ostream>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/quantities.h"
 #include "platform/file_io.h"
 #include "platform/le.h"
@@ -24,7 +24,7 @@ struct Qualified {
 };
 
 // A block takes part when its tool is selected, it moves with motion != 0, and feed and rates exist.
-std::optional<Qualified> Qualify(const Session& s, std::size_t i, bool optimised) {
+std::optional<Qualified> Qualify(const NcContext& s, std::size_t i, bool optimised) {
     const Program& p = s.program;
     const NcBlock& b = p.blocks[i];
     if (!ToolSelected(s.analysis.optimise.tools, b.tool) || !b.hasMove || b.motion == 0) return std::nullopt;
@@ -123,7 +123,7 @@ bool RemoveFeedModeWords(std::string& line) {
 
 } // namespace
 
-std::vector<int> UsedTools(const Session& s) {
+std::vector<int> UsedTools(const NcContext& s) {
     std::vector<int> tools;
     std::vector<bool> seen(1000, false);
     for (const NcBlock& b : s.program.blocks) {
@@ -135,7 +135,7 @@ std::vector<int> UsedTools(const Session& s) {
     return tools;
 }
 
-void OptimiseFeeds(Session& s) {
+void OptimiseFeeds(NcContext& s) {
     Program& p = s.program;
     const OptimiseSettings& o = s.analysis.optimise;
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
@@ -163,7 +163,7 @@ void OptimiseFeeds(Session& s) {
     RefreshOptimisation(s);
 }
 
-bool SuggestOptimisation(Session& s) {
+bool SuggestOptimisation(NcContext& s) {
     OptimiseSettings& o = s.analysis.optimise;
     std::vector<double> rates;
     double smallestFeed = 0;
@@ -188,7 +188,7 @@ bool SuggestOptimisation(Session& s) {
     return true;
 }
 
-int OptimisationRefusal(const Session& s, const OptimiseSettings& o) {
+int OptimisationRefusal(const NcContext& s, const OptimiseSettings& o) {
     const double machineMax = s.settings.MaxFeed;
     if (!std::isfinite(o.target) || o.target <= 0) return IDS_OPT_BAD_TARGET;
     if (!std::isfinite(o.overshoot) || o.overshoot < 0) return IDS_OPT_BAD_OVERSHOOT;
@@ -198,7 +198,7 @@ int OptimisationRefusal(const Session& s, const OptimiseSettings& o) {
     return 0;
 }
 
-bool ApplyOptimisation(Session& s, const OptimiseSettings& edited) {
+bool ApplyOptimisation(NcContext& s, const OptimiseSettings& edited) {
     if (const int refusal = OptimisationRefusal(s, edited)) {
         s.host.MessageBox(IDS_TIP_OPTIMISATION,
                           FormatMessage(refusal, {FormatReal(s.settings.MaxFeed, "%g")}), MsgIcon::Warning,
@@ -213,7 +213,7 @@ bool ApplyOptimisation(Session& s, const OptimiseSettings& edited) {
     return true;
 }
 
-void RefreshOptimisation(Session& s) {
+void RefreshOptimisation(NcContext& s) {
     OptimiseSettings& o = s.analysis.optimise;
     o.chart.clear();
     o.maxima = {0, 0, 0};
@@ -248,7 +248,7 @@ bool Renumber(std::string& line, int counter, int width, bool letterN) {
     return true;
 }
 
-std::string OptimisedProgramText(const Session& s) {
+std::string OptimisedProgramText(const NcContext& s) {
     const Program& p = s.program;
     const int type = p.record.fileType;
     // Feeds per revolution are written as such, so their G95 must stay in the program.
@@ -301,13 +301,13 @@ std::string OptimisedProgramText(const Session& s) {
     return out;
 }
 
-bool WriteOptimisedProgram(Session& s, const std::string& path) {
+bool WriteOptimisedProgram(NcContext& s, const std::string& path) {
     if (WriteFileAtomic(path, OptimisedProgramText(s))) return true;
     s.host.MessageBox(182, FormatMessage(183, {path}), MsgIcon::Warning, MsgButtons::Ok);
     return false;
 }
 
-bool SaveOptimisedProgramCommand(Session& s) {
+bool SaveOptimisedProgramCommand(NcContext& s) {
     struct Dialect {
         int filter;
         const char* extension;
@@ -320,11 +320,11 @@ bool SaveOptimisedProgramCommand(Session& s) {
     return WriteOptimisedProgram(s, path);
 }
 
-void ResetOptimisation(Session& s) {
+void ResetOptimisation(NcContext& s) {
     s.analysis.optimise = OptimiseSettings{};
 }
 
-bool WriteOptimiseModule(Session& s, std::ostream& out) {
+bool WriteOptimiseModule(NcContext& s, std::ostream& out) {
     const OptimiseSettings& o = s.analysis.optimise;
     std::vector<std::uint8_t> b(kOptimiseModuleSize, 0);
     le::PutI32(&b[0], o.afterOptimisation);
@@ -345,7 +345,7 @@ bool WriteOptimiseModule(Session& s, std::ostream& out) {
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())));
 }
 
-bool ReadOptimiseModule(Session& s, std::istream& in) {
+bool ReadOptimiseModule(NcContext& s, std::istream& in) {
     std::vector<std::uint8_t> b(kOptimiseModuleSize, 0);
     if (!in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
         ResetOptimisation(s);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/executor.h"
 #include "nc/expression.h"
 #include "nc/parsers.h"
@@ -255,12 +255,12 @@ bool ReadToolRadius(NcLine& line, NcBlock& b, ParseState& st, Program& program) 
 // such setting or the reader has no machine to place it in.
 bool ReadWorkOffset(NcLine& line, NcBlock& b, ParseState& st) {
     std::int32_t l = 0, p = 0;
-    if (!st.session || st.turning || !ReadInt(line, "L", l) || (l != 2 && l != 20)) return false;
+    if (!st.frame || st.turning || !ReadInt(line, "L", l) || (l != 2 && l != 20)) return false;
     if (!ReadInt(line, "P", p)) return false;
     const int active = b.zeroOffset >= 54 && b.zeroOffset <= 59 ? b.zeroOffset : st.zeroOffsetBeforeG53;
     const int zo = p == 0 ? active : 53 + p;
     if (zo < 54 || zo > 59) return false;
-    const Session& s = *st.session;
+    const MachineFrame& s = *st.frame;
     const Vec3 origin = ProgramOrigin(s, zo);
     // A control counts its machine coordinates from the reference position, as G53 does.
     const Vec3 reference = ReferencePosition(s, b.tool);
@@ -759,8 +759,8 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         st.lineInMachineCoords = false;
         b.machineCoords = 0;
         if (b.zeroOffset == 53) b.zeroOffset = st.zeroOffsetBeforeG53;
-        if (st.session) {
-            const Vec3 origin = ProgramOrigin(*st.session, b.zeroOffset);
+        if (st.frame) {
+            const Vec3 origin = ProgramOrigin(*st.frame, b.zeroOffset);
             for (int a = 0; a < 3; ++a)
                 b.end[a] -= origin[a];
         }
@@ -849,7 +849,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
             b.cycle = 0;
         const bool machine = (fx.g53 || fx.g28) && !fx.g92;
         Vec3 origin{};
-        if (machine && st.session) origin = ProgramOrigin(*st.session, b.zeroOffset);
+        if (machine && st.frame) origin = ProgramOrigin(*st.frame, b.zeroOffset);
         bool named[3] = {false, false, false};
         for (int axis = 0; axis < 3; ++axis) {
             const char letter = static_cast<char>('X' + axis);
@@ -886,7 +886,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
         }
         if (machine) {
             // The whole line in machine coordinates: axes it does not name stay where they are.
-            const Vec3 reference = st.session ? ReferencePosition(*st.session, b.tool) : Vec3{};
+            const Vec3 reference = st.frame ? ReferencePosition(*st.frame, b.tool) : Vec3{};
             for (int a = 0; a < 3; ++a) {
                 if (fx.g28 && named[a]) {
                     b.end[a] = reference[a];
@@ -904,7 +904,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                 st.zeroOffsetBeforeG53 = b.zeroOffset;
                 b.zeroOffset = 53; // shown as the line's zero offset; the next line has its own again
             }
-            if (fx.g28 && !st.session) b.hasMove = 0;
+            if (fx.g28 && !st.frame) b.hasMove = 0;
         }
         const bool arc = b.motion == 2 || b.motion == 3;
         bool centreGiven[3] = {false, false, false};

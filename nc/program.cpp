@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 #include <unordered_set>
 
-#include "app/session.h"
-#include "app/tools.h"
-#include "app/workpiece.h"
 #include "engine/fraxion.h"
 #include "nc/arc_centres.h"
+#include "nc/context.h"
 #include "nc/executor.h"
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
@@ -114,7 +112,7 @@ void AppendBlock(Program& p, const NcBlock& b) {
     p.record.blockCount = static_cast<std::int32_t>(p.blocks.size());
 }
 
-NcBlock FirstBlockDefaults(const Session& s, int fileType) {
+NcBlock FirstBlockDefaults(const NcContext& s, int fileType) {
     NcBlock b{};
     const bool turning = s.settings.Turning != 0;
     b.tool = s.program.record.defaultTool;
@@ -333,7 +331,7 @@ void NoteRefusedMoves(Program& prog, bool turning, bool linesRepeat) {
 
 } // namespace
 
-bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType) {
+bool LoadProgramBlocks(NcContext& s, bool owner, const std::string& path, int fileType) {
     s.program.loadFault = ProgramLoadFault::None;
     auto fail = [&](ProgramLoadFault why = ProgramLoadFault::Unreadable) {
         s.program.loadFault = why;
@@ -355,6 +353,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     s.host.ProgressBegin(170, size / 1024);
     long long lastPos = 0;
 
+    const MachineFrame frame = s.Frame();
     ParseState st;
     st.tWord = prog.record.defaultTool;
     st.lengthFactor = prog.record.inch ? 25.4 : 1.0;
@@ -362,7 +361,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     st.iselSpindleDir = 3;
     st.turning = s.settings.Turning != 0;
     st.relativeIjk = prog.record.relativeIjk != 0;
-    st.session = &s;
+    st.frame = &frame;
     const std::size_t lines = std::min(CountLines(f.get()), kMaxProgramBlocks);
     const std::size_t textBytes =
         std::min<std::size_t>(static_cast<std::size_t>(size), lines * (kMaxLineLength + 1)) + lines + 1;
@@ -499,13 +498,13 @@ std::string ProgramLoadFaultText(ProgramLoadFault fault, const std::string& path
     }
 }
 
-bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType) {
+bool LoadProgram(NcContext& s, bool owner, const std::string& path, int fileType) {
     if (!LoadProgramBlocks(s, owner, path, fileType)) return false;
     CompensateProgram(s);
     return true;
 }
 
-void ResetProgram(Session& s) {
+void ResetProgram(NcContext& s) {
     ClearProgram(s.program);
     s.program.record = ProgramRecord{};
     SendProgramZero(s);
@@ -513,30 +512,31 @@ void ResetProgram(Session& s) {
     if (s.instance) FraxionUpdate(s.instance, 0);
 }
 
-Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, int zeroOffset, int tool) {
+Vec3 ProgramToMachine(const MachineFrame& s, const Vec3& point, int machineCoords, int zeroOffset, int tool) {
     Vec3 p = point;
     const bool turning = s.settings.Turning != 0;
     const bool toolAxisY = !turning && s.settings.Orientation == 1;
     const int toolAxis = turning ? 0 : (toolAxisY ? 1 : 2);
     if (!machineCoords) {
-        const ProgramRecord& rec = s.program.record;
+        const ProgramRecord& rec = s.record;
         if (rec.zeroReference == 1 || rec.zeroReference == 2) {
-            const Vec3 origin = WorkpieceOrigin(s);
+            const Vec3 origin = WorkpieceOrigin(s.workpiece, s.settings);
             for (int i = 0; i < 3; ++i)
                 p[i] += origin[i];
         }
-        if (rec.zeroReference == 2) p[toolAxisY ? 1 : 2] += WorkpieceHeight(s);
+        if (rec.zeroReference == 2) p[toolAxisY ? 1 : 2] += WorkpieceHeight(s.workpiece, s.settings);
         if (zeroOffset >= 54 && zeroOffset <= 59) {
             const int row = (zeroOffset - 54) * 3;
             for (int i = 0; i < 3; ++i)
                 p[i] += rec.zeroOffsets[static_cast<std::size_t>(row + i)];
         }
     }
-    if (tool >= 0) p[static_cast<std::size_t>(toolAxis)] += turning ? 0.0 : ToolLength(s, tool);
+    if (tool >= 0)
+        p[static_cast<std::size_t>(toolAxis)] += turning ? 0.0 : ToolLength(s.tools, turning, tool);
     return p;
 }
 
-Vec3 ProgramOrigin(const Session& s, int zeroOffset) {
+Vec3 ProgramOrigin(const MachineFrame& s, int zeroOffset) {
     return ProgramToMachine(s, {0, 0, 0}, 0, zeroOffset, -1);
 }
 
@@ -551,7 +551,7 @@ Vec3 HomePosition(const SettingsRecord& set) {
 
 } // namespace
 
-Vec3 ReferencePosition(const Session& s, int tool) {
+Vec3 ReferencePosition(const MachineFrame& s, int tool) {
     // ProgramToMachine adds the tool length to machine coordinates too; take it off again.
     const Vec3 withLength = ProgramToMachine(s, {0, 0, 0}, 1, 53, tool);
     Vec3 p = HomePosition(s.settings);
@@ -560,12 +560,12 @@ Vec3 ReferencePosition(const Session& s, int tool) {
     return p;
 }
 
-void SendProgramZero(Session& s) {
-    const Vec3 zero = ProgramToMachine(s, {0, 0, 0}, 0, 54, -1);
+void SendProgramZero(NcContext& s) {
+    const Vec3 zero = ProgramToMachine(s.Frame(), {0, 0, 0}, 0, 54, -1);
     if (s.instance) FraxionSetZero(s.instance, zero.data());
 }
 
-void PlaceToolBeforeCurrent(Session& s, bool refresh) {
+void PlaceToolBeforeCurrent(NcContext& s, bool refresh) {
     const Program& prog = s.program;
     const SettingsRecord& set = s.settings;
     Vec3 target;
@@ -577,7 +577,7 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh) {
         }
     }
     if (found) {
-        target = ProgramToMachine(s, Add(found->end, found->compOffset), found->machineCoords,
+        target = ProgramToMachine(s.Frame(), Add(found->end, found->compOffset), found->machineCoords,
                                   found->zeroOffset, found->tool);
     } else {
         target = HomePosition(set);
@@ -614,7 +614,7 @@ bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile,
     return true;
 }
 
-void ReadProgramSection(Session& s, const std::string& setupFile) {
+void ReadProgramSection(NcContext& s, const std::string& setupFile) {
     if (!ReadProgramSettings(s.program.record, setupFile, &s.setupNotes)) return;
     const ProgramRecord& rec = s.program.record;
     LoadProgram(s, false, rec.fileName, rec.fileType);

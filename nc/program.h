@@ -112,7 +112,7 @@ struct ProgramRecord {
     std::array<double, 18> zeroOffsets{}; // G54 X Y Z ... G59 X Y Z
 };
 
-struct Session;
+struct MachineFrame;
 
 // Per-load state of the readers; zeroed at the start of each load.
 struct ParseState {
@@ -156,8 +156,8 @@ struct ParseState {
     // The execution pass runs calls, loops and jumps: their lines are no longer noted as read in order.
     bool controlFlowRun = false;
     ParamTable params; // #n, #<name>, Q parameters
-    // The loading session, for the machine frame (G53, G28) and tool lengths; null in bare reader use.
-    const Session* session = nullptr;
+    // The machine frame (G53, G28, G10) with the tool lengths; null in bare reader use.
+    const MachineFrame* frame = nullptr;
 };
 
 // What a reader did not understand, or understood only in part, on one line. Kept beside the block list

@@ -5,7 +5,7 @@
 #include <istream>
 #include <ostream>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/program_ops.h"
 #include "platform/le.h"
 
@@ -150,7 +150,7 @@ CycleParams DecodeCycle(const std::uint8_t* p) {
     return c;
 }
 
-bool WriteProgramModule(Session& s, std::ostream& out) {
+bool WriteProgramModule(NcContext& s, std::ostream& out) {
     Program& prog = s.program;
     prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
     const auto rec = EncodeProgramRecord(prog.record);
@@ -174,7 +174,7 @@ bool WriteProgramModule(Session& s, std::ostream& out) {
     return ok;
 }
 
-bool ReadProgramModule(Session& s, std::istream& in) {
+bool ReadProgramModule(NcContext& s, std::istream& in) {
     Program& prog = s.program;
     ClearProgram(prog);
     std::array<std::uint8_t, kProgramRecordSize> rec{};

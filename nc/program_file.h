@@ -10,7 +10,7 @@
 
 namespace kavrion {
 
-struct Session;
+struct NcContext;
 
 constexpr std::size_t kProgramRecordSize = 880;
 constexpr std::size_t kBlockRecordSize = 276;
@@ -25,8 +25,8 @@ bool DecodeBlock(const std::uint8_t* bytes, NcBlock& b);
 std::array<std::uint8_t, kCycleRecordSize> EncodeCycle(const CycleParams& c);
 CycleParams DecodeCycle(const std::uint8_t* bytes);
 
-bool WriteProgramModule(Session& s, std::ostream& out);
+bool WriteProgramModule(NcContext& s, std::ostream& out);
 // Replaces the program by the stored one; a short or implausible module leaves an empty program.
-bool ReadProgramModule(Session& s, std::istream& in);
+bool ReadProgramModule(NcContext& s, std::istream& in);
 
 } // namespace kavrion

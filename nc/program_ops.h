@@ -8,14 +8,15 @@
 
 namespace kavrion {
 
-struct Session;
+struct MachineFrame;
+struct NcContext;
 
 // Upper bound on blocks in one program: far beyond any real part program, and it keeps a hostile
 // file from exhausting memory (a block takes about 270 bytes in memory).
 constexpr std::size_t kMaxProgramBlocks = 16'000'000;
 
 // A new block as the loader starts it when there is no previous block.
-NcBlock FirstBlockDefaults(const Session& s, int fileType);
+NcBlock FirstBlockDefaults(const NcContext& s, int fileType);
 
 void ClearProgram(Program& p);
 void AppendBlock(Program& p, const NcBlock& b);
@@ -23,22 +24,22 @@ void AppendBlock(Program& p, const NcBlock& b);
 // Reads a program file into the list. With `owner` a failure shows its message (185, or what the
 // fault is: too many lines, too little memory); without it is silent. Either way the program's
 // loadFault says why. Returns false when the file could not be read; the old list then stays.
-bool LoadProgram(Session& s, bool owner, const std::string& path, int fileType);
+bool LoadProgram(NcContext& s, bool owner, const std::string& path, int fileType);
 // The message for a failed load of the program at path.
 std::string ProgramLoadFaultText(ProgramLoadFault fault, const std::string& path);
 // LoadProgram without the interpretation pass.
-bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int fileType);
-void ResetProgram(Session& s);
+bool LoadProgramBlocks(NcContext& s, bool owner, const std::string& path, int fileType);
+void ResetProgram(NcContext& s);
 
 // Program point → machine point: zero reference, zero offset (54..59), then the tool length (tool >= 0).
-Vec3 ProgramToMachine(const Session& s, const Vec3& point, int machineCoords, int zeroOffset, int tool);
+Vec3 ProgramToMachine(const MachineFrame& f, const Vec3& point, int machineCoords, int zeroOffset, int tool);
 // Machine point of program point 0 under a zero offset (53: none), without tool length.
-Vec3 ProgramOrigin(const Session& s, int zeroOffset);
+Vec3 ProgramOrigin(const MachineFrame& f, int zeroOffset);
 // The reference position (G28) as a block end in machine coordinates for `tool`: where the machine
 // stands before the first move.
-Vec3 ReferencePosition(const Session& s, int tool);
-void SendProgramZero(Session& s);
-void PlaceToolBeforeCurrent(Session& s, bool refresh);
+Vec3 ReferencePosition(const MachineFrame& f, int tool);
+void SendProgramZero(NcContext& s);
+void PlaceToolBeforeCurrent(NcContext& s, bool refresh);
 
 // Fills the program settings from a setup file's "Program" section (zeroed first, file type 1);
 // false when there is no such file or section. A zero offset that is no number ("12,5") keeps 0 and
@@ -46,13 +47,13 @@ void PlaceToolBeforeCurrent(Session& s, bool refresh);
 bool ReadProgramSettings(ProgramRecord& rec, const std::string& setupFile,
                          std::vector<std::string>* refused = nullptr);
 // The "Program" section of a setup file; loads the program it names.
-void ReadProgramSection(Session& s, const std::string& setupFile);
+void ReadProgramSection(NcContext& s, const std::string& setupFile);
 
 // Dialect of a program file by its extension: .din .iso .nc .ngc .tap → DIN/ISO, .h → Heidenhain,
 // .ncp → Isel (letter case ignored); 0 when unknown.
 int FileTypeOfPath(const std::string& path);
 
 // The interpretation pass run at the end of every load (cutter radius compensation).
-void CompensateProgram(Session& s);
+void CompensateProgram(NcContext& s);
 
 } // namespace kavrion

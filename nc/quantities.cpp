@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/session.h"
+#include "nc/context.h"
 #include "nc/geometry2d.h"
 
 namespace kavrion {
@@ -39,7 +39,7 @@ std::optional<double> BlockCuttingSpeed(const NcBlock& b, const NcBlock* prev) {
     return IfFinite(Diameter(b, prev) * *rpm * kPi * 0.001);
 }
 
-std::optional<double> BlockRequestedFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockRequestedFeed(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                          bool optimised) {
     const double f = optimised ? b.optimisedFeed : b.feed;
     if (b.motion == 0) return IfFinite(s.settings.FastFeed);
@@ -49,14 +49,14 @@ std::optional<double> BlockRequestedFeed(const Session& s, const NcBlock& b, con
     return IfFinite(*rpm * f);
 }
 
-std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
+std::optional<double> BlockFeed(const NcContext& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
     const auto f = BlockRequestedFeed(s, b, prev, optimised);
     // The control runs a feed move no faster than the machine's largest feed.
     if (f && b.motion != 0 && s.settings.MaxFeed > 0 && *f > s.settings.MaxFeed) return s.settings.MaxFeed;
     return f;
 }
 
-std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockFeedPerRev(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                       bool optimised) {
     if (b.feedMode == 95) return IfFinite(optimised ? b.optimisedFeed : b.feed);
     const auto feed = BlockFeed(s, b, prev, optimised);
@@ -65,7 +65,7 @@ std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const 
     return IfFinite(*feed / *rpm);
 }
 
-std::optional<RemovalRates> BlockRemovalRates(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<RemovalRates> BlockRemovalRates(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                               bool optimised) {
     const auto f = BlockFeed(s, b, prev, optimised);
     if (!f || !(*f > 0) || !(b.pathLength > 0)) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<RemovalRates> BlockRemovalRates(const Session& s, const NcBlock& b
     return r;
 }
 
-std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
+std::optional<double> BlockTime(const NcContext& s, const NcBlock& b, const NcBlock* prev, bool optimised) {
     auto f = BlockFeed(s, b, prev, optimised);
     // A control refuses a feed move without a positive feed (the reader notes it). Its time is counted at
     // the largest feed the machine runs rather than as 0, so the total stays a lower bound.

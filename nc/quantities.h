@@ -7,7 +7,7 @@
 
 namespace kavrion {
 
-struct Session;
+struct NcContext;
 
 struct RemovalRates {
     double average = 0; // cm³/min
@@ -18,15 +18,15 @@ struct RemovalRates {
 std::optional<double> BlockSpindleSpeed(const NcBlock& b, const NcBlock* prev); // rpm
 std::optional<double> BlockCuttingSpeed(const NcBlock& b, const NcBlock* prev); // m/min
 // The feed a block asks for, and the feed it runs at: for a feed move at most the machine's MaxFeed.
-std::optional<double> BlockRequestedFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockRequestedFeed(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                          bool optimised); // mm/min
-std::optional<double> BlockFeed(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockFeed(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                 bool optimised); // mm/min
-std::optional<double> BlockFeedPerRev(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockFeedPerRev(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                       bool optimised);
-std::optional<RemovalRates> BlockRemovalRates(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<RemovalRates> BlockRemovalRates(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                               bool optimised);
-std::optional<double> BlockTime(const Session& s, const NcBlock& b, const NcBlock* prev,
+std::optional<double> BlockTime(const NcContext& s, const NcBlock& b, const NcBlock* prev,
                                 bool optimised); // min
 
 // An arc block's plane: the two axes it turns in (G3 turns from the first towards the second), the

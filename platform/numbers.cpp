@@ -199,4 +199,8 @@ std::string FormatShortest(double v) {
     return std::string(buffer, result.ptr);
 }
 
+std::string WriteNumberText(double v) {
+    return FormatReal(v, "%.7G");
+}
+
 } // namespace kavrion

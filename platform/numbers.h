@@ -36,4 +36,7 @@ std::string FormatReal(double v, const char* printfStyle);
 // files. Non-finite values give "null", since JSON has no spelling for them.
 std::string FormatShortest(double v);
 
+// How a number field and the information window show a value: "%.7G".
+std::string WriteNumberText(double v);
+
 } // namespace kavrion

@@ -86,7 +86,7 @@ std::string_view BlockText(const Program& p, std::size_t block) {
 
 void ConditionCases(const Session& s, CheckOutcome& out) {
     const Program& p = s.program;
-    const auto enabled = EnableErrorChecks(s);
+    const auto enabled = EnableErrorChecks(s.nc);
     for (int c = 0; c < kConditionCount; ++c) {
         std::size_t flag = 0;
         while (kFilterCondition[flag] != c)

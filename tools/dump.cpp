@@ -222,7 +222,7 @@ int RunDump(int argc, char** argv) {
         if (!type) type = setup.empty() ? FileDin : rec.fileType;
         rec.fileType = type;
         rec.iselFlag = type == FileIsel;
-        if (!LoadProgram(s, false, program, type)) {
+        if (!LoadProgram(s.nc, false, program, type)) {
             std::fprintf(stderr, "%s\n", FormatMessage(185, {program}).c_str());
             status = 2;
         } else {

@@ -180,7 +180,7 @@ void Head(std::string& o, Session& s, const std::string& setupPath, const std::v
     row(Str(IDS_TIP_MACHINE), MachineText(s.settings));
     row(Str(IDS_TIP_PART), WorkpieceText(s));
     std::string tools;
-    for (int tool : UsedTools(s))
+    for (int tool : UsedTools(s.nc))
         tools += (tools.empty() ? "" : "<br>") + ToolName(s, tool);
     row(Str(IDS_TIP_TOOLS), tools.empty() ? std::string(Tr("Report", "keine")) : tools);
     row(std::string(Tr("Report", "Bearbeitungszeit vor Optimierung")), FormatHms(t.before[3]));
@@ -268,7 +268,7 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
 
 // Information and times per tool: the selection is set to one tool at a time and restored after.
 void PerTool(std::string& o, Session& s) {
-    const std::vector<int> tools = UsedTools(s);
+    const std::vector<int> tools = UsedTools(s.nc);
     const InformationResults savedInformation = s.analysis.information;
     const TimesResults savedTimes = s.analysis.times;
     struct Row {
@@ -284,14 +284,14 @@ void PerTool(std::string& o, Session& s) {
             s.analysis.information.tools[static_cast<std::size_t>(tool)] = 1;
             s.analysis.times.tools[static_cast<std::size_t>(tool)] = 1;
         }
-        RefreshInformation(s);
-        RefreshTimes(s);
+        RefreshInformation(s.nc);
+        RefreshTimes(s.nc);
         rows.push_back({ToolName(s, tool), s.analysis.information, s.analysis.times});
     }
     s.analysis.information = savedInformation;
     s.analysis.times = savedTimes;
-    RefreshInformation(s);
-    RefreshTimes(s);
+    RefreshInformation(s.nc);
+    RefreshTimes(s.nc);
     rows.push_back(
         {"<b>" + std::string(Tr("Report", "alle")) + "</b>", s.analysis.information, s.analysis.times});
 
@@ -363,14 +363,14 @@ void Chart(std::string& o, Session& s) {
     const std::vector<std::int32_t> savedTools = opt.tools;
     std::fill(opt.tools.begin(), opt.tools.end(), 1);
     opt.afterOptimisation = 0;
-    RefreshOptimisation(s);
+    RefreshOptimisation(s.nc);
     const std::vector<ChartPoint> before = opt.chart;
     opt.afterOptimisation = 1;
-    RefreshOptimisation(s);
+    RefreshOptimisation(s.nc);
     const std::vector<ChartPoint> after = opt.chart;
     opt.afterOptimisation = savedAfter;
     opt.tools = savedTools;
-    RefreshOptimisation(s);
+    RefreshOptimisation(s.nc);
 
     o += "<h2 id=\"optimierung\">" + Str(IDS_TIP_OPTIMISATION) + "</h2>\n";
     if (before.empty()) {

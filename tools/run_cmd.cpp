@@ -204,7 +204,7 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
 std::vector<int> Conditions(const Session& s, const NcBlock& b) {
     std::vector<int> v;
     for (int c = 0; c < kConditionCount; ++c)
-        if (BlockHasCondition(s, b, c)) v.push_back(c);
+        if (BlockHasCondition(s.nc, b, c)) v.push_back(c);
     return v;
 }
 
@@ -355,8 +355,6 @@ struct CheckSession {
         : instance(FraxionOpen(nullptr, parent, nullptr, nullptr)) {
         registry.SetReadOnly(true);
         session.emplace(host, registry, instance);
-        for (int& flag : session->analysis.errorList.filter)
-            flag = 1;
     }
     ~CheckSession() {
         session.reset();
@@ -409,7 +407,7 @@ int CheckSetup(const Options& o, CheckOutcome& outcome) {
                      programPath.c_str());
         return 2;
     }
-    RunToEnd(s);
+    RunToEnd(s.nc);
     if (!o.optimiseOut.empty()) {
         OptimiseSettings& opt = s.analysis.optimise;
         opt.target = *o.target;
@@ -417,12 +415,12 @@ int CheckSetup(const Options& o, CheckOutcome& outcome) {
         opt.minFeed = *o.minFeed;
         opt.maxFeed = *o.maxFeed;
         std::fill(opt.tools.begin(), opt.tools.end(), 1);
-        OptimiseFeeds(s);
-        if (!WriteOptimisedProgram(s, o.optimiseOut)) return 2;
+        OptimiseFeeds(s.nc);
+        if (!WriteOptimisedProgram(s.nc, o.optimiseOut)) return 2;
     }
-    RefreshErrorList(s);
-    RefreshInformation(s);
-    RefreshTimes(s);
+    RefreshErrorList(s.nc);
+    RefreshInformation(s.nc);
+    RefreshTimes(s.nc);
     const int status = Finish(s, o, outcome);
     if (!o.snapshot.empty()) {
         std::string message;
@@ -448,9 +446,9 @@ int CheckProject(const Options& o, CheckOutcome& outcome) {
     if (!LoadProject(s, o.input)) return 2; // LoadProject has shown message 185
     for (const std::string& note : s.setupNotes)
         std::fprintf(stderr, "kavrion-check: %s: %s\n", o.input.c_str(), note.c_str());
-    RefreshErrorList(s);
-    RefreshInformation(s);
-    RefreshTimes(s);
+    RefreshErrorList(s.nc);
+    RefreshInformation(s.nc);
+    RefreshTimes(s.nc);
     return Finish(s, o, outcome);
 }
 

@@ -26,7 +26,8 @@ struct Fixture {
         registry.SetReadOnly(true);
         LoadSettings(session, nullptr);
         const std::string path = "/tmp/kavrion-bench-editor-1m.nc";
-        if (!bench::WriteBenchProgram(path, 1'000'000) || !LoadProgramBlocks(session, false, path, FileDin))
+        if (!bench::WriteBenchProgram(path, 1'000'000) ||
+            !LoadProgramBlocks(session.nc, false, path, FileDin))
             std::abort();
         session.program.record.fileName = path;
         session.program.current = 500'000;

@@ -92,12 +92,10 @@ void BM_EndeChecker(benchmark::State& state) {
     unsetenv("FRAXION_HEADLESS");
     {
         kavrion::Session s(host, registry, instance);
-        for (int& flag : s.analysis.errorList.filter)
-            flag = 1;
         const std::string setup = Setup(state);
         kavrion::StartSession(s, &setup);
         for (auto _ : state)
-            kavrion::RunToEnd(s);
+            kavrion::RunToEnd(s.nc);
     }
     FraxionClose(instance);
 }

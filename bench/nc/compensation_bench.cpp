@@ -41,9 +41,9 @@ void BM_CompensateProgram(benchmark::State& state) {
     tool.number = 1;
     tool.shape.mill.FluteDiameter = tool.shape.mill.TipDiameter = 6;
     s.program.record.relativeIjk = 1;
-    LoadProgramBlocks(s, false, path, FileDin);
+    LoadProgramBlocks(s.nc, false, path, FileDin);
     for (auto _ : state)
-        CompensateProgram(s);
+        CompensateProgram(s.nc);
     state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(s.program.blocks.size()),
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -35,7 +35,7 @@ void BM_LoadDinProgram(benchmark::State& state) {
     s.program.record.relativeIjk = 1;
     std::size_t blocks = 0;
     for (auto _ : state) {
-        if (!LoadProgramBlocks(s, false, path, FileDin)) state.SkipWithError("load failed");
+        if (!LoadProgramBlocks(s.nc, false, path, FileDin)) state.SkipWithError("load failed");
         blocks = s.program.blocks.size();
         benchmark::DoNotOptimize(blocks);
     }

@@ -55,8 +55,8 @@ struct Fixture {
 void BM_RunToEnd(benchmark::State& state) {
     Fixture fx;
     for (auto _ : state)
-        RunToEnd(*fx.s);
-    RefreshTimes(*fx.s);
+        RunToEnd(fx.s->nc);
+    RefreshTimes(fx.s->nc);
     const double machining = fx.s->analysis.times.before[3] * 60; // seconds
     state.counters["machining s"] = machining;
     state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(fx.s->program.blocks.size()),
@@ -81,7 +81,7 @@ void BM_RunToEndVsReference(benchmark::State& state) {
         for (int pass = 0; pass < (withReference ? 2 : 1); ++pass) {
             fx.instance->stampCellsOverride = pass == 0 ? nullptr : ReferenceStampCells;
             const double t0 = CpuSeconds();
-            RunToEnd(*fx.s);
+            RunToEnd(fx.s->nc);
             const double t = CpuSeconds() - t0;
             if (pass == 0)
                 ours += t, state.SetIterationTime(t);
@@ -113,7 +113,7 @@ void BM_EngineCallsOnly(benchmark::State& state) {
     std::vector<std::array<double, 4>> moves; // target, feed
     for (const NcBlock& b : s.program.blocks) {
         if (!b.hasMove) continue;
-        const Vec3 m = ProgramToMachine(s, b.end, b.machineCoords, b.zeroOffset, b.tool);
+        const Vec3 m = ProgramToMachine(s.nc.Frame(), b.end, b.machineCoords, b.zeroOffset, b.tool);
         moves.push_back({m[0], m[1], m[2], b.feed});
     }
     FraxionClampTool(fx.instance, &s.tools.magazine[1].shape, 1);

@@ -60,13 +60,11 @@ struct Fixture {
         registry.SetReadOnly(true);
         instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
         s = std::make_unique<Session>(host, registry, instance);
-        for (int& flag : s->analysis.errorList.filter)
-            flag = 1;
         setup = Files();
         StartSession(*s, &setup);
-        RefreshErrorList(*s);
-        RefreshInformation(*s);
-        RefreshTimes(*s);
+        RefreshErrorList(s->nc);
+        RefreshInformation(s->nc);
+        RefreshTimes(s->nc);
     }
     ~Fixture() {
         s.reset();

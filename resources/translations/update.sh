@@ -12,4 +12,4 @@ cd "$root"
 "$lupdate" -silent -locations none -no-obsolete \
   -tr-function-alias QT_TRANSLATE_NOOP+=TextMark,translate+=Tr \
   -source-language de -target-language en \
-  resources nc app tools gui setup -ts "$ts"
+  resources records nc app tools gui setup -ts "$ts"

@@ -203,10 +203,10 @@ TEST(OptimisedProgramSave, AsksWithTheDialectsFilter) {
     Session s(host, *p.registry, nullptr);
     ASSERT_TRUE(p.Load("N10 G1 X1 F100\n", FileDin));
     s.program = std::move(p.session->program);
-    EXPECT_FALSE(SaveOptimisedProgramCommand(s)); // cancelled: nothing written
+    EXPECT_FALSE(SaveOptimisedProgramCommand(s.nc)); // cancelled: nothing written
     EXPECT_EQ(host.askedFilter, 230);
     host.answerPath = p.TempPath("out.din");
-    EXPECT_TRUE(SaveOptimisedProgramCommand(s));
+    EXPECT_TRUE(SaveOptimisedProgramCommand(s.nc));
     std::ifstream in(host.answerPath);
     std::string line;
     std::getline(in, line);

@@ -377,7 +377,7 @@ class EditorSessionTest : public AppTest {
     }
     void Load(const std::string& path) {
         session->program.record.fileName = path;
-        ASSERT_TRUE(LoadProgram(*session, true, path, FileDin));
+        ASSERT_TRUE(LoadProgram(session->nc, true, path, FileDin));
     }
     std::string BlockText(std::size_t i) const {
         return std::string(session->program.Text(session->program.blocks[i]));

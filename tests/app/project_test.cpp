@@ -56,11 +56,11 @@ class Project : public AppTest {
         w.PosX = 100, w.PosY = 100;
         w.Res = 0.5;
         ASSERT_TRUE(ApplyWorkpiece(s, w));
-        ASSERT_TRUE(LoadProgram(s, false,
+        ASSERT_TRUE(LoadProgram(s.nc, false,
                                 Write("p.din", "T3 M6\nG0 X105 Y110 Z20\nG1 Z7 F200\nG1 X130\nG0 Z20\nM30\n"),
                                 FileDin));
         s.program.record.zeroOffsets[4] = 1.25;
-        RunToEnd(s);
+        RunToEnd(s.nc);
         s.analysis.search.text = "G1";
         s.analysis.optimise.target = 12.5;
         s.analysis.errorList.filter[3] = 0;
@@ -73,7 +73,7 @@ class Project : public AppTest {
     // Offsets of the program and workpiece modules in Bytes().
     std::pair<size_t, size_t> ModuleStarts() {
         std::ostringstream program(std::ios::binary);
-        EXPECT_TRUE(WriteProgramModule(*session, program));
+        EXPECT_TRUE(WriteProgramModule(session->nc, program));
         const size_t programAt = 4 + kSettingsRecordSize + kToolRecordSize * (kMagazineSlots + 1);
         return {programAt, programAt + program.str().size()};
     }

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session.h"
+#include "engine/fraxion.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 
@@ -127,6 +129,26 @@ TEST_F(Settings, FreshRegistryGivesTheStartMachine) {
     EXPECT_EQ(r.Optimized, 1);
     EXPECT_EQ(host_.refreshed,
               (std::vector<RefreshWhat>{RefreshWhat::PositionDisplay, RefreshWhat::CommandStates}));
+}
+
+// The main window opens the library after its session exists, and loads the settings into it: the
+// processing's context must see both, and the error list's default is the session's own.
+TEST_F(Settings, ProcessingContextFollowsTheSession) {
+    RegistryStore registry(RegistryDir());
+    registry.RegWriteInt("MchTurning", 1);
+    Session s(host_, registry, nullptr);
+    for (const int flag : s.analysis.errorList.filter)
+        EXPECT_EQ(flag, 1);
+    setenv("FRAXION_HEADLESS", "1", 1);
+    SimInstance* opened = FraxionOpen(nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(opened, nullptr);
+    s.instance = opened;
+    LoadSettings(s, nullptr);
+    EXPECT_EQ(s.nc.instance, opened);
+    EXPECT_EQ(s.nc.Frame().settings.Turning, 1);
+    s.instance = nullptr;
+    EXPECT_EQ(s.nc.instance, nullptr);
+    FraxionClose(opened);
 }
 
 TEST_F(Settings, SetupSectionWithOnlyTurningGivesALatheWithRegistryValues) {

@@ -143,7 +143,7 @@ class Workpiece : public AppTest {
         return out;
     }
     void LoadDin(const std::string& text) {
-        ASSERT_TRUE(LoadProgram(*session, false, Write("p.din", text), FileDin));
+        ASSERT_TRUE(LoadProgram(session->nc, false, Write("p.din", text), FileDin));
     }
     Vec3 Sizes() const {
         return {session->workpiece.SizeX, session->workpiece.SizeY, session->workpiece.SizeZ};
@@ -170,7 +170,7 @@ TEST_F(Workpiece, OriginAndHeightFollowTheMachine) {
         session->settings.Orientation = c.orientation;
         EXPECT_EQ(WorkpieceOrigin(*session), c.origin);
         EXPECT_EQ(WorkpieceHeight(*session), c.height);
-        EXPECT_EQ(ProgramToMachine(*session, {0, 0, 0}, 0, 53, -1), c.topZero);
+        EXPECT_EQ(ProgramToMachine(session->nc.Frame(), {0, 0, 0}, 0, 53, -1), c.topZero);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(Workpiece, ReclampTurnsThePartAndRunsRestartFromIt) {
     FraxionMoveLin(instance, end2, 1000, nullptr, nullptr, 0, &len, &vol, &sec, &hit, 0, 0);
     ASSERT_GT(vol, 0);
     ASSERT_NE(PartData(0), turned);
-    GoToStart(*session);
+    GoToStart(session->nc);
     EXPECT_EQ(PartData(0), turned);
 
     ApplyReclamp(*session, {5, 6, 0}, 0); // "nicht wenden": moved only
@@ -380,7 +380,7 @@ TEST_F(Workpiece, StockAProgramStartsFromIsShownAndRestoredInOneStep) {
     program.fileType = FileDin;
     ASSERT_TRUE(ApplyProgramDialog(s, program));
     EXPECT_EQ(StockText(s), "Rohteil: unbearbeitet"); // nothing ran yet
-    RunToEnd(s);
+    RunToEnd(s.nc);
     ASSERT_GT(s.program.blocks[2].removedVolume, 0);
 
     program.fileName = Write("second.nc", "T1 M6\nG0 X0 Y0 Z40\n");

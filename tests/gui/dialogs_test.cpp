@@ -159,7 +159,7 @@ class DialogsTest : public QObject {
     void Load(const std::string& text) {
         const std::string path = Path("program.nc");
         std::ofstream(path, std::ios::binary) << text;
-        QVERIFY(LoadProgram(*s, false, path, FileDin));
+        QVERIFY(LoadProgram(s->nc, false, path, FileDin));
     }
 
   private slots:
@@ -224,7 +224,7 @@ class DialogsTest : public QObject {
         for (std::size_t i = 1; i + 1 < b.size(); ++i)
             b[i].removedVolume = 0.1;
         b[1].errorFlags = b[3].errorFlags = 1;
-        RefreshErrorList(*s);
+        RefreshErrorList(s->nc);
         ErrorListDialog d(*s);
         auto* list = Child<QListWidget>(&d, "errorList");
         QVERIFY(list->count() >= 2);
@@ -253,7 +253,7 @@ class DialogsTest : public QObject {
         for (std::size_t i = 1; i + 1 < b.size(); ++i)
             b[i].removedVolume = 0.1;
         b[3].errorFlags = 1;
-        RefreshErrorList(*s);
+        RefreshErrorList(s->nc);
         ErrorListDialog d(*s);
         auto* list = Child<QListWidget>(&d, "errorList");
         QStringList texts;
@@ -689,9 +689,9 @@ class DialogsTest : public QObject {
 
         // The analysis dialogs recompute through the core, which announces the refresh again.
         QVERIFY(shell.Run(40030) && shell.Run(40082) && shell.Run(40055));
-        RefreshOptimisation(*s);
-        RefreshInformation(*s);
-        RefreshTimes(*s);
+        RefreshOptimisation(s->nc);
+        RefreshInformation(s->nc);
+        RefreshTimes(s->nc);
         QVERIFY(dialogs->Optimise() && dialogs->Information() && dialogs->Times());
         dialogs->Optimise()->close();
         dialogs->Information()->close();

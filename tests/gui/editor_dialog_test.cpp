@@ -95,7 +95,7 @@ class EditorDialogTest : public QObject {
     void LoadProgramText(const QString& name, const std::string& bytes) {
         WriteBytes(Path(name), bytes);
         s_->program.record.fileName = Path(name).toStdString();
-        QVERIFY(LoadProgram(*s_, true, s_->program.record.fileName, FileDin));
+        QVERIFY(LoadProgram(s_->nc, true, s_->program.record.fileName, FileDin));
     }
 
   private slots:

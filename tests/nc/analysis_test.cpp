@@ -46,7 +46,7 @@ TEST(Optimisation, FormulaLimitsAndRounding) {
     o.minFeed = 50;
     o.maxFeed = 1000;
     o.tools[2] = 0;
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 150); // c = 200, peak 16 > 12 → 150
     EXPECT_EQ(blocks[2].optimisedFeed, 150);
     EXPECT_EQ(blocks[3].optimisedFeed, 100); // deselected tool keeps its feed
@@ -55,11 +55,11 @@ TEST(Optimisation, FormulaLimitsAndRounding) {
 
     o.overshoot = 100; // no peak limit: c = T / A × f = 8 / 4 × 100 = 200; rounding up from 149.2
     blocks[1].removedVolume = 0.4 * 200 / 149.2;
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 150);
     o.minFeed = 300;
     o.maxFeed = 200;
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 300); // the minimum wins
 }
 
@@ -74,16 +74,16 @@ TEST(Optimisation, BlocksThatRemoveNothingGoToTheMaximumFeed) {
     o.overshoot = 100;
     o.minFeed = 50;
     o.maxFeed = 3000;
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 3000);
     EXPECT_EQ(blocks[2].optimisedFeed, 200);
     o.afterOptimisation = 1; // "nach Optimierung" shows the gain
-    RefreshOptimisation(*p.session);
+    RefreshOptimisation(p.session->nc);
     ASSERT_EQ(o.chart.size(), 2u);
     EXPECT_EQ(o.chart[0].feed, 3000);
     EXPECT_EQ(o.chart[0].average, 0);
     o.minFeed = 4000; // the minimum still wins over the maximum
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 4000);
 }
 
@@ -100,7 +100,7 @@ TEST(Optimisation, NeverAboveTheMachinesMaxFeed) {
     o.overshoot = 100;
     o.minFeed = 50;
     o.maxFeed = 2000;
-    OptimiseFeeds(*p.session);
+    OptimiseFeeds(p.session->nc);
     EXPECT_EQ(blocks[1].optimisedFeed, 1500); // the air move
     EXPECT_EQ(blocks[2].optimisedFeed, 1500); // 2000 by the removal rate
 }
@@ -112,19 +112,19 @@ TEST(Optimisation, StartsFromTheProgramAndRefusesNonFeeds) {
     Session& s = *p.session;
     s.settings.MaxFeed = 5000;
     OptimiseSettings& o = s.analysis.optimise;
-    EXPECT_FALSE(SuggestOptimisation(s)); // nothing simulated yet: nothing to learn from
+    EXPECT_FALSE(SuggestOptimisation(s.nc)); // nothing simulated yet: nothing to learn from
     EXPECT_EQ(o.target, 0);
     auto& blocks = s.program.blocks;
     Simulated(blocks[1], 10, 0.2, 0.08); // 2 cm³/min at 100 mm/min
     Simulated(blocks[2], 10, 0.2, 0.08); // 6 at 300
     Simulated(blocks[3], 10, 0.2, 0.08); // 4 at 200
-    ASSERT_TRUE(SuggestOptimisation(s));
+    ASSERT_TRUE(SuggestOptimisation(s.nc));
     EXPECT_EQ(o.target, 4); // the median
     EXPECT_EQ(o.overshoot, 20);
     EXPECT_EQ(o.minFeed, 100);
     EXPECT_EQ(o.maxFeed, 5000);
     o.target = 7; // a value the user set stays
-    ASSERT_TRUE(SuggestOptimisation(s));
+    ASSERT_TRUE(SuggestOptimisation(s.nc));
     EXPECT_EQ(o.target, 7);
 
     const OptimiseSettings good = o;
@@ -150,11 +150,11 @@ TEST(Optimisation, StartsFromTheProgramAndRefusesNonFeeds) {
         SCOPED_TRACE(c.what);
         OptimiseSettings edited = good;
         edited.*c.field = c.value;
-        EXPECT_EQ(OptimisationRefusal(s, edited), c.refusal);
+        EXPECT_EQ(OptimisationRefusal(s.nc, edited), c.refusal);
         for (NcBlock& b : blocks)
             b.optimisedFeed = -1;
         o = good;
-        EXPECT_EQ(ApplyOptimisation(s, edited), c.refusal == 0);
+        EXPECT_EQ(ApplyOptimisation(s.nc, edited), c.refusal == 0);
         if (c.refusal == 0) {
             EXPECT_GT(blocks[1].optimisedFeed, 0);
         } else {
@@ -174,13 +174,13 @@ TEST(OptimisedProgram, DinLines) {
     b[3].optimisedFeed = 250;
     b[4].optimisedFeed = 250;
     b[6].optimisedFeed = 300.7;
-    EXPECT_EQ(OptimisedProgramText(*p.session),
+    EXPECT_EQ(OptimisedProgramText(p.session->nc),
               "N1 G0 X0\r\nN2 G1 X5 F250\r\nN3 G1 X10 M8\r\nN4 X20\r\n(FINISH F1)\r\nN5 G1 X30 F300\r\n");
     // A comment is the programmer's text, also on a move: its F stays, the move's feed goes.
     ASSERT_TRUE(p.Load("N10 G1 X5 (F200 PLAN) F200\nN20 G1 X6 F300 (ALT F100)\n", FileDin));
     p.session->program.blocks[0].optimisedFeed = 400;
     p.session->program.blocks[1].optimisedFeed = 400;
-    EXPECT_EQ(OptimisedProgramText(*p.session), "N1 G1 X5 (F200 PLAN) F400\r\nN2 G1 X6 (ALT F100)\r\n");
+    EXPECT_EQ(OptimisedProgramText(p.session->nc), "N1 G1 X5 (F200 PLAN) F400\r\nN2 G1 X6 (ALT F100)\r\n");
 }
 
 TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
@@ -188,10 +188,10 @@ TEST(OptimisedProgram, FeedPerRevolutionKeepsDecimals) {
     // The feed mode stays where feeds per revolution are written, or F0.15 would read as mm/min.
     ASSERT_TRUE(p.Load("G95\nG1 X10 F0.15\nG1 X20\n", FileDin, {.turning = 1}));
     p.session->program.blocks[2].optimisedFeed = 0.125;
-    EXPECT_EQ(OptimisedProgramText(*p.session), "G95\r\nG1 X10 F0.15\r\nG1 X20 F0.125\r\n");
+    EXPECT_EQ(OptimisedProgramText(p.session->nc), "G95\r\nG1 X10 F0.15\r\nG1 X20 F0.125\r\n");
     // In a program in mm/min the mode lines go, but a move on such a line stays.
     ASSERT_TRUE(p.Load("G94\nG94 G1 X10 F200\n", FileDin));
-    EXPECT_EQ(OptimisedProgramText(*p.session), "G1 X10 F200\r\n");
+    EXPECT_EQ(OptimisedProgramText(p.session->nc), "G1 X10 F200\r\n");
 }
 
 // A feed is written in the unit the program is in at its line, so that the program reads back the
@@ -237,7 +237,7 @@ TEST(OptimisedProgram, FeedsAreWrittenInTheUnitOfTheirLine) {
         ASSERT_TRUE(p.Load(c.text, c.type, c.options)) << c.what;
         for (NcBlock& b : p.session->program.blocks)
             if (b.hasMove && b.motion != 0) b.optimisedFeed = c.feed;
-        const std::string written = OptimisedProgramText(*p.session);
+        const std::string written = OptimisedProgramText(p.session->nc);
         EXPECT_EQ(written, c.written) << c.what;
         LoadedProgram back;
         ASSERT_TRUE(back.Load(written, c.type, c.options)) << c.what;
@@ -269,7 +269,7 @@ TEST(OptimisedProgram, OnlyTheFeedModeWordsLeaveTheirLine) {
         LoadedProgram p;
         ASSERT_TRUE(p.Load(std::string(c.line) + "\nG1 X1 F100\n", FileDin)) << c.line;
         // The F of the next line stays in the line's unit (inch after G20).
-        EXPECT_EQ(OptimisedProgramText(*p.session),
+        EXPECT_EQ(OptimisedProgramText(p.session->nc),
                   (c.written ? std::string(c.written) + "\r\n" : "") + "G1 X1 F100\r\n")
             << c.line;
     }
@@ -282,8 +282,8 @@ TEST(OptimisedProgram, HeidenhainKeepsWordsThatHoldAnF) {
                "5 L X+20 FMAX\n",
                FileHeidenhain));
     p.session->program.blocks[2].optimisedFeed = 180;
-    EXPECT_EQ(OptimisedProgramText(*p.session), "1 BLK FORM 0.1 Z X+0 Y+0 Z-20\r\n2 CYCL DEF 7.0 "
-                                                "NULLPUNKT\r\n3 L X+10 M3  F180\r\n4 L X+20 FMAX\r\n");
+    EXPECT_EQ(OptimisedProgramText(p.session->nc), "1 BLK FORM 0.1 Z X+0 Y+0 Z-20\r\n2 CYCL DEF 7.0 "
+                                                   "NULLPUNKT\r\n3 L X+10 M3  F180\r\n4 L X+20 FMAX\r\n");
 }
 
 TEST(OptimisedProgram, IselVelLines) {
@@ -292,7 +292,7 @@ TEST(OptimisedProgram, IselVelLines) {
     auto& b = p.session->program.blocks;
     b[1].optimisedFeed = 360;
     b[2].optimisedFeed = 420;
-    EXPECT_EQ(OptimisedProgramText(*p.session),
+    EXPECT_EQ(OptimisedProgramText(p.session->nc),
               "N000001 VEL 6000\r\nN000002 MOVEABS X1000\r\nN000003 VEL 7000\r\nN000004 MOVEABS X2000\r\n"
               "N000005 FASTABS X0\r\n");
 }
@@ -305,7 +305,7 @@ TEST(Search, Criteria) {
     SearchSettings& q = s.analysis.search;
     auto find = [&](std::size_t from) {
         s.program.current = from;
-        return FindNext(s) ? static_cast<int>(s.program.current) : -1;
+        return FindNext(s.nc) ? static_cast<int>(s.program.current) : -1;
     };
     q.criterion = SearchLine;
     q.lineNumber = 100;
@@ -347,7 +347,7 @@ TEST(ErrorList, ConditionListedWhereItBegins) {
         Simulated(b[i], 1, 0.1, 0.1);
     for (std::size_t i = 11; i <= 14; ++i)
         b[i].errorFlags = 1; // N12..N15
-    RefreshErrorList(*p.session);
+    RefreshErrorList(p.session->nc);
     ASSERT_EQ(p.session->analysis.errors.size(), 1u);
     EXPECT_EQ(p.session->analysis.errors[0].text, "12\tKollision Werkzeug/Werkst\xc3\xbc"
                                                   "ck");
@@ -355,7 +355,7 @@ TEST(ErrorList, ConditionListedWhereItBegins) {
     LoadedProgram fresh;
     ASSERT_TRUE(fresh.Load("G1 X1 F100\nG1 X2\n", FileDin));
     for (const NcBlock& blk : fresh.program().blocks)
-        EXPECT_FALSE(BlockHasCondition(*fresh.session, blk, CondEmptyMove));
+        EXPECT_FALSE(BlockHasCondition(fresh.session->nc, blk, CondEmptyMove));
 }
 
 // Travel limits, the table and the information's ranges see an arc's extreme points within its sweep,
@@ -382,11 +382,11 @@ TEST(ErrorList, ArcsAreCheckedBetweenTheirEndPoints) {
         Session& s = *p.session;
         const NcBlock& arc = p.Block(1);
         ASSERT_TRUE(arc.motion == 2 || arc.motion == 3);
-        const Vec3 start = ProgramToMachine(s, p.Block(0).end, 0, arc.zeroOffset, arc.tool);
-        const Vec3 end = ProgramToMachine(s, arc.end, 0, arc.zeroOffset, arc.tool);
+        const Vec3 start = ProgramToMachine(s.nc.Frame(), p.Block(0).end, 0, arc.zeroOffset, arc.tool);
+        const Vec3 end = ProgramToMachine(s.nc.Frame(), arc.end, 0, arc.zeroOffset, arc.tool);
         Vec3 far = arc.end;
         far[static_cast<std::size_t>(c.axis)] = c.extreme;
-        const Vec3 top = ProgramToMachine(s, far, 0, arc.zeroOffset, arc.tool);
+        const Vec3 top = ProgramToMachine(s.nc.Frame(), far, 0, arc.zeroOffset, arc.tool);
         const auto a = static_cast<std::size_t>(c.axis);
         if (c.table) {
             // The table lies between the arc's ends and its lowest point.
@@ -395,10 +395,10 @@ TEST(ErrorList, ArcsAreCheckedBetweenTheirEndPoints) {
             s.settings.MaxPosX = s.settings.MaxPosY = s.settings.MaxPosZ = 1e6;
             const double shift = ToolLength(s, arc.tool) - (top[a] + std::min(start[a], end[a])) / 2;
             s.program.record.zeroOffsets[a] = shift; // G54 lifts the program so the table splits it
-            EXPECT_TRUE(BlockHasCondition(s, arc, CondTable));
-            EXPECT_FALSE(BlockHasCondition(s, p.Block(0), CondTable));
+            EXPECT_TRUE(BlockHasCondition(s.nc, arc, CondTable));
+            EXPECT_FALSE(BlockHasCondition(s.nc, p.Block(0), CondTable));
             s.program.record.zeroOffsets[a] = shift + 20;
-            EXPECT_FALSE(BlockHasCondition(s, arc, CondTable));
+            EXPECT_FALSE(BlockHasCondition(s.nc, arc, CondTable));
         } else {
             s.settings.MinPosX = s.settings.MinPosY = s.settings.MinPosZ = -1e6;
             s.settings.MaxPosX = s.settings.MaxPosY = s.settings.MaxPosZ = 1e6;
@@ -410,9 +410,9 @@ TEST(ErrorList, ArcsAreCheckedBetweenTheirEndPoints) {
             } else {
                 ASSERT_GT(std::min(start[a], end[a]), bound[a]);
             }
-            EXPECT_TRUE(BlockHasCondition(s, arc, CondLimitSwitch));
-            EXPECT_FALSE(BlockHasCondition(s, p.Block(0), CondLimitSwitch));
-            RefreshInformation(s);
+            EXPECT_TRUE(BlockHasCondition(s.nc, arc, CondLimitSwitch));
+            EXPECT_FALSE(BlockHasCondition(s.nc, p.Block(0), CondLimitSwitch));
+            RefreshInformation(s.nc);
             const InformationResults& r = s.analysis.information;
             EXPECT_NEAR(c.extreme > 0 ? r.max[a] : r.min[a], c.extreme, 1e-9);
         }
@@ -442,21 +442,21 @@ TEST(ErrorList, SpindleAtZeroSpeedIsOff) {
         p.session->settings.SpindleControl = 1;
         ASSERT_TRUE(p.Load(c.text, FileDin));
         const NcBlock& cut = p.Block(p.program().blocks.size() - 2);
-        EXPECT_EQ(BlockHasCondition(*p.session, cut, CondSpindleOff), c.error);
+        EXPECT_EQ(BlockHasCondition(p.session->nc, cut, CondSpindleOff), c.error);
     }
     // The spindle turns again once a speed is given, without a new M3.
     LoadedProgram p;
     p.session->settings.SpindleControl = 1;
     ASSERT_TRUE(p.Load("S0 M3\nG1 X10 F100\nS900\nG1 X20\n", FileDin));
-    EXPECT_TRUE(BlockHasCondition(*p.session, p.Block(1), CondSpindleOff));
-    EXPECT_FALSE(BlockHasCondition(*p.session, p.Block(3), CondSpindleOff));
+    EXPECT_TRUE(BlockHasCondition(p.session->nc, p.Block(1), CondSpindleOff));
+    EXPECT_FALSE(BlockHasCondition(p.session->nc, p.Block(3), CondSpindleOff));
     EXPECT_EQ(p.Block(3).spindle, 3);
 }
 
 TEST(Information, CountsAndRanges) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load("G0 X1 Y2 Z3\nG1 X4 F100 S1000 M3\nG2 X5 Y6 I1 J1\n", FileDin));
-    RefreshInformation(*p.session);
+    RefreshInformation(p.session->nc);
     const InformationResults& r = p.session->analysis.information;
     EXPECT_EQ(r.moves, (std::array<std::int32_t, 3>{1, 1, 1}));
     EXPECT_EQ(r.blocks, 3);
@@ -467,12 +467,12 @@ TEST(Information, CountsAndRanges) {
 
     // A drilling cycle counts with its depth, not the height it starts from.
     ASSERT_TRUE(p.Load("G0 X0 Y0 Z5\nG81 Z-22 D2 H2 F100\nX10 Y10\nG80\nG0 Z5\n", FileDin));
-    RefreshInformation(*p.session);
+    RefreshInformation(p.session->nc);
     EXPECT_EQ(r.min[2], -22);
     EXPECT_EQ(r.max[2], 5);
 
     ASSERT_TRUE(p.Load("G0 X1\nM30\n", FileDin));
-    RefreshInformation(*p.session);
+    RefreshInformation(p.session->nc);
     EXPECT_EQ(r.min, (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(r.feed, (std::array<double, 2>{0, 0}));
 }
@@ -483,13 +483,13 @@ TEST(Times, ToolChangeAndCategories) {
     p.session->settings.TimeFactor = 1;
     ASSERT_TRUE(p.Load("T1 M6\nG1 X100 F500\nG1 X200\nG0 X0\n", FileDin));
     auto& b = p.session->program.blocks;
-    RefreshTimes(*p.session);
+    RefreshTimes(p.session->nc);
     const TimesResults& t = p.session->analysis.times;
     EXPECT_EQ(FormatHms(t.toolChangeBefore), "0:00:30");
     EXPECT_EQ(FormatHms(t.after[3]), "0:00:30"); // nothing simulated: no move has a time yet
     Simulated(b[1], 100, 1, 0.01);
     Simulated(b[2], 100, 0, 0);
-    RefreshTimes(*p.session);
+    RefreshTimes(p.session->nc);
     EXPECT_DOUBLE_EQ(t.before[1], 0.2); // cutting
     EXPECT_DOUBLE_EQ(t.before[2], 0.2); // empty move
     EXPECT_DOUBLE_EQ(t.before[3], 0.9);
@@ -499,7 +499,7 @@ TEST(Times, ToolChangeAndCategories) {
     ASSERT_TRUE(p.Load("G1 X100 F0\nG1 X200 F-5\n", FileDin));
     Simulated(p.session->program.blocks[0], 100, 0, 0);
     Simulated(p.session->program.blocks[1], 100, 0, 0);
-    RefreshTimes(*p.session);
+    RefreshTimes(p.session->nc);
     EXPECT_DOUBLE_EQ(t.before[2], 0.1);
     EXPECT_DOUBLE_EQ(t.after[2], 0.1);
 }
@@ -513,7 +513,7 @@ TEST(Modules, SearchAndOptimisationLayout) {
     s.analysis.search.coordinates[1] = 20;
     s.analysis.search.conditions[7] = 1;
     std::ostringstream out(std::ios::binary);
-    ASSERT_TRUE(WriteSearchModule(s, out));
+    ASSERT_TRUE(WriteSearchModule(s.nc, out));
     const std::string bytes = out.str();
     ASSERT_EQ(bytes.size(), kSearchModuleSize);
     const auto* u = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -523,17 +523,17 @@ TEST(Modules, SearchAndOptimisationLayout) {
     EXPECT_EQ(le::GetF64(u + 280), 20);
     EXPECT_EQ(le::GetI32(u + 408), 1);
     std::istringstream in(bytes, std::ios::binary);
-    ASSERT_TRUE(ReadSearchModule(s, in));
+    ASSERT_TRUE(ReadSearchModule(s.nc, in));
     EXPECT_EQ(s.analysis.search.defined, 0);
     EXPECT_EQ(s.analysis.search.coordinates[1], 20);
     std::istringstream shortIn(bytes.substr(0, 100), std::ios::binary);
-    EXPECT_FALSE(ReadSearchModule(s, shortIn));
+    EXPECT_FALSE(ReadSearchModule(s.nc, shortIn));
     EXPECT_EQ(s.analysis.search.criterion, 0);
 
     s.analysis.optimise.target = 12.5;
     s.analysis.optimise.tools[7] = 0;
     std::ostringstream oo(std::ios::binary);
-    ASSERT_TRUE(WriteOptimiseModule(s, oo));
+    ASSERT_TRUE(WriteOptimiseModule(s.nc, oo));
     const std::string ob = oo.str();
     ASSERT_EQ(ob.size(), kOptimiseModuleSize);
     const auto* v = reinterpret_cast<const std::uint8_t*>(ob.data());

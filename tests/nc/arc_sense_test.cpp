@@ -56,7 +56,7 @@ class ArcRunTest : public ::testing::Test {
         ini.close();
         const std::string setup = dir + "/s.ini";
         StartSession(*s, &setup);
-        RunToEnd(*s);
+        RunToEnd(s->nc);
     }
     const NcBlock& Block(std::size_t i) const { return s->program.blocks.at(i); }
 

@@ -332,7 +332,7 @@ TEST(Compensation, ContoursAControlRefusesAreNotedOnTheirLine) {
         ASSERT_TRUE(LoadWithTool(p, c.text));
         EXPECT_EQ(Refusals(p.program()), c.refused);
         // The pass runs again when the tools change: the notes are found afresh, not added twice.
-        CompensateProgram(*p.session);
+        CompensateProgram(p.session->nc);
         EXPECT_EQ(Refusals(p.program()), c.refused);
         for (const NcBlock& b : p.program().blocks) {
             if (!b.cornerArc) continue;
@@ -355,27 +355,27 @@ TEST(BlockQuantities, SpeedsFeedsTimes) {
     EXPECT_NEAR(*rpm, 636.6, 0.05);
     EXPECT_FALSE(BlockSpindleSpeed(b[2], nullptr)); // X 0 alone: no diameter
     EXPECT_DOUBLE_EQ(*BlockCuttingSpeed(b[1], &b[0]), 200);
-    EXPECT_DOUBLE_EQ(*BlockFeed(*p.session, b[3], &b[2], false), 8000); // rapid
-    EXPECT_DOUBLE_EQ(*BlockFeed(*p.session, b[4], &b[3], false), 1000 * 0.2);
-    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(*p.session, b[4], &b[3], false), 0.2);
-    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(*p.session, b[1], &b[0], false), 500 / *rpm);
+    EXPECT_DOUBLE_EQ(*BlockFeed(p.session->nc, b[3], &b[2], false), 8000); // rapid
+    EXPECT_DOUBLE_EQ(*BlockFeed(p.session->nc, b[4], &b[3], false), 1000 * 0.2);
+    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(p.session->nc, b[4], &b[3], false), 0.2);
+    EXPECT_DOUBLE_EQ(*BlockFeedPerRev(p.session->nc, b[1], &b[0], false), 500 / *rpm);
 
     NcBlock m = b[1];
     m.speedMode = 97;
     m.pathLength = 100;
     m.removedVolume = 2;
     m.cutSection = 0.01;
-    EXPECT_DOUBLE_EQ(*BlockTime(*p.session, m, nullptr, false), 0.2);
-    const auto rates = BlockRemovalRates(*p.session, m, nullptr, false);
+    EXPECT_DOUBLE_EQ(*BlockTime(p.session->nc, m, nullptr, false), 0.2);
+    const auto rates = BlockRemovalRates(p.session->nc, m, nullptr, false);
     ASSERT_TRUE(rates);
     EXPECT_DOUBLE_EQ(rates->average, 2 / 0.2);
     EXPECT_DOUBLE_EQ(rates->peak, 5);
     m.pathLength = -1; // not simulated yet
-    EXPECT_FALSE(BlockTime(*p.session, m, nullptr, false));
-    EXPECT_FALSE(BlockRemovalRates(*p.session, m, nullptr, false));
+    EXPECT_FALSE(BlockTime(p.session->nc, m, nullptr, false));
+    EXPECT_FALSE(BlockRemovalRates(p.session->nc, m, nullptr, false));
     m.optimisedFeed = 250;
     m.pathLength = 100;
-    EXPECT_DOUBLE_EQ(*BlockTime(*p.session, m, nullptr, true), 0.4);
+    EXPECT_DOUBLE_EQ(*BlockTime(p.session->nc, m, nullptr, true), 0.4);
 }
 
 } // namespace

@@ -90,10 +90,10 @@ TEST_F(ControlTest, StopFromThePumpEndsTheRun) {
     Start(AirMoves());
     int calls = 0;
     gPump = [&] {
-        if (++calls == 1) StopRun(*s);
+        if (++calls == 1) StopRun(s->nc);
     };
-    kavrion::Run(*s, 2);
-    EXPECT_FALSE(IsRunning(*s));
+    kavrion::Run(s->nc, 2);
+    EXPECT_FALSE(IsRunning(s->nc));
     EXPECT_GE(calls, 1);
     EXPECT_LT(s->program.current, 5u); // stopped in the first timed move, not at the end
 }
@@ -103,13 +103,13 @@ TEST_F(ControlTest, SpeedChangeFromThePumpKeepsTheRunGoing) {
     int changes = 0;
     gPump = [&] {
         if (s->analysis.runMode == 2) {
-            kavrion::Run(*s, 4); // "very fast" while running: only the speed changes
+            kavrion::Run(s->nc, 4); // "very fast" while running: only the speed changes
             ++changes;
         }
     };
-    kavrion::Run(*s, 2);
+    kavrion::Run(s->nc, 2);
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(IsRunning(*s));
+    EXPECT_FALSE(IsRunning(s->nc));
     EXPECT_EQ(s->program.current, s->program.blocks.size() - 1); // ran to the end
 }
 
@@ -117,14 +117,14 @@ TEST_F(ControlTest, BreakpointsAndProgrammedStops) {
     Start("G0 X0 Y0 Z100\nG1 X10 F30000\nM0\nG1 X20\nG1 X30\nG1 X40\nM30\n");
     s->program.blocks[5].breakpoint = 1;
     host.answer = MsgAnswer::Cancel;
-    kavrion::Run(*s, 4);
+    kavrion::Run(s->nc, 4);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Haltepunkt erreicht.");
     EXPECT_EQ(s->program.current, 3u); // stopped before the line after M0
-    kavrion::Run(*s, 4);
+    kavrion::Run(s->nc, 4);
     EXPECT_EQ(s->program.current, 5u); // the user's breakpoint: block 5 not executed yet
     EXPECT_EQ(s->program.blocks[5].pathLength, -1);
-    RunToNextBreakpoint(*s);
+    RunToNextBreakpoint(s->nc);
     EXPECT_EQ(s->program.current, s->program.blocks.size() - 1); // none left: to the end
 }
 
@@ -132,7 +132,7 @@ TEST_F(ControlTest, CollisionStopsOnceAndTheBlockIsExecuted) {
     s->registry.Override("SimCheckCollisions", "1");
     // Deeper than the cutting length through the block: the collision runs over two blocks.
     Start("G0 X40 Y100 Z30\nG1 Z5 F30000\nG1 X100\nG1 X120\nG1 Z40\nM30\n");
-    kavrion::Run(*s, 4);
+    kavrion::Run(s->nc, 4);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Kollision aufgetreten."});
     EXPECT_NE(s->program.blocks[2].errorFlags, 0);
     EXPECT_NE(s->program.blocks[3].errorFlags, 0);
@@ -148,13 +148,13 @@ TEST_F(ControlTest, RunsLeaveTheErrorListFilled) {
         const char* how;
         std::function<void()> run;
     } ways[] = {
-        {"run stopped at the collision", [&] { kavrion::Run(*s, 4); }},
-        {"run to the end", [&] { RunToEnd(*s); }},
-        {"run to the next breakpoint", [&] { RunToNextBreakpoint(*s); }},
+        {"run stopped at the collision", [&] { kavrion::Run(s->nc, 4); }},
+        {"run to the end", [&] { RunToEnd(s->nc); }},
+        {"run to the next breakpoint", [&] { RunToNextBreakpoint(s->nc); }},
         {"one step at a time",
          [&] {
              for (int i = 0; i < 3; ++i)
-                 StepOnce(*s);
+                 StepOnce(s->nc);
          }},
     };
     for (const auto& w : ways) {
@@ -182,11 +182,11 @@ TEST_F(ControlTest, AVeryFastRunOfShortMovesStillPumpsMessages) {
     Start(p);
     int pumps = 0;
     host.onPump = [&] {
-        if (++pumps == 1) StopRun(*s);
+        if (++pumps == 1) StopRun(s->nc);
     };
-    kavrion::Run(*s, 4);
+    kavrion::Run(s->nc, 4);
     EXPECT_EQ(pumps, 1);
-    EXPECT_FALSE(IsRunning(*s));
+    EXPECT_FALSE(IsRunning(s->nc));
     EXPECT_LT(s->program.current + 1, s->program.blocks.size()); // stopped, not run out
 }
 
@@ -207,7 +207,7 @@ TEST(ErrorListPacer, RebuildsAtABoundedRate) {
 TEST_F(ControlTest, CommandStates) {
     Start(AirMoves());
     auto enabled = [&](int command) {
-        for (const auto& [c, on] : RefreshSimulationCommands(*s))
+        for (const auto& [c, on] : RefreshSimulationCommands(s->nc))
             if (c == command) return on;
         ADD_FAILURE() << command;
         return false;
@@ -216,7 +216,7 @@ TEST_F(ControlTest, CommandStates) {
     EXPECT_FALSE(enabled(CmdStop));
     EXPECT_TRUE(enabled(CmdSetBreakpoint));
     EXPECT_FALSE(enabled(CmdClearBreakpoint));
-    SetBreakpoint(*s);
+    SetBreakpoint(s->nc);
     EXPECT_TRUE(enabled(CmdClearBreakpoint));
     s->analysis.runMode = 3;
     EXPECT_TRUE(enabled(CmdStop));
@@ -224,12 +224,12 @@ TEST_F(ControlTest, CommandStates) {
     EXPECT_FALSE(enabled(CmdStartFast));
     EXPECT_FALSE(enabled(CmdSingleStep));
     s->analysis.runMode = 0;
-    RunToEnd(*s);
+    RunToEnd(s->nc);
     EXPECT_FALSE(enabled(CmdStart)); // at the terminating block nothing moves
     EXPECT_TRUE(enabled(CmdToStart));
-    StepOnce(*s); // on the terminating block: nothing
+    StepOnce(s->nc); // on the terminating block: nothing
     EXPECT_EQ(s->program.current, s->program.blocks.size() - 1);
-    GoToStart(*s);
+    GoToStart(s->nc);
     EXPECT_EQ(s->program.current, 0u);
 }
 

@@ -32,7 +32,7 @@ TEST(Corpus, EveryProgramLoads) {
             SCOPED_TRACE(path);
             test::LoadedProgram p;
             p.session->settings.Turning = std::string(folder) == "lathe";
-            ASSERT_TRUE(LoadProgram(*p.session, false, path, type));
+            ASSERT_TRUE(LoadProgram(p.session->nc, false, path, type));
             const Program& prog = p.program();
             const auto bytes = fs::file_size(entry.path());
             ASSERT_GE(prog.blocks.size(), 2u);
@@ -81,7 +81,7 @@ TEST(Corpus, MovesArePlausible) {
             test::LoadedProgram p;
             p.session->settings.Turning = turning;
             p.session->program.record.relativeIjk = 1; // as the posts that wrote them
-            ASSERT_TRUE(LoadProgram(*p.session, false, path, type));
+            ASSERT_TRUE(LoadProgram(p.session->nc, false, path, type));
             const Program& prog = p.program();
             int bad = 0;
             for (std::size_t i = 1; i + 1 < prog.blocks.size(); ++i) {
@@ -119,7 +119,7 @@ TEST(Corpus, ParameterProgramRunsEveryMove) {
     const fs::path path = fs::path(KAVRION_CORPUS_DIR) / "din" / "linuxcnc_3D_Chips.ngc";
     if (!fs::exists(path)) GTEST_SKIP() << "no corpus beside the project";
     test::LoadedProgram p;
-    ASSERT_TRUE(LoadProgram(*p.session, false, path.string(), FileDin));
+    ASSERT_TRUE(LoadProgram(p.session->nc, false, path.string(), FileDin));
     const Program& prog = p.program();
     EXPECT_TRUE(prog.notes.empty());
     int expressionMoves = 0;
@@ -252,7 +252,7 @@ TEST(Corpus, RealToolsAndSummary) {
                     tool.shape.mill.FluteLength = tool.shape.mill.CuttingLength = 25;
                 }
             }
-            ASSERT_TRUE(LoadProgram(s, false, path.string(), type));
+            ASSERT_TRUE(LoadProgram(s.nc, false, path.string(), type));
             const Program& prog = p.program();
             std::size_t moves = 0;
             int far = 0;

@@ -55,22 +55,22 @@ TEST(ErrorListEntry, ChosenEntryBecomesTheCurrentBlockWithoutSimulating) {
     for (std::size_t i = 1; i < b.size() - 1; ++i)
         b[i].removedVolume = 0.1;
     b[3].errorFlags = 1; // collision at N30
-    RefreshErrorList(d.s);
+    RefreshErrorList(d.s.nc);
     ASSERT_FALSE(d.s.analysis.errors.empty());
     const std::size_t entry = d.s.analysis.errors.size() - 1;
     ASSERT_EQ(d.s.analysis.errors[entry].block, 3u);
 
     d.host.refreshed.clear();
-    EXPECT_TRUE(SelectErrorEntry(d.s, entry));
+    EXPECT_TRUE(SelectErrorEntry(d.s.nc, entry));
     EXPECT_EQ(d.s.program.current, 3u);
     EXPECT_TRUE(d.host.Refreshed(RefreshWhat::Listing));
     EXPECT_TRUE(d.host.Refreshed(RefreshWhat::PositionDisplay));
     EXPECT_EQ(b[3].removedVolume, 0.1); // the jump does not simulate
 
-    EXPECT_FALSE(SelectErrorEntry(d.s, d.s.analysis.errors.size())); // no such entry
+    EXPECT_FALSE(SelectErrorEntry(d.s.nc, d.s.analysis.errors.size())); // no such entry
     d.s.program.current = 0;
     d.s.analysis.runMode = 2;
-    EXPECT_FALSE(SelectErrorEntry(d.s, entry)); // not while running
+    EXPECT_FALSE(SelectErrorEntry(d.s.nc, entry)); // not while running
     EXPECT_EQ(d.s.program.current, 0u);
 }
 
@@ -81,12 +81,12 @@ TEST(ErrorChecks, CollisionSpindleAndCoolantFollowTheMachineChecks) {
     set.SpindleControl = 1;
     set.CoolantControl = 0;
     // Filter order: collision, table, limit switch, empty move, rapid, tool missing, coolant, spindle.
-    EXPECT_EQ(EnableErrorChecks(*p.session),
+    EXPECT_EQ(EnableErrorChecks(p.session->nc),
               (std::array<bool, kConditionCount>{false, true, true, true, true, true, false, true}));
     set.CheckCollisions = 1;
     set.SpindleControl = 0;
     set.CoolantControl = 1;
-    EXPECT_EQ(EnableErrorChecks(*p.session),
+    EXPECT_EQ(EnableErrorChecks(p.session->nc),
               (std::array<bool, kConditionCount>{true, true, true, true, true, true, true, false}));
 }
 
@@ -95,26 +95,26 @@ TEST(SearchDialog, SearchDefinesFindNextAndANotFoundUndefinesIt) {
     SearchSettings q;
     q.criterion = SearchText;
     q.text = "x6";
-    EXPECT_TRUE(StartSearch(d.s, q));
+    EXPECT_TRUE(StartSearch(d.s.nc, q));
     EXPECT_EQ(d.s.program.current, 2u);
     EXPECT_EQ(d.s.analysis.search.defined, 1);
     EXPECT_EQ(d.s.analysis.search.text, "x6");
     // A refresh of the simulation commands keeps "Weitersuchen" as the search left it.
-    RefreshSimulationCommands(d.s);
+    RefreshSimulationCommands(d.s.nc);
     EXPECT_EQ(d.host.LastState(40024), 1);
 
     // F3 from here finds nothing further down: message, undefined, disabled.
-    EXPECT_FALSE(FindNext(d.s));
+    EXPECT_FALSE(FindNext(d.s.nc));
     ASSERT_EQ(d.host.messages.size(), 1u);
     EXPECT_EQ(d.host.messages[0], "Text nicht gefunden.");
     EXPECT_EQ(d.s.analysis.search.defined, 0);
     EXPECT_EQ(d.host.LastState(40024), 0);
-    RefreshSimulationCommands(d.s);
+    RefreshSimulationCommands(d.s.nc);
     EXPECT_EQ(d.host.LastState(40024), 0);
 
     d.s.analysis.runMode = 2;
     q.text = "X5";
-    EXPECT_FALSE(StartSearch(d.s, q)); // not while running: nothing taken
+    EXPECT_FALSE(StartSearch(d.s.nc, q)); // not while running: nothing taken
     EXPECT_EQ(d.s.analysis.search.text, "x6");
 }
 
@@ -125,25 +125,25 @@ TEST(SearchDialog, BeginAndEndJumpWithoutSimulating) {
     for (const NcBlock& b : p.blocks)
         before.push_back(b.removedVolume);
     p.current = 1;
-    EXPECT_TRUE(JumpToLastBlock(d.s));
+    EXPECT_TRUE(JumpToLastBlock(d.s.nc));
     EXPECT_EQ(p.current, p.blocks.size() - 1); // the terminating block
-    EXPECT_TRUE(JumpToFirstBlock(d.s));
+    EXPECT_TRUE(JumpToFirstBlock(d.s.nc));
     EXPECT_EQ(p.current, 0u);
     for (std::size_t i = 0; i < p.blocks.size(); ++i)
         EXPECT_EQ(p.blocks[i].removedVolume, before[i]); // nothing simulated
 
     d.s.analysis.runMode = 1;
-    EXPECT_FALSE(JumpToLastBlock(d.s));
+    EXPECT_FALSE(JumpToLastBlock(d.s.nc));
     EXPECT_EQ(p.current, 0u);
 
     LoadedProgram empty;
-    EXPECT_FALSE(JumpToFirstBlock(*empty.session));
-    EXPECT_FALSE(JumpToLastBlock(*empty.session));
+    EXPECT_FALSE(JumpToFirstBlock(empty.session->nc));
+    EXPECT_FALSE(JumpToLastBlock(empty.session->nc));
 }
 
 TEST(SimulationCommands, ListingFollowsTheRunState) {
     DialogSession d("G1 X1 F100\nG1 X2\n");
-    RefreshSimulationCommands(d.s);
+    RefreshSimulationCommands(d.s.nc);
     EXPECT_TRUE(d.host.Refreshed(RefreshWhat::Listing));
     EXPECT_EQ(d.host.LastState(40023), 1);
     EXPECT_EQ(d.host.LastState(40024), 0); // no search defined yet
@@ -154,7 +154,7 @@ TEST(ToolLists, UsedToolsWithTheirSelection) {
     ASSERT_TRUE(p.Load("T3 M6\nG1 X1 F100\nT0\nG0 X0\nT7 M6\nG1 X2\nT3 M6\nG1 X3\n", FileDin));
     std::vector<std::int32_t> selection(1000, 1);
     selection[7] = 0;
-    const auto entries = ToolListEntries(*p.session, selection);
+    const auto entries = ToolListEntries(p.session->nc, selection);
     ASSERT_EQ(entries.size(), 2u); // T0 is only carried by a rapid move
     EXPECT_EQ(entries[0].label, "T3");
     EXPECT_TRUE(entries[0].selected);

@@ -39,7 +39,7 @@ bool LoadedProgram::Load(std::string_view text, int fileType, LoadOptions o) {
     rec.relativeIjk = o.relativeIjk;
     rec.defaultTool = o.defaultTool;
     rec.fileType = fileType;
-    return LoadProgram(*session, false, path, fileType);
+    return LoadProgram(session->nc, false, path, fileType);
 }
 
 } // namespace kavrion::test

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadPartSection(s, &path);
         return 0;
     }
-    LoadProgram(s, false, path, mode == 0 ? FileHeidenhain : mode == 1 ? FileIsel : FileDin);
+    LoadProgram(s.nc, false, path, mode == 0 ? FileHeidenhain : mode == 1 ? FileIsel : FileDin);
     const Program& p = s.program;
     if (p.blocks.empty() || p.blocks.back().textSize != 1) std::abort();
     for (std::size_t i = 0; i < p.blocks.size(); ++i) {

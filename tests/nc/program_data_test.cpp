@@ -18,7 +18,7 @@ Vec3 MachinePoint(const char* text, std::size_t i) {
     LoadedProgram p;
     EXPECT_TRUE(p.Load(text, FileDin));
     const NcBlock& b = p.Block(i);
-    return ProgramToMachine(*p.session, b.end, b.machineCoords, b.zeroOffset, b.tool);
+    return ProgramToMachine(p.session->nc.Frame(), b.end, b.machineCoords, b.zeroOffset, b.tool);
 }
 
 TEST(WorkOffsets, G10SetsTheOffsetFromItsLineOn) {

@@ -107,7 +107,7 @@ TEST(RecordLayout, ProgramRecordAndCycle) {
 
 std::string WriteModule(Session& s) {
     std::ostringstream out(std::ios::binary);
-    EXPECT_TRUE(WriteProgramModule(s, out));
+    EXPECT_TRUE(WriteProgramModule(s.nc, out));
     return out.str();
 }
 
@@ -124,7 +124,7 @@ TEST(ProgramModule, RoundTripIsByteExact) {
 
     LoadedProgram q;
     std::istringstream in(first, std::ios::binary);
-    ASSERT_TRUE(ReadProgramModule(*q.session, in));
+    ASSERT_TRUE(ReadProgramModule(q.session->nc, in));
     EXPECT_EQ(q.program().blocks.size(), 6u);
     EXPECT_EQ(q.Block(1).pathLength, 12.5);
     EXPECT_EQ(q.Block(2).pathLength, -1);
@@ -156,7 +156,7 @@ TEST(ProgramModule, TruncatedOrLyingModuleGivesEmptyProgram) {
         LoadedProgram q;
         ASSERT_TRUE(q.Load("X5\n", FileDin));
         std::istringstream in(withCycles.substr(0, cut), std::ios::binary);
-        EXPECT_FALSE(ReadProgramModule(*q.session, in));
+        EXPECT_FALSE(ReadProgramModule(q.session->nc, in));
         EXPECT_TRUE(q.program().blocks.empty());
         EXPECT_TRUE(q.program().cycles.empty());
     }
@@ -169,7 +169,7 @@ TEST(ProgramModule, TruncatedOrLyingModuleGivesEmptyProgram) {
         LoadedProgram q;
         ASSERT_TRUE(q.Load("X5\n", FileDin));
         std::istringstream in(full.substr(0, cut), std::ios::binary);
-        EXPECT_FALSE(ReadProgramModule(*q.session, in));
+        EXPECT_FALSE(ReadProgramModule(q.session->nc, in));
         EXPECT_TRUE(q.program().blocks.empty());
         EXPECT_EQ(q.program().record.fileType, FileDin);
         EXPECT_EQ(q.program().record.blockCount, 0);
@@ -179,11 +179,11 @@ TEST(ProgramModule, TruncatedOrLyingModuleGivesEmptyProgram) {
     le::PutI32(reinterpret_cast<std::uint8_t*>(lying.data()) + 260, 0x7fffffff);
     LoadedProgram q;
     std::istringstream in1(lying, std::ios::binary);
-    EXPECT_FALSE(ReadProgramModule(*q.session, in1));
+    EXPECT_FALSE(ReadProgramModule(q.session->nc, in1));
     lying = full;
     le::PutU32(reinterpret_cast<std::uint8_t*>(lying.data()) + kProgramRecordSize + 212, 0xffffffffu);
     std::istringstream in2(lying, std::ios::binary);
-    EXPECT_FALSE(ReadProgramModule(*q.session, in2));
+    EXPECT_FALSE(ReadProgramModule(q.session->nc, in2));
     EXPECT_TRUE(q.program().blocks.empty());
 }
 

@@ -138,7 +138,7 @@ TEST(LoadProgram, LoadDefaults) {
 TEST(LoadProgram, MissingFileKeepsTheOldList) {
     LoadedProgram p;
     ASSERT_TRUE(p.Load("X1\nX2\n", FileDin));
-    EXPECT_FALSE(LoadProgram(*p.session, true, p.TempPath("missing.nc"), FileDin));
+    EXPECT_FALSE(LoadProgram(p.session->nc, true, p.TempPath("missing.nc"), FileDin));
     EXPECT_EQ(p.program().blocks.size(), 3u);
 }
 
@@ -148,10 +148,10 @@ TEST(ProgramToMachine, ZeroOffsets) {
     for (int i = 0; i < 18; ++i)
         rec.zeroOffsets[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
     const Vec3 pt{1, 2, 3};
-    EXPECT_EQ(ProgramToMachine(*p.session, pt, 0, 53, -1), pt);
-    EXPECT_EQ(ProgramToMachine(*p.session, pt, 0, 54, -1), (Vec3{11, 22, 33}));
-    EXPECT_EQ(ProgramToMachine(*p.session, pt, 0, 59, -1), (Vec3{161, 172, 183}));
-    EXPECT_EQ(ProgramToMachine(*p.session, pt, 1, 55, -1), pt); // already machine coordinates
+    EXPECT_EQ(ProgramToMachine(p.session->nc.Frame(), pt, 0, 53, -1), pt);
+    EXPECT_EQ(ProgramToMachine(p.session->nc.Frame(), pt, 0, 54, -1), (Vec3{11, 22, 33}));
+    EXPECT_EQ(ProgramToMachine(p.session->nc.Frame(), pt, 0, 59, -1), (Vec3{161, 172, 183}));
+    EXPECT_EQ(ProgramToMachine(p.session->nc.Frame(), pt, 1, 55, -1), pt); // already machine coordinates
 }
 
 // Arcs written with relative centres (as CAM writes them) and read as absolute: one note says so, on the
@@ -216,7 +216,7 @@ TEST(ReadProgramSection, KeysAndMissingSection) {
     const std::string setup = p.TempPath("setup.ini");
     std::ofstream(setup) << "[Machine]\nTurning=0\n[program]\nname=" << prog
                          << "\nTool=3\nRelIJK=1\nZero=2\nG55Y=12.5\nG59Z=-1e1\n";
-    ReadProgramSection(*p.session, setup);
+    ReadProgramSection(p.session->nc, setup);
     const ProgramRecord& r = p.program().record;
     EXPECT_EQ(r.fileName, prog);
     EXPECT_EQ(r.defaultTool, 3);
@@ -229,7 +229,7 @@ TEST(ReadProgramSection, KeysAndMissingSection) {
 
     std::ofstream(setup) << "[Machine]\nTurning=0\n";
     p.session->program.record.defaultTool = 9;
-    ReadProgramSection(*p.session, setup);
+    ReadProgramSection(p.session->nc, setup);
     EXPECT_EQ(p.program().record.defaultTool, 0);
     EXPECT_EQ(p.program().record.fileType, FileDin);
 }

@@ -312,7 +312,7 @@ TEST(RealPrograms, MachineCoordinatesForOneLine) {
     ASSERT_TRUE(p.Load("G55 G0 X1 Z2\nG53 Z0\nG0 X3\nG91 G28 Z0\nG90 G0 X4\n", FileDin));
     // The G53 line: its Z counts from the reference point, as a control's machine coordinates do; its X
     // is the same place as before, in machine coordinates.
-    const Vec3 reference = ReferencePosition(*p.session, p.Block(1).tool);
+    const Vec3 reference = ReferencePosition(p.session->nc.Frame(), p.Block(1).tool);
     EXPECT_EQ(p.Block(1).machineCoords, 1);
     EXPECT_EQ(p.Block(1).zeroOffset, 53);
     EXPECT_DOUBLE_EQ(p.Block(1).end[0], 101);
@@ -328,7 +328,7 @@ TEST(RealPrograms, MachineCoordinatesForOneLine) {
     EXPECT_EQ(home.hasMove, 1);
     EXPECT_DOUBLE_EQ(home.end[2], reference[2]);
     EXPECT_DOUBLE_EQ(home.end[0], 103);
-    const Vec3 machine = ProgramToMachine(*p.session, home.end, 1, home.zeroOffset, home.tool);
+    const Vec3 machine = ProgramToMachine(p.session->nc.Frame(), home.end, 1, home.zeroOffset, home.tool);
     EXPECT_DOUBLE_EQ(machine[2], p.session->settings.MaxPosZ);
     EXPECT_DOUBLE_EQ(p.Block(4).end[0], 4);
     EXPECT_TRUE(p.program().notes.empty());

@@ -83,7 +83,7 @@ TEST(Robustness, ProgramPathsThatAreNoRegularFileAreRefused) {
     const std::string fifo = p.TempPath("fifo.nc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {std::string("/dev/zero"), fifo, p.dir}) {
-        EXPECT_FALSE(LoadProgram(*p.session, false, path, FileDin)) << path;
+        EXPECT_FALSE(LoadProgram(p.session->nc, false, path, FileDin)) << path;
         EXPECT_TRUE(p.program().blocks.empty()) << path;
     }
 }
@@ -99,12 +99,12 @@ TEST(Robustness, ProgramTooLargeForTheMemoryLimitIsRefused) {
         std::ofstream(small, std::ios::binary) << "G1 X10 F100\n\n(comment)\n";
     }
     const int status = testing::RunWithDataHeadroom(96u << 20, [&] {
-        if (LoadProgram(*p.session, false, big, FileDin)) return 1;
+        if (LoadProgram(p.session->nc, false, big, FileDin)) return 1;
         if (!p.program().blocks.empty()) return 2;
         if (p.program().loadFault != ProgramLoadFault::NoMemory) return 5;
         if (ProgramLoadFaultText(p.program().loadFault, big) != FormatMessage(IDS_PROGRAM_NO_MEMORY, {big}))
             return 6;
-        if (!LoadProgram(*p.session, false, small, FileDin)) return 3;
+        if (!LoadProgram(p.session->nc, false, small, FileDin)) return 3;
         if (p.program().loadFault != ProgramLoadFault::None) return 7;
         return p.program().blocks.size() == 4 ? 0 : 4;
     });

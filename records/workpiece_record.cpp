@@ -1,4 +1,4 @@
-#include "app/workpiece_record.h"
+#include "records/workpiece_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +87,16 @@ bool TriangleIsFinite(const Triangle& t) {
         for (int k = 0; k < 3; ++k)
             if (!std::isfinite(p[k])) return false;
     return true;
+}
+
+std::array<double, 3> WorkpieceOrigin(const WorkpieceRecord& w, const SettingsRecord& machine) {
+    if (machine.Turning) return {0, 0, w.PosZ};
+    return {w.PosX, w.PosY, w.PosZ};
+}
+
+double WorkpieceHeight(const WorkpieceRecord& w, const SettingsRecord& machine) {
+    const bool toolAxisY = !machine.Turning && machine.Orientation == 1;
+    return toolAxisY ? w.SizeY : w.SizeZ;
 }
 
 } // namespace kavrion

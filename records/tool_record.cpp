@@ -1,10 +1,9 @@
-#include "app/tool_record.h"
+#include "records/tool_record.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/settings.h"
 #include "platform/le.h"
 #include "platform/numbers.h"
 #include "resources/language.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/fraxion.h"
+#include "records/settings_record.h"
 
 namespace kavrion {
 
@@ -69,5 +70,12 @@ bool DecodeWorkpiece(const uint8_t* bytes, WorkpieceRecord& r);
 void EncodeTriangle(const Triangle& t, uint8_t* out);
 Triangle DecodeTriangle(const uint8_t* bytes);
 bool TriangleIsFinite(const Triangle& t);
+
+// Position of the workpiece on the machine (its minimum corner), mm; a lathe places the stock
+// along Z only, so X and Y are 0 there.
+std::array<double, 3> WorkpieceOrigin(const WorkpieceRecord& w, const SettingsRecord& machine);
+// Extent of the workpiece along the axis that the program's "workpiece top" zero is raised on:
+// SizeY when the tool axis is Y, else SizeZ (the length on a lathe), mm.
+double WorkpieceHeight(const WorkpieceRecord& w, const SettingsRecord& machine);
 
 } // namespace kavrion

@@ -1,0 +1,35 @@
+# Fails when a file includes a header of a layer above its own. Run as
+#   cmake -DROOT=<source folder> -P check_layers.cmake
+# Each rule: a folder, then the folders its files may not include. Quoted and angled includes count.
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT not set")
+endif()
+
+set(rules
+    "platform:resources records nc app gui tools setup"
+    "resources:records nc app gui tools setup"
+    "records:nc app gui tools setup"
+    "nc:app gui tools setup")
+
+set(found "")
+foreach(rule IN LISTS rules)
+  string(REPLACE ":" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 above)
+  string(REPLACE " " "|" above "${above}")
+  file(GLOB_RECURSE files "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${above})/")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel "${ROOT}" "${f}")
+      string(STRIP "${line}" line)
+      list(APPEND found "${rel}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "includes against the layers (an arrow may only point down):\n  ${text}")
+endif()
+message(STATUS "layers kept")
