@@ -1,0 +1,248 @@
+// The design model: rasterised onto the part's grid with the STL workpiece's own placement, and
+// compared with the machined tops of the cells the moves changed.
+#include "engine/design.h"
+
+#include "engine/instance.h"
+#include "engine/part_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Farther from the grid than this many cells a design cannot touch the part (and the rasteriser's
+// cell numbers must stay integers).
+constexpr double kFarCells = 1e9;
+// mm: a cell cut again by less than this is not gouged afresh (float heights).
+constexpr float kDeeperBy = 1e-4f;
+
+bool Milling(const SimInstance& in) {
+    return in.design && in.part && !in.Turning && in.part->cellsX > 0;
+}
+
+void ResetTouches(PartGrid& g) {
+    const size_t tiles = size_t(g.tilesX) * size_t(g.tilesZ);
+    g.touchBox.assign(4 * tiles, 0);
+    for (size_t k = 0; k < tiles; ++k)
+        g.touchBox[4 * k] = 1; // ix1 > ix2: nothing marked
+    g.touchedTiles.clear();
+}
+
+void ForgetGouges(DesignModel& d) {
+    d.gougeDepth.clear();
+    d.gougeDepth.shrink_to_fit();
+    d.gougeTag.clear();
+    d.gougeTag.shrink_to_fit();
+    d.gouged = 0;
+    d.deepest = 0;
+}
+
+// The design's top on the part's cells: the same columns the part was built from, shifted by the
+// difference between the two placements.
+void Rasterise(SimInstance& in) {
+    DesignModel& d = *in.design;
+    PartGrid& part = *in.part;
+    const double r = in.resolution;
+    d.top.clear();
+    PartGrid placed;
+    placed.lengthX = d.hi[0] - d.lo[0];
+    placed.height = d.hi[1] - d.lo[1];
+    placed.lengthZ = d.hi[2] - d.lo[2];
+    PlacePart(in, placed, d.position);
+    const double x0 = part.origin[0] - placed.origin[0] + d.lo[0] - kGridMargin * r;
+    const double z0 = part.origin[2] - placed.origin[2] + d.lo[2] - kGridMargin * r;
+    const double y0 = part.origin[1] - placed.origin[1] + d.lo[1] - 0.01;
+    PartGrid target;
+    target.cellsX = part.cellsX;
+    target.cellsZ = part.cellsZ;
+    if (!MemoryAvailable(2.0 * double(part.CellCount()) * sizeof(float))) return;
+    target.top.assign(part.CellCount(), 0.0f);
+    target.bottom.assign(part.CellCount(), 0.0f);
+    const bool near = std::fabs((d.lo[0] - x0) / r) < kFarCells &&
+                      std::fabs((d.hi[0] - x0) / r) < kFarCells &&
+                      std::fabs((d.lo[2] - z0) / r) < kFarCells && std::fabs((d.hi[2] - z0) / r) < kFarCells;
+    if (near && !RasteriseTriangles(in, d.triangles.data(), int(d.triangles.size()), x0, z0, y0, r, target))
+        return;
+    d.top = std::move(target.top);
+}
+
+void CheckCell(SimInstance& in, DesignModel& d, const PartGrid& g, size_t c, int ix, int iz, float tol) {
+    const float want = std::min(d.top[c], g.savedTop[c]);
+    if (want <= 0) return; // no material wanted, or none there to begin with
+    const float now = g.top[c] > 0 ? g.top[c] : kHeightBase;
+    const float depth = want - now;
+    if (!(depth > tol)) return;
+    if (d.gougeDepth.empty()) {
+        if (!MemoryAvailable(double(g.CellCount()) * 8.0)) return;
+        d.gougeDepth.assign(g.CellCount(), 0.0f);
+        d.gougeTag.assign(g.CellCount(), -1);
+    }
+    if (!(depth > d.gougeDepth[c] + kDeeperBy)) return;
+    d.gougeDepth[c] = depth;
+    if (d.gougeTag[c] < 0) d.gougeTag[c] = d.tag;
+    d.gouged = 1;
+    if (depth > d.deepest) {
+        d.deepest = depth;
+        const double r = in.resolution;
+        d.deepestCell[0] = ix * r, d.deepestCell[1] = now, d.deepestCell[2] = iz * r;
+    }
+}
+
+} // namespace
+
+double DesignTolerance(const SimInstance& in) {
+    const double t = in.design ? in.design->tolerance : 0;
+    return std::max(t, in.resolution / 2);
+}
+
+void DesignPartChanged(SimInstance& in) {
+    if (!in.design) return;
+    ForgetGouges(*in.design);
+    in.design->top.clear();
+    if (!Milling(in)) return;
+    Rasterise(in);
+    if (in.design->top.empty()) return;
+    ResetTouches(*in.part);
+}
+
+void DesignPartReloaded(SimInstance& in) {
+    if (!in.design) return;
+    ForgetGouges(*in.design);
+    if (Milling(in) && !in.part->touchBox.empty()) ResetTouches(*in.part);
+}
+
+void DesignCheckTouched(SimInstance& in) {
+    if (!Milling(in) || in.design->top.size() != in.part->CellCount()) return;
+    DesignModel& d = *in.design;
+    PartGrid& g = *in.part;
+    if (g.touchBox.empty()) return;
+    const float tol = float(DesignTolerance(in));
+    for (int32_t k : g.touchedTiles) {
+        int32_t* b = g.touchBox.data() + 4 * size_t(k);
+        for (int ix = b[0]; ix <= b[1]; ++ix)
+            for (int iz = b[2]; iz <= b[3]; ++iz)
+                CheckCell(in, d, g, g.Index(ix, iz), ix, iz, tol);
+        b[0] = 1, b[1] = 0;
+    }
+    g.touchedTiles.clear();
+}
+
+extern "C" {
+
+int FraxionSetDesign(SimInstance* instance, const Triangle* triangles, int triangleCount,
+                     const double* position, const double* rotation, double scale, double tolerance) {
+    return Shield(0, [&]() -> int {
+        if (!instance) return 0;
+        SimInstance& in = *instance;
+        LibraryGuard guard(LibraryLock());
+        if (in.part) in.part->touchBox.clear(), in.part->touchedTiles.clear();
+        in.design.reset();
+        if (!triangles || triangleCount <= 0) return 0;
+        if (!Finite3(position) || !Finite3(rotation) || !std::isfinite(scale) || !(scale > 0) ||
+            !std::isfinite(tolerance) || tolerance < 0)
+            return 0;
+        for (int i = 0; i < triangleCount; ++i)
+            if (!AllFinite(triangles[i].a, 12)) return 0;
+        if (!MemoryAvailable(2.0 * double(triangleCount) * sizeof(Triangle))) return 0;
+        auto d = std::make_unique<DesignModel>();
+        // The angles as the workpiece takes them (FraxionClampPart).
+        double angles[3] = {rotation[0], -rotation[2], -rotation[1]};
+        if (in.Orientation == 1) angles[1] = -rotation[1], angles[2] = -rotation[2];
+        RotateTriangles(triangles, triangleCount, angles, d->triangles);
+        for (Triangle& t : d->triangles)
+            for (double* v : {t.a, t.b, t.c})
+                for (int k = 0; k < 3; ++k)
+                    v[k] *= scale;
+        TriangleBounds(d->triangles.data(), triangleCount, d->lo, d->hi);
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(d->lo[k]) || !std::isfinite(d->hi[k])) return 0;
+        std::copy(position, position + 3, d->position);
+        d->tolerance = tolerance;
+        in.design = std::move(d);
+        DesignPartChanged(in);
+        return 1;
+    });
+}
+
+void FraxionDesignTag(SimInstance* instance, int tag) {
+    Shield([&] {
+        if (!instance || !instance->design) return;
+        LibraryGuard guard(LibraryLock());
+        DesignCheckTouched(*instance);
+        instance->design->tag = tag;
+    });
+}
+
+int FraxionDesignGouge(SimInstance* instance, double* depth, double* position) {
+    return Shield(0, [&]() -> int {
+        if (!instance || !instance->design) return 0;
+        SimInstance& in = *instance;
+        LibraryGuard guard(LibraryLock());
+        DesignCheckTouched(in);
+        DesignModel& d = *in.design;
+        const int gouged = d.gouged;
+        if (depth) *depth = gouged ? d.deepest : 0;
+        if (position && gouged) ModelToMachine(in, d.deepestCell, position);
+        d.gouged = 0;
+        d.deepest = 0;
+        return gouged;
+    });
+}
+
+int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
+    return Shield(0, [&]() -> int {
+        if (!instance || !stats) return 0;
+        SimInstance& in = *instance;
+        LibraryGuard guard(LibraryLock());
+        if (!Milling(in) || in.design->top.size() != in.part->CellCount()) return 0;
+        DesignCheckTouched(in);
+        const DesignModel& d = *in.design;
+        const PartGrid& g = *in.part;
+        const double r = in.resolution, tol = DesignTolerance(in);
+        FraxionDesignStats s{};
+        s.tolerance = tol;
+        s.largestGougeTag = -1;
+        double gougeCell[3] = {}, stockCell[3] = {}, gougeSum = 0, stockSum = 0;
+        for (int ix = 0; ix < g.cellsX; ++ix)
+            for (int iz = 0; iz < g.cellsZ; ++iz) {
+                const size_t c = g.Index(ix, iz);
+                const double top = g.top[c], want = std::min(d.top[c], g.savedTop[c]);
+                if (want > 0) {
+                    const double depth = want - (top > 0 ? top : kHeightBase);
+                    if (depth > tol) {
+                        ++s.gougedCells;
+                        gougeSum += depth;
+                        if (depth > s.largestGouge) {
+                            s.largestGouge = depth;
+                            gougeCell[0] = ix * r, gougeCell[1] = want - depth, gougeCell[2] = iz * r;
+                            s.largestGougeTag = d.gougeTag.empty() ? -1 : d.gougeTag[c];
+                        }
+                    }
+                }
+                if (top > 0) {
+                    // Material where the design has none is stock down to the column's bottom.
+                    const double stock =
+                        top - (d.top[c] > 0 ? std::max<double>(d.top[c], g.bottom[c]) : g.bottom[c]);
+                    if (stock > tol) {
+                        ++s.stockCells;
+                        stockSum += stock;
+                        if (stock > s.largestStock) {
+                            s.largestStock = stock;
+                            stockCell[0] = ix * r, stockCell[1] = top, stockCell[2] = iz * r;
+                        }
+                    }
+                }
+            }
+        const double toCm3 = r * r / 1000.0;
+        s.gougedVolume = gougeSum * toCm3;
+        s.stockVolume = stockSum * toCm3;
+        s.meanStock = s.stockCells > 0 ? stockSum / s.stockCells : 0;
+        if (s.gougedCells > 0) ModelToMachine(in, gougeCell, s.gougePosition);
+        if (s.stockCells > 0) ModelToMachine(in, stockCell, s.stockPosition);
+        *stats = s;
+        return 1;
+    });
+}
+
+} // extern "C"
