@@ -2,6 +2,7 @@
 // The one owning object of the main program's single instances: settings, program, magazine, workpiece,
 // the registry store, the host and the library instance. A test makes a fresh one.
 
+#include "app/design.h"
 #include "app/editor.h"
 #include "app/settings.h"
 #include "app/tools.h"
@@ -33,6 +34,7 @@ struct Session {
     AnalysisState analysis;
     WorkpieceRecord workpiece;     // value-initialised: the defaults
     WorkpieceModel workpieceModel; // the held STL model and the dialog's pending one
+    DesignState design;            // the design model the machined part is compared with
     std::string projectPath;       // the project file last opened or saved, empty for none
     EditorState editor;            // the NC editor's file, encoding and numbering values
     // Setup-file values a dialog would refuse, each kept at its previous value; one line per

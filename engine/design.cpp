@@ -65,10 +65,28 @@ void Rasterise(SimInstance& in) {
     if (near && !RasteriseTriangles(in, d.triangles.data(), int(d.triangles.size()), x0, z0, y0, r, target))
         return;
     d.top = std::move(target.top);
+    if (!MemoryAvailable(2.0 * double(part.CellCount()) * sizeof(float))) {
+        d.top.clear();
+        return;
+    }
+    d.low.assign(part.CellCount(), 0.0f);
+    d.high.assign(part.CellCount(), 0.0f);
+    for (int ix = 0; ix < part.cellsX; ++ix)
+        for (int iz = 0; iz < part.cellsZ; ++iz) {
+            float lo = HUGE_VALF, hi = 0;
+            for (int jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, part.cellsX - 1); ++jx)
+                for (int jz = std::max(iz - 1, 0); jz <= std::min(iz + 1, part.cellsZ - 1); ++jz) {
+                    const float v = d.top[part.Index(jx, jz)];
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+            d.low[part.Index(ix, iz)] = lo;
+            d.high[part.Index(ix, iz)] = hi;
+        }
 }
 
 void CheckCell(SimInstance& in, DesignModel& d, const PartGrid& g, size_t c, int ix, int iz, float tol) {
-    const float want = std::min(d.top[c], g.savedTop[c]);
+    const float want = std::min(d.low[c], g.savedTop[c]);
     if (want <= 0) return; // no material wanted, or none there to begin with
     const float now = g.top[c] > 0 ? g.top[c] : kHeightBase;
     const float depth = want - now;
@@ -100,6 +118,8 @@ void DesignPartChanged(SimInstance& in) {
     if (!in.design) return;
     ForgetGouges(*in.design);
     in.design->top.clear();
+    in.design->low.clear();
+    in.design->high.clear();
     if (!Milling(in)) return;
     Rasterise(in);
     if (in.design->top.empty()) return;
@@ -207,7 +227,7 @@ int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
         for (int ix = 0; ix < g.cellsX; ++ix)
             for (int iz = 0; iz < g.cellsZ; ++iz) {
                 const size_t c = g.Index(ix, iz);
-                const double top = g.top[c], want = std::min(d.top[c], g.savedTop[c]);
+                const double top = g.top[c], want = std::min(d.low[c], g.savedTop[c]);
                 if (want > 0) {
                     const double depth = want - (top > 0 ? top : kHeightBase);
                     if (depth > tol) {
@@ -223,7 +243,7 @@ int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
                 if (top > 0) {
                     // Material where the design has none is stock down to the column's bottom.
                     const double stock =
-                        top - (d.top[c] > 0 ? std::max<double>(d.top[c], g.bottom[c]) : g.bottom[c]);
+                        top - (d.high[c] > 0 ? std::max<double>(d.high[c], g.bottom[c]) : g.bottom[c]);
                     if (stock > tol) {
                         ++s.stockCells;
                         stockSum += stock;

@@ -19,6 +19,11 @@ struct DesignModel {
     // The top per cell of the part's grid (heights as the part's, 0 = no material); empty when no
     // milling part is clamped.
     std::vector<float> top;
+    // The lowest and the highest top over each cell and its eight neighbours: a cut counts as a gouge
+    // only below the lowest, and material as stock only above the highest, so that a wall of the
+    // design and the edge of the tool falling on the same column (which the grid cannot tell apart)
+    // make neither. Sideways the comparison is exact to one cell.
+    std::vector<float> low, high;
     // Gouge memory per cell, allocated at the first gouge: the deepest gouge so far (mm) and the tag
     // of the move that gouged the cell first (-1 none).
     std::vector<float> gougeDepth;

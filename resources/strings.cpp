@@ -152,6 +152,10 @@ constexpr StringEntry kMain[] = {
           "dienen kann."},
     {354, "Für das Programm \"%s\" reicht der Arbeitsspeicher nicht aus."},
     {355, "Das Programm \"%s\" hat mehr als %s Zeilen und wird nicht geladen."},
+    {356, "Konturverletzung"},
+    {357, "Das Fertigteil \"%s\" kann mit diesen Werten für Lage, Drehung, Skalierung oder Toleranz nicht "
+          "platziert werden."},
+    {358, "Fertigteil öffnen"},
 };
 
 constexpr StringEntry kSetup[] = {
