@@ -84,6 +84,15 @@ TEST_F(DesignCheckTest, TheTooDeepPlungeIsTheOneGougingLine) {
         all += line + "\n";
     EXPECT_NE(all.find("120\tKonturverletzung\n"), std::string::npos) << all;
     EXPECT_NE(all.find("\nZeile 16 (N120)\t0.200 mm\t"), std::string::npos) << all;
+
+    // And the report, measured before its pictures reload the stock.
+    const std::string html = dir + "/report.html";
+    EXPECT_EQ(Check("run " + Setup(Example()) + " --report " + html).status, 1);
+    const std::string page = ReadFile(html);
+    const auto section = page.find("<h2 id=\"fertigteil\">");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_NE(page.find("<td class=\"n\">0.200</td>", section), std::string::npos);
+    EXPECT_NE(page.find("N120 Z-5.2", section), std::string::npos);
 }
 
 TEST_F(DesignCheckTest, TheCorrectProgramLeavesNeitherGougeNorStock) {
