@@ -23,6 +23,7 @@ bool Milling(const SimInstance& in) {
 
 void ResetTouches(PartGrid& g) {
     const size_t tiles = size_t(g.tilesX) * size_t(g.tilesZ);
+    g.touchFloor.assign(tiles, HUGE_VALF);
     g.touchBox.assign(4 * tiles, 0);
     for (size_t k = 0; k < tiles; ++k)
         g.touchBox[4 * k] = 1; // ix1 > ix2: nothing marked
@@ -83,6 +84,13 @@ void Rasterise(SimInstance& in) {
             d.low[part.Index(ix, iz)] = lo;
             d.high[part.Index(ix, iz)] = hi;
         }
+    d.tileHighestLow.assign(size_t(part.tilesX) * size_t(part.tilesZ), 0.0f);
+    for (int ix = 0; ix < part.cellsX; ++ix)
+        for (int iz = 0; iz < part.cellsZ; ++iz) {
+            float& t = d.tileHighestLow[size_t(iz / part.tileSize) +
+                                        size_t(ix / part.tileSize) * size_t(part.tilesZ)];
+            t = std::max(t, d.low[part.Index(ix, iz)]);
+        }
 }
 
 void CheckCell(SimInstance& in, DesignModel& d, const PartGrid& g, size_t c, int ix, int iz, float tol) {
@@ -108,6 +116,16 @@ void CheckCell(SimInstance& in, DesignModel& d, const PartGrid& g, size_t c, int
 }
 
 } // namespace
+
+DesignMoveFloor::DesignMoveFloor(SimInstance& in, double floor) {
+    if (!in.design || !in.part || in.part->touchBox.empty()) return;
+    grid_ = in.part.get();
+    grid_->designFloor = std::isfinite(floor) ? float(floor) : -HUGE_VALF;
+}
+
+DesignMoveFloor::~DesignMoveFloor() {
+    if (grid_) grid_->designFloor = -HUGE_VALF;
+}
 
 double DesignTolerance(const SimInstance& in) {
     const double t = in.design ? in.design->tolerance : 0;
@@ -140,9 +158,20 @@ void DesignCheckTouched(SimInstance& in) {
     const float tol = float(DesignTolerance(in));
     for (int32_t k : g.touchedTiles) {
         int32_t* b = g.touchBox.data() + 4 * size_t(k);
-        for (int ix = b[0]; ix <= b[1]; ++ix)
+        // No tip of the moves that marked the tile went below its design by the tolerance.
+        const bool clear = g.touchFloor[size_t(k)] >= d.tileHighestLow[size_t(k)] - tol;
+        for (int ix = b[0]; !clear && ix <= b[1]; ++ix) {
+            const size_t row = g.Index(ix, 0);
+            const float* top = g.top.data() + row;
+            const float* low = d.low.data() + row;
+            // Most rows hold no gouge: a branch-free test of the row first.
+            bool any = false;
             for (int iz = b[2]; iz <= b[3]; ++iz)
-                CheckCell(in, d, g, g.Index(ix, iz), ix, iz, tol);
+                any |= top[iz] < low[iz] - tol;
+            if (!any) continue;
+            for (int iz = b[2]; iz <= b[3]; ++iz)
+                CheckCell(in, d, g, row + size_t(iz), ix, iz, tol);
+        }
         b[0] = 1, b[1] = 0;
     }
     g.touchedTiles.clear();

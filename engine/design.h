@@ -24,6 +24,7 @@ struct DesignModel {
     // design and the edge of the tool falling on the same column (which the grid cannot tell apart)
     // make neither. Sideways the comparison is exact to one cell.
     std::vector<float> low, high;
+    std::vector<float> tileHighestLow; // per tile of the part: the highest `low` in it
     // Gouge memory per cell, allocated at the first gouge: the deepest gouge so far (mm) and the tag
     // of the move that gouged the cell first (-1 none).
     std::vector<float> gougeDepth;
@@ -45,3 +46,16 @@ void DesignPartChanged(SimInstance& in);
 void DesignPartReloaded(SimInstance& in);
 // Checks the cells marked since the last check; records gouges.
 void DesignCheckTouched(SimInstance& in);
+
+// While a move runs whose tool tip never goes below `floor` (grid-relative height): tiles it marks
+// whose design lies lower by more than the tolerance need no check. Without a design it does nothing.
+class DesignMoveFloor {
+  public:
+    DesignMoveFloor(SimInstance& in, double floor);
+    ~DesignMoveFloor();
+    DesignMoveFloor(const DesignMoveFloor&) = delete;
+    DesignMoveFloor& operator=(const DesignMoveFloor&) = delete;
+
+  private:
+    PartGrid* grid_ = nullptr;
+};

@@ -351,12 +351,12 @@ typedef struct FraxionDesignStats {
     double gougedVolume;     /* design material cut away */
     double largestStock;     /* thickest material left above the design (beyond the tolerance) */
     double stockPosition[3];
-    double meanStock;        /* mean thickness over the cells with stock beyond the tolerance */
-    double stockVolume;      /* material left above the design */
-    int gougedCells;         /* cells gouged beyond the tolerance */
-    int stockCells;          /* cells with stock beyond the tolerance */
-    int largestGougeTag;     /* FraxionDesignTag of the move that first gouged the deepest cell, -1 */
-    int reserved;            /* 0 */
+    double meanStock;    /* mean thickness over the cells with stock beyond the tolerance */
+    double stockVolume;  /* material left above the design */
+    int gougedCells;     /* cells gouged beyond the tolerance */
+    int stockCells;      /* cells with stock beyond the tolerance */
+    int largestGougeTag; /* FraxionDesignTag of the move that first gouged the deepest cell, -1 */
+    int reserved;        /* 0 */
 } FraxionDesignStats;
 FRAXION_STATIC_ASSERT(sizeof(FraxionDesignStats) == 112, "FraxionDesignStats is 112 bytes");
 

@@ -110,10 +110,13 @@ void TouchTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2) {
     for (int tx = ix1 / ts; tx <= ix2 / ts && tx < g.tilesX; ++tx)
         for (int tz = iz1 / ts; tz <= iz2 / ts && tz < g.tilesZ; ++tz) {
             int32_t* b = g.touchBox.data() + 4 * (size_t(tz) + size_t(tx) * size_t(g.tilesZ));
+            float& floor = g.touchFloor[size_t(tz) + size_t(tx) * size_t(g.tilesZ)];
             if (b[0] > b[1]) {
                 g.touchedTiles.push_back(tz + tx * g.tilesZ);
                 b[0] = INT32_MAX, b[1] = -1, b[2] = INT32_MAX, b[3] = -1;
+                floor = HUGE_VALF;
             }
+            floor = std::min(floor, g.designFloor);
             b[0] = std::min(b[0], std::max(ix1, tx * ts));
             b[1] = std::max(b[1], std::min(ix2, tx * ts + ts - 1));
             b[2] = std::min(b[2], std::max(iz1, tz * ts));

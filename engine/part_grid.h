@@ -4,6 +4,7 @@
 
 #include "engine/fraxion.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,6 +57,10 @@ struct PartGrid {
     // check, as ix1, ix2, iz1, iz2 (ix1 > ix2: none), and the list of tiles with a box. Empty otherwise.
     std::vector<int32_t> touchBox;
     std::vector<int32_t> touchedTiles;
+    // Per tile the lowest tool tip that marked it since the last check (grid heights); a move that
+    // knows no bound for its tips leaves designFloor at -infinity while it runs.
+    std::vector<float> touchFloor;
+    float designFloor = -HUGE_VALF;
 
     size_t CellCount() const { return size_t(cellsX) * size_t(cellsZ); }
     size_t Index(int ix, int iz) const { return size_t(iz) + size_t(ix) * size_t(cellsZ); }

@@ -540,7 +540,38 @@ std::vector<ReportPicture> RenderReportPictures(Session& s) {
     return out;
 }
 
-std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures) {
+// The comparison with the design model: the figures, then the gouging lines.
+static void DesignSection(std::string& o, const Program& p, const DesignComparison& c) {
+    const FraxionDesignStats& t = c.stats;
+    auto mm = [](double v) { return HtmlEscape(FormatReal(v, "%.3f")); };
+    auto at = [&](const double* q) { return "X" + mm(q[0]) + " Y" + mm(q[1]) + " Z" + mm(q[2]); };
+    o += "<h2 id=\"fertigteil\">Fertigteil</h2>\n<table>\n<tbody>\n";
+    o += "<tr><td>Toleranz</td><td class=\"n\">" + mm(t.tolerance) + " mm</td><td></td></tr>\n";
+    o += "<tr><td>größte Konturverletzung</td><td class=\"n\">" +
+         (t.gougedCells ? mm(t.largestGouge) + " mm</td><td>" + at(t.gougePosition) : "keine</td><td>") +
+         "</td></tr>\n";
+    o += "<tr><td>verletztes Volumen</td><td class=\"n\">" + HtmlEscape(FormatReal(t.gougedVolume, "%.4f")) +
+         " cm³</td><td></td></tr>\n";
+    o += "<tr><td>Restmaterial größte Dicke</td><td class=\"n\">" + mm(t.largestStock) + " mm</td><td>" +
+         (t.stockCells ? at(t.stockPosition) : "") + "</td></tr>\n";
+    o += "<tr><td>Restmaterial mittlere Dicke</td><td class=\"n\">" + mm(t.meanStock) +
+         " mm</td><td></td></tr>\n";
+    o += "<tr><td>Restmaterial Volumen</td><td class=\"n\">" + HtmlEscape(FormatReal(t.stockVolume, "%.4f")) +
+         " cm³</td><td></td></tr>\n</tbody></table>\n";
+    if (c.lines.empty()) return;
+    o += "<table>\n<thead><tr><th>Zeile</th><th>N</th><th>Tiefe (mm)</th><th>Stelle</th><th>Satz</th></tr>"
+         "</thead>\n<tbody>\n";
+    for (const GougeLine& l : c.lines)
+        o += "<tr class=\"err\"><td class=\"n\">" + std::to_string(l.fileLine) + "</td><td class=\"n\">" +
+             std::to_string(l.lineNumber) + "</td><td class=\"n\">" + mm(l.depth) + "</td><td>" +
+             at(l.position.data()) + "</td><td><code>" +
+             (l.block < p.blocks.size() ? LineText(p, p.blocks[l.block]) : std::string()) +
+             "</code></td></tr>\n";
+    o += "</tbody></table>\n";
+}
+
+std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures,
+                       const DesignComparison* design) {
     const std::vector<ErrorRow> rows = ErrorRows(s);
     std::string o;
     o.reserve(4096 + rows.size() * 160 + std::min(rows.size(), kReportExcerpts) * 600);
@@ -551,10 +582,13 @@ std::string ReportHtml(Session& s, const std::string& setupPath, const std::vect
     o += "<nav><a href=\"#bilder\">Werkstück</a><a href=\"#fehler\">" + Str(IDS_TIP_ERROR_LIST) +
          "</a><a href=\"#informationen\">" + Str(IDS_TIP_INFORMATION) + "</a><a href=\"#zeiten\">" +
          Str(IDS_TIP_TIMES) + "</a><a href=\"#optimierung\">" + Str(IDS_TIP_OPTIMISATION) + "</a>";
+    const bool compared = design && design->valid;
+    if (compared) o += "<a href=\"#fertigteil\">Fertigteil</a>";
     if (!s.program.notes.empty() || s.program.notesDropped) o += "<a href=\"#hinweise\">Hinweise</a>";
     o += "</nav>\n";
     Pictures(o, pictures);
     Errors(o, s, rows);
+    if (compared) DesignSection(o, s.program, *design);
     PerTool(o, s);
     Chart(o, s);
     Notes(o, s.program);
@@ -563,8 +597,9 @@ std::string ReportHtml(Session& s, const std::string& setupPath, const std::vect
 }
 
 int WriteReport(Session& s, const std::string& setupPath, const std::string& htmlPath, std::string& message) {
+    const DesignComparison design = CompareWithDesign(s); // before the pictures reload the stock
     const std::vector<ReportPicture> pictures = RenderReportPictures(s);
-    if (!WriteFileAtomic(htmlPath, ReportHtml(s, setupPath, pictures))) {
+    if (!WriteFileAtomic(htmlPath, ReportHtml(s, setupPath, pictures, &design))) {
         message = FormatMessage(IDS_FILE_SAVE_FAILED, {htmlPath});
         return 2;
     }
