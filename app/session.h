@@ -40,6 +40,7 @@ struct Session {
     // Setup-file values a dialog would refuse, each kept at its previous value; one line per
     // value ("FastFeed=-5: kept 10000"), for the checker to report. Cleared by LoadSettings.
     std::vector<std::string> setupNotes;
+    ExecLimits runLimits; // bounds of a program's run; fuzzing and tests lower them
 };
 
 } // namespace kavrion

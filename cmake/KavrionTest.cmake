@@ -1,6 +1,15 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The real program's tests need an X server, a session bus and the accessibility bus.
+find_program(KAVRION_XVFB Xvfb)
+find_program(KAVRION_DBUS_RUN_SESSION dbus-run-session)
+find_program(KAVRION_ATSPI_BUS at-spi-bus-launcher PATHS /usr/libexec /usr/lib/at-spi2-core)
+set(KAVRION_E2E OFF)
+if(KAVRION_XVFB AND KAVRION_DBUS_RUN_SESSION AND KAVRION_ATSPI_BUS)
+  set(KAVRION_E2E ON)
+endif()
+
 # Real-world programs live beside the project, not in it; tests skip when absent. A build of a second
 # checkout names the folder with -DKAVRION_CORPUS_DIR=...
 if(NOT KAVRION_CORPUS_DIR)

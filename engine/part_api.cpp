@@ -122,3 +122,12 @@ void FraxionReleasePart(SimInstance* instance) {
 }
 
 } // extern "C"
+
+// Whether the lathe's cuts stopped short of the part's work limit.
+extern "C" int FraxionTurnCutsStopped(SimInstance* instance) {
+    return Shield(0, [&]() -> int {
+        if (!instance || !instance->Turning) return 0;
+        LibraryGuard guard(LibraryLock());
+        return instance->part && instance->part->turnWorkExhausted ? 1 : 0;
+    });
+}

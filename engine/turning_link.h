@@ -1,5 +1,4 @@
-// The engine's calls into the turning code (turning/). Each wrapper does nothing (or reports
-// failure) while the turning code is not built.
+// The engine's calls into the turning code: declared here, implemented in turning/turning_link.cpp.
 #pragma once
 
 #include "engine/fraxion.h"
@@ -21,7 +20,7 @@ double TurningVolume(const std::vector<ProfilePoint>& profile);
 // Turning tool outline; false when it cannot be built.
 bool TurningOutline(const ToolShape& shape, std::vector<ProfilePoint>& out);
 void TurningToolOffset(const ToolShape& shape, double* offsetX, double* offsetZ);
-// Triangles of a turned profile; false without the turning code.
+// Triangles of a turned profile; false when none can be built.
 bool TurningMesh(const std::vector<ProfilePoint>& profile, std::vector<Triangle>& out);
 struct MoveReport;
 void TurningMoveLin(SimInstance& in, const double target[3], double feed, const MoveReport& report,

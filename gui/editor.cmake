@@ -8,9 +8,7 @@ target_sources(kavrion_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/about_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
 )
-# The main window's commands, once the frame offers its shell interface.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/shell.h)
-  target_sources(kavrion_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/editor_commands.cpp)
-endif()
+# The editor's commands in the main window, bound through the shell interface.
+target_sources(kavrion_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/editor_commands.cpp)
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS KAVRION_MANUAL_DIR="${CMAKE_SOURCE_DIR}/docs/manual")

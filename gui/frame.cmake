@@ -11,13 +11,6 @@ target_sources(kavrion_gui PRIVATE
   ${CMAKE_SOURCE_DIR}/resources/icons/icons.qrc
 )
 target_compile_definitions(kavrion_gui PUBLIC KAVRION_VERSION="${PROJECT_VERSION}")
-# The dialog and editor areas bind their commands through shell.h when they are built in.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/dialogs.cmake)
-  target_compile_definitions(kavrion_gui PRIVATE KAVRION_GUI_DIALOGS)
-endif()
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/editor.cmake)
-  target_compile_definitions(kavrion_gui PRIVATE KAVRION_GUI_EDITOR)
-endif()
 
 add_executable(kavrion ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(kavrion PRIVATE kavrion_gui)

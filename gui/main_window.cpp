@@ -454,12 +454,8 @@ void MainWindow::Start(const std::string* setupFile) {
     StartSession(session_, setupFile);
     for (int c : kSimulationCommands)
         EnableCommand(c, false);
-#ifdef KAVRION_GUI_DIALOGS
     RegisterDialogCommands(*this);
-#endif
-#ifdef KAVRION_GUI_EDITOR
     RegisterEditorCommands(*this);
-#endif
     position_->RefreshPositionDisplay();
     listing_->ResetListingScroll();
     RefreshCommandStates();

@@ -79,8 +79,7 @@ class Shell {
     virtual void RememberSingle(const char* kind, QWidget* dialog) = 0;
 };
 
-// Registration functions of the dialog and editor areas; each is called once when its area is
-// compiled in (KAVRION_GUI_DIALOGS, KAVRION_GUI_EDITOR).
+// Registration functions of the dialog and editor areas; each is called once at start-up.
 void RegisterDialogCommands(Shell& shell);
 void RegisterEditorCommands(Shell& shell);
 

@@ -402,6 +402,8 @@ struct Frame {
     double remaining = 0;                             // repeats still to run
     std::vector<std::pair<int, double>> saved;        // #1..#30 of the caller
     std::unordered_map<std::size_t, double> counters; // repeat loops and section repeats
+    // Jumps back taken in this call: line → the state count when last taken.
+    std::unordered_map<std::size_t, std::uint64_t> backJumps;
 };
 
 constexpr int kCallParams = 30;
@@ -409,6 +411,12 @@ constexpr int kCallParams = 30;
 } // namespace
 
 bool IsDinJumpLine(std::string_view raw) {
+    // Most lines hold no jump: a look for the word before the full classification.
+    bool word = false;
+    for (std::size_t i = 0; i + 4 <= raw.size() && !word; ++i)
+        word = (raw[i] | 0x20) == 'g' && (raw[i + 1] | 0x20) == 'o' && (raw[i + 2] | 0x20) == 't' &&
+               (raw[i + 3] | 0x20) == 'o';
+    if (!word) return false;
     const Op op = ClassifyDin(raw).op;
     return op == Op::Goto || op == Op::IfGoto;
 }
@@ -465,6 +473,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
     std::vector<std::int32_t> firstBlock(n, -1);
     std::vector<Frame> stack(1);
     std::size_t executed = 0;
+    std::uint64_t countChanges = 0; // repeat counts changed; with the parameters' changes, the state count
     const char syntax = fileType == FileHeidenhain ? 'Q' : '#';
 
     // A note on the block just made, once per file line however often the line runs.
@@ -505,6 +514,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         if (!(f.remaining > 0)) return returnFrom();
         f.remaining -= 1;
         f.counters.clear();
+        ++countChanges;
         return f.start;
     };
     auto enter = [&](std::size_t line, Frame f) {
@@ -588,6 +598,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             continue;
         }
         const std::size_t line = pc;
+        const std::size_t depth = stack.size();
         double v = 0;
         switch (c->op) {
         case Op::Sub:
@@ -674,6 +685,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 counters.erase(line);
                 pc = c->partner + 1;
             }
+            ++countChanges;
             break;
         }
         case Op::EndRepeat: {
@@ -685,6 +697,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 if (at != counters.end()) counters.erase(at);
                 ++pc;
             }
+            ++countChanges;
             break;
         }
         case Op::If:
@@ -715,6 +728,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             const Control& head = ctl[c->loop];
             if (c->op == Op::Break) {
                 stack.back().counters.erase(c->loop);
+                ++countChanges;
                 pc = head.partner + 1;
             } else {
                 pc = head.op == Op::While ? c->loop : head.partner; // the while, or the loop's closing line
@@ -793,6 +807,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                     counters.erase(line);
                     ++pc;
                 }
+                ++countChanges;
                 break;
             }
             if (!callBody(line, Frame::LabelCall, label->second,
@@ -820,6 +835,20 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         }
         }
         if (unevaluable) return;
+        // A jump back within the same call with no parameter or repeat count changed since it was last
+        // taken here finds the same state again: the control would run this loop for ever.
+        if (pc <= line && stack.size() == depth) {
+            const std::uint64_t state = st.params.Changes() + countChanges;
+            const auto [at, fresh] = stack.back().backJumps.try_emplace(line, state);
+            if (!fresh) {
+                if (at->second == state) {
+                    note(line, "Endlose Schleife: der Sprung zurück nach Zeile " + std::to_string(pc + 1) +
+                                   " findet keinen Parameter geändert; Programmlauf hier beendet");
+                    return;
+                }
+                at->second = state;
+            }
+        }
     }
 }
 

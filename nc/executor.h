@@ -13,12 +13,6 @@
 
 namespace kavrion {
 
-// Hard bounds of one execution: an endless loop or recursion ends with a note on its line.
-struct ExecLimits {
-    std::size_t maxBlocks = 50'000'000;
-    int maxDepth = 64;
-};
-
 // Runs the program. `runLine(line, pass)` appends the block of 0-based file line `line` run for the
 // `pass`-th time and returns false to end the run (the caller's own limit). The reader state's
 // parameters are read for conditions, loop counts and call arguments after the line's block is made.

@@ -1,5 +1,6 @@
 #include "nc/expression.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -7,6 +8,15 @@
 #include "platform/numbers.h"
 
 namespace kavrion {
+
+namespace {
+
+// NaN equals itself here: what counts is whether a later comparison could come out differently.
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
 
 bool ParamTable::Get(int number, double& out) const {
     if (number < 0 || static_cast<std::size_t>(number) >= defined_.size() || !defined_[number]) return false;
@@ -29,6 +39,7 @@ bool ParamTable::Set(int number, double value) {
         values_.resize(n + 1, 0.0);
         defined_.resize(n + 1, 0);
     }
+    if (!defined_[n] || !SameBits(values_[n], value)) ++changes_;
     values_[n] = value;
     defined_[n] = 1;
     return true;
@@ -38,11 +49,13 @@ bool ParamTable::Set(std::string_view name, double value) {
     if (name.empty() || name.size() > kMaxNameLength) return false;
     const auto it = named_.find(name);
     if (it != named_.end()) {
+        if (!SameBits(it->second, value)) ++changes_;
         it->second = value;
         return true;
     }
     if (named_.size() >= kMaxNames) return false;
     named_.emplace(std::string(name), value);
+    ++changes_;
     return true;
 }
 

@@ -25,11 +25,14 @@ class ParamTable {
     // False when the number or name is out of range (or the name table is full).
     bool Set(int number, double value);
     bool Set(std::string_view name, double value);
+    // Counts the assignments that changed a value or defined a parameter: equal counts mean equal tables.
+    std::uint64_t Changes() const { return changes_; }
 
   private:
     std::vector<double> values_;
     std::vector<std::uint8_t> defined_;
     std::map<std::string, double, std::less<>> named_;
+    std::uint64_t changes_ = 0;
 };
 
 // What an expression could not be evaluated for; None when it was.

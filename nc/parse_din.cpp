@@ -675,7 +675,7 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if (numbered)
         b.lineNumber = n;
     else
-        ++b.lineNumber;
+        CountLineNumber(b);
     if (st.contourCycle) {
         if (!st.inContour && numbered && n == st.contourFrom) st.inContour = true;
         if (st.inContour) {

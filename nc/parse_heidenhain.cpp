@@ -292,7 +292,7 @@ void ParseHeidenhainLine(std::string_view raw, NcBlock& b, const NcBlock* prev, 
     if (ReadInt(line, {}, number))
         b.lineNumber = number;
     else
-        ++b.lineNumber;
+        CountLineNumber(b);
 
     if (std::memchr(line.s, 'Q', static_cast<std::size_t>(line.n))) {
         if (ReadParameterLine(line, b, st, program)) return;

@@ -94,7 +94,7 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
 
     const Tokens tk = Split(line);
     if (tk.n == 0) {
-        ++b.lineNumber;
+        CountLineNumber(b);
         return;
     }
     int c = 0;
@@ -102,7 +102,7 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
         b.lineNumber = LeadingInt(tk.t[0].substr(1));
         c = 1;
     } else {
-        ++b.lineNumber;
+        CountLineNumber(b);
     }
     if (c >= tk.n) return;
     const std::string_view cmd = tk.t[c];

@@ -453,7 +453,7 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         prog.record.blockCount = static_cast<std::int32_t>(prog.blocks.size());
         return true;
     };
-    ExecuteProgram(src, fileType, st, prog, ExecLimits{}, runLine);
+    ExecuteProgram(src, fileType, st, prog, s.runLimits, runLine);
     if (st.controlFlowRun) prog.sourceLines = std::move(src);
     NoteRefusedMoves(prog, st.turning);
     if (fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ inline std::string FileLineText(const NcBlock& b) {
     std::string t = std::to_string(FileLineOf(b));
     if (b.pass > 1) t += " " + std::to_string(b.pass) + ".";
     return t;
+}
+
+// An unnumbered line counts on from the line before; at the top of the range it stays there.
+inline void CountLineNumber(NcBlock& b) {
+    if (b.lineNumber < std::numeric_limits<std::int32_t>::max()) ++b.lineNumber;
 }
 
 // Program settings. File form: 880 bytes (see EncodeProgramRecord).
@@ -214,6 +220,13 @@ enum class ProgramLoadFault : std::int32_t {
 using BlockList = std::vector<NcBlock, BigAllocator<NcBlock>>;
 
 // A file as it stood when it was read: another content changes its size or a time, or it is another file.
+// Hard bounds of one program run: an endless loop or recursion ends with a note on its line. The run
+// also ends where the block list would outgrow a project file or memory.
+struct ExecLimits {
+    std::size_t maxBlocks = 16'000'000;
+    int maxDepth = 64;
+};
+
 struct SourceStamp {
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;

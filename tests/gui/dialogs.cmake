@@ -9,7 +9,7 @@ set_tests_properties(dialogs_gui_tests PROPERTIES
 
 # End to end: a part set up from nothing in the real program on Xvfb, driven through AT-SPI, with
 # screenshots of every dialog in both machine types. Uses the frame's runner when it is there.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh AND EXISTS /usr/libexec/at-spi-bus-launcher)
+if(KAVRION_E2E)
   add_test(NAME gui_dialogs_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/dialogs_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/dialogs ${CMAKE_SOURCE_DIR}/examples/mill_pocket.nc)

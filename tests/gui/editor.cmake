@@ -7,10 +7,7 @@ set_tests_properties(editor_gui_tests PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;FRAXION_HEADLESS=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 
 # End to end: the real program on its own Xvfb, driven through AT-SPI; screenshots in the build tree.
-find_program(KAVRION_EDITOR_XVFB Xvfb)
-find_program(KAVRION_EDITOR_DBUS_RUN_SESSION dbus-run-session)
-if(TARGET kavrion AND KAVRION_EDITOR_XVFB AND KAVRION_EDITOR_DBUS_RUN_SESSION
-   AND EXISTS /usr/libexec/at-spi-bus-launcher)
+if(KAVRION_E2E)
   add_test(NAME editor_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion>
             ${CMAKE_CURRENT_LIST_DIR}/editor_e2e/editor_e2e.py ${CMAKE_BINARY_DIR}/e2e-shots/editor

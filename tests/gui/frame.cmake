@@ -2,9 +2,6 @@
 add_executable(gui_frame_tests ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp)
 target_link_libraries(gui_frame_tests PRIVATE kavrion_gui GTest::gtest)
 target_compile_definitions(gui_frame_tests PRIVATE KAVRION_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
-if(EXISTS ${CMAKE_SOURCE_DIR}/gui/dialogs.cmake)
-  target_compile_definitions(gui_frame_tests PRIVATE KAVRION_GUI_DIALOGS)
-endif()
 # Leaks inside the system's font, GL and D-Bus libraries are theirs, not ours.
 set(KAVRION_GUI_TEST_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
@@ -13,9 +10,7 @@ gtest_discover_tests(gui_frame_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 6
   PROPERTIES ENVIRONMENT "${KAVRION_GUI_TEST_ENV}")
 
 # End to end: the real program on its own Xvfb, session bus and accessibility bus.
-find_program(KAVRION_XVFB Xvfb)
-find_program(KAVRION_DBUS_RUN_SESSION dbus-run-session)
-if(KAVRION_XVFB AND KAVRION_DBUS_RUN_SESSION AND EXISTS /usr/libexec/at-spi-bus-launcher)
+if(KAVRION_E2E)
   add_test(NAME gui_frame_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/frame_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/frame ${CMAKE_SOURCE_DIR}/examples/mill.ini)

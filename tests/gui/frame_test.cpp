@@ -195,9 +195,6 @@ TEST_F(FrameTest, WithoutAProgramTheSimulationCommandsAreOffAndUnboundCommandsSt
     auto w = Open(nullptr);
     for (int id : {CMD_SINGLE_STEP, CMD_START, CMD_STOP, CMD_TO_BEGIN, CMD_TO_END, CMD_SET_BREAKPOINT})
         EXPECT_FALSE(w->Action(id)->isEnabled()) << id;
-#ifndef KAVRION_GUI_DIALOGS
-    EXPECT_FALSE(w->Action(CMD_MACHINE)->isEnabled()); // no dialog yet: nothing pretends to work
-#endif
     int called = 0;
     w->BindCommand(CMD_HELP, [&] { ++called; });
     w->EnableCommand(CMD_HELP, true);

@@ -183,9 +183,43 @@ Program RunWithLimits(std::string_view text, ExecLimits limits) {
 }
 
 TEST(Executor, EndlessLoopsAndRecursionEndWithANote) {
-    const Program loop = RunWithLimits("o1 while [1]\nG1 X1 F100\no1 endwhile\nG1 X2\n", {1000, 64});
-    EXPECT_EQ(loop.blocks.size(), 1000u);
-    EXPECT_TRUE(HasNote(loop, "nach 1000 Sätzen beendet"));
+    // A jump back that finds every parameter and count as the last time round loops for ever: the
+    // run ends there at once, however high the limit.
+    struct Case {
+        const char* text;
+        std::size_t blocks;
+    };
+    const Case endless[] = {
+        {"o1 while [1]\nG1 X1 F100\no1 endwhile\nG1 X2\n", 6},
+        {"N1 G1 X1 F100\nGOTO 1\n", 4},
+        {"N5 GOTO 5\n", 2},
+        {"N2 G1 X1 F100\n#1=1\nIF [#1 GT 0] GOTO 2\n", 6}, // the same value assigned is no change
+    };
+    for (const Case& c : endless) {
+        SCOPED_TRACE(c.text);
+        const Program p = RunWithLimits(c.text, {1'000'000, 64});
+        EXPECT_EQ(p.blocks.size(), c.blocks);
+        EXPECT_TRUE(HasNote(p, "Endlose Schleife"));
+    }
+    // Loops that end are run to their end, though no parameter changes: counts, and a jump back taken
+    // once in each of two calls.
+    const char* finite[] = {
+        "o1 repeat [5]\nG1 X1 F100\no1 endrepeat\nG1 X2\n",
+        "M98 P100\nM98 P100\nG1 X2 F100\nM30\nO100\nN10 GOTO 30\nN20 M99\nN30 GOTO 20\n",
+        "#1=0\nN2 #1=#1+1\nIF [#1 LT 50] GOTO 2\nG1 X2 F100\n",
+    };
+    for (const char* text : finite) {
+        SCOPED_TRACE(text);
+        const Program p = RunWithLimits(text, {1'000'000, 64});
+        EXPECT_FALSE(HasNote(p, "Endlose Schleife"));
+        ASSERT_FALSE(p.blocks.empty());
+        EXPECT_DOUBLE_EQ(p.blocks.back().end[0], 2.0);
+    }
+
+    // A loop whose state keeps changing runs to the limit.
+    const Program counter = RunWithLimits("#1=0\nN2 #1=#1+1\nG1 X1 F100\nGOTO 2\n", {1000, 64});
+    EXPECT_EQ(counter.blocks.size(), 1000u);
+    EXPECT_TRUE(HasNote(counter, "nach 1000 Sätzen beendet"));
 
     const Program deep =
         RunWithLimits("o1 sub\nG1 X1 F100\no1 call\no1 endsub\no1 call\nG1 X2\n", {1'000'000, 64});
@@ -194,9 +228,25 @@ TEST(Executor, EndlessLoopsAndRecursionEndWithANote) {
     for (const NcBlock& b : deep.blocks)
         calls += b.fileLine == 3;
     EXPECT_EQ(calls, 64); // the main program's call and 63 nested ones entered, the 64th refused
+}
 
-    const Program goto_ = RunWithLimits("N1 G1 X1 F100\nGOTO 1\n", {500, 64});
-    EXPECT_EQ(goto_.blocks.size(), 500u);
+TEST(Readers, UnnumberedLinesCountOnWithoutLeavingTheRange) {
+    const struct {
+        const char* text;
+        int type;
+    } cases[] = {
+        {"N2147483647 G1 X1 F100\nG1 X2\nX3\n", FileDin},
+        {"2147483647 L X+1 F100\nL X+2\nL X+3\n", FileHeidenhain},
+        {"N2147483647 MOVEABS X1000\nMOVEABS X2000\n\n", FileIsel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadedProgram p;
+        ASSERT_TRUE(p.Load(c.text, c.type));
+        ASSERT_GE(p.program().blocks.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(p.Block(i).lineNumber, 2147483647);
+    }
 }
 
 TEST(Executor, FaultsInTheProgramAreNotedNotGuessed) {

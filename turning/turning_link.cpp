@@ -1,13 +1,10 @@
-// Calls into the turning code. While it is not built completely (engine/CMakeLists.txt decides), a
-// lathe call does nothing: no part, no tool polygon, moves only update the tool position.
+// The engine's turning interface (engine/turning_link.h), implemented by the turning code.
 #include "engine/turning_link.h"
 
 #include "engine/cut.h"
 #include "engine/instance.h"
 #include "engine/part_grid.h"
 #include "engine/tool_model.h"
-
-#ifdef FRAXION_TURNING_READY
 #include "turning/turning.h"
 
 void TurningClampPart(SimInstance& in, const double size[3], const double position[3]) {
@@ -40,39 +37,4 @@ void TurningMoveLin(SimInstance& in, const double target[3], double feed, const 
 void TurningMoveArc(SimInstance& in, const double end[3], const double centre[3], int ccw, double feed,
                     const MoveReport& report) {
     turning::TurnArc(in, end, centre, ccw, feed, report);
-}
-
-#else
-
-void TurningClampPart(SimInstance&, const double*, const double*) {}
-void TurningTurnPart(SimInstance&) {}
-void TurningPrepareTool(SimInstance&, ToolModel&) {}
-double TurningVolume(const std::vector<ProfilePoint>&) {
-    return 0;
-}
-bool TurningOutline(const ToolShape&, std::vector<ProfilePoint>&) {
-    return false;
-}
-void TurningToolOffset(const ToolShape&, double* offsetX, double* offsetZ) {
-    *offsetX = 0;
-    *offsetZ = 0;
-}
-bool TurningMesh(const std::vector<ProfilePoint>&, std::vector<Triangle>&) {
-    return false;
-}
-void TurningMoveLin(SimInstance& in, const double target[3], double, const MoveReport&, int) {
-    MachineToModel(in, target, in.toolPos);
-}
-void TurningMoveArc(SimInstance& in, const double end[3], const double*, int, double, const MoveReport&) {
-    MachineToModel(in, end, in.toolPos);
-}
-
-#endif
-
-extern "C" int FraxionTurnCutsStopped(SimInstance* instance) {
-    return Shield(0, [&]() -> int {
-        if (!instance || !instance->Turning) return 0;
-        LibraryGuard guard(LibraryLock());
-        return instance->part && instance->part->turnWorkExhausted ? 1 : 0;
-    });
 }
