@@ -210,10 +210,16 @@ bool ReadDesignModule(Session& s, std::istream& in) {
         in.clear(); // the end of a file without a design is no failure
         return true;
     }
+    // Bytes after the last module that are no design module were ignored before it existed: so they
+    // are now.
+    char tag[4] = {};
+    if (!ReadBytes(in, tag, sizeof tag) || std::memcmp(tag, kDesignTag, 4) != 0) {
+        in.clear();
+        return true;
+    }
     std::vector<std::uint8_t> h(kDesignModuleHeader);
-    if (!ReadBytes(in, h.data(), h.size()) || std::memcmp(&h[0], kDesignTag, 4) != 0 ||
-        le::GetI32(&h[4]) != kDesignModuleVersion)
-        return false;
+    std::memcpy(&h[0], tag, 4);
+    if (!ReadBytes(in, h.data() + 4, h.size() - 4) || le::GetI32(&h[4]) != kDesignModuleVersion) return false;
     DesignSettings d;
     const char* name = reinterpret_cast<const char*>(&h[12]);
     d.name.assign(name, strnlen(name, kNameSize - 1));
