@@ -12,6 +12,7 @@
 #include "platform/le.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -144,25 +145,57 @@ DesignComparison CompareWithDesign(const Session& s) {
     return c;
 }
 
-std::string DesignComparisonText(const DesignComparison& c) {
+namespace {
+
+std::string Millimetres(double v) {
+    return Fixed(v, 3) + " mm";
+}
+std::string CubicCentimetres(double v) {
+    return Fixed(v, 4) + " cm³";
+}
+std::string At(const double* p) {
+    return "X" + Fixed(p[0], 3) + " Y" + Fixed(p[1], 3) + " Z" + Fixed(p[2], 3);
+}
+
+} // namespace
+
+std::vector<DesignRow> DesignFigureRows(const DesignComparison& c) {
     if (!c.valid) return {};
     const FraxionDesignStats& t = c.stats;
-    auto mm = [](double v) { return Fixed(v, 3); };
-    auto at = [&](const double* p) { return "X" + mm(p[0]) + " Y" + mm(p[1]) + " Z" + mm(p[2]); };
-    std::string o = "Fertigteil\n";
-    o += "Toleranz\t" + mm(t.tolerance) + " mm\n";
+    std::vector<DesignRow> rows;
+    rows.push_back({std::string(Tr("Core", "Toleranz")), Millimetres(t.tolerance), {}});
     if (t.gougedCells > 0)
-        o += "größte Konturverletzung\t" + mm(t.largestGouge) + " mm\t" + at(t.gougePosition) + "\n";
+        rows.push_back({std::string(Tr("Core", "größte Konturverletzung")), Millimetres(t.largestGouge),
+                        At(t.gougePosition)});
     else
-        o += "größte Konturverletzung\tkeine\n";
-    o += "verletztes Volumen\t" + Fixed(t.gougedVolume, 4) + " cm³\n";
-    o += "Restmaterial größte Dicke\t" + mm(t.largestStock) + " mm";
-    if (t.stockCells > 0) o += "\t" + at(t.stockPosition);
-    o += "\nRestmaterial mittlere Dicke\t" + mm(t.meanStock) + " mm\n";
-    o += "Restmaterial Volumen\t" + Fixed(t.stockVolume, 4) + " cm³\n";
+        rows.push_back(
+            {std::string(Tr("Core", "größte Konturverletzung")), std::string(Tr("Core", "keine")), {}});
+    rows.push_back({std::string(Tr("Core", "verletztes Volumen")), CubicCentimetres(t.gougedVolume), {}});
+    rows.push_back({std::string(Tr("Core", "Restmaterial größte Dicke")), Millimetres(t.largestStock),
+                    t.stockCells > 0 ? At(t.stockPosition) : std::string()});
+    rows.push_back({std::string(Tr("Core", "Restmaterial mittlere Dicke")), Millimetres(t.meanStock), {}});
+    rows.push_back({std::string(Tr("Core", "Restmaterial Volumen")), CubicCentimetres(t.stockVolume), {}});
+    return rows;
+}
+
+std::vector<DesignRow> DesignLineRows(const DesignComparison& c) {
+    std::vector<DesignRow> rows;
+    if (!c.valid) return rows;
     for (const GougeLine& l : c.lines)
-        o += "Zeile " + std::to_string(l.fileLine) + " (N" + std::to_string(l.lineNumber) + ")\t" +
-             mm(l.depth) + " mm\t" + at(l.position.data()) + "\n";
+        rows.push_back({FormatText(Tr("Core", "Zeile %s (N%s)"),
+                                   {std::to_string(l.fileLine), std::to_string(l.lineNumber)}),
+                        Millimetres(l.depth), At(l.position.data())});
+    return rows;
+}
+
+std::string DesignComparisonText(const DesignComparison& c) {
+    if (!c.valid) return {};
+    std::string o = std::string(Tr("Core", "Fertigteil")) + "\n";
+    std::vector<DesignRow> rows = DesignFigureRows(c);
+    for (DesignRow& r : DesignLineRows(c))
+        rows.push_back(std::move(r));
+    for (const DesignRow& r : rows)
+        o += r.caption + "\t" + r.value + (r.position.empty() ? "" : "\t" + r.position) + "\n";
     return o;
 }
 

@@ -76,7 +76,15 @@ struct DesignComparison {
     std::vector<GougeLine> lines; // in block order
 };
 DesignComparison CompareWithDesign(const Session& s);
-// The comparison as German text lines ("Fertigteil" section of a report).
+// The comparison's figures in the current language, one row each: caption, value with unit,
+// position (may be empty). The text report, the HTML report and the information dialog show them.
+struct DesignRow {
+    std::string caption, value, position;
+};
+std::vector<DesignRow> DesignFigureRows(const DesignComparison& c);
+// The gouging lines: "Zeile 12 (N120)", depth with unit, position.
+std::vector<DesignRow> DesignLineRows(const DesignComparison& c);
+// The comparison as text lines in the current language ("Fertigteil" section of the text report).
 std::string DesignComparisonText(const DesignComparison& c);
 
 // Optional last module of the project file, written only while a design is loaded (files without

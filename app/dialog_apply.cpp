@@ -14,6 +14,7 @@
 #include "nc/information.h"
 #include "nc/optimise.h"
 #include "nc/program_ops.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -104,9 +105,9 @@ bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
                                         ? CheckArcCentres(s.program, rec.relativeIjk != 0)
                                         : ArcCentreCheck{};
         arcs.OtherModeFits()) {
-        const std::string text =
-            FormatMessage(IDS_IJK_OTHER_MODE, {std::to_string(arcs.onlyOther), std::to_string(arcs.arcs),
-                                               rec.relativeIjk ? "absolut" : "relativ"});
+        const std::string text = FormatMessage(
+            IDS_IJK_OTHER_MODE, {std::to_string(arcs.onlyOther), std::to_string(arcs.arcs),
+                                 rec.relativeIjk ? Tr("Core", "absolut") : Tr("Core", "relativ")});
         if (s.host.MessageBox(IDS_IJK_CAPTION, text, MsgIcon::Question, MsgButtons::YesNo) ==
             MsgAnswer::Yes) {
             rec.relativeIjk = rec.relativeIjk ? 0 : 1;

@@ -129,7 +129,11 @@ bool LoadProject(Session& s, const std::string& path) {
         if (before.empty() || !ReadProjectFile(s, back)) NewProject(s);
         Warn(s, IDS_FILE_OPEN, IDS_PROJECT_DAMAGED, path);
     }
-    if (s.instance) FraxionUpdate(s.instance, 0);
+    if (s.instance) {
+        // Another part, perhaps on another machine: the view shows all of it, as at start-up.
+        if (ok) FraxionZoomAll(s.instance);
+        FraxionUpdate(s.instance, 0);
+    }
     return ok;
 }
 

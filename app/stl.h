@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "engine/fraxion.h"
+#include "platform/big_alloc.h"
 
 namespace kavrion {
 
 class Host;
 struct Session;
 
-using TriangleList = std::vector<Triangle>;
+// Models run to millions of triangles: mapped in huge pages, they fill with far fewer page faults.
+using TriangleList = std::vector<Triangle, BigAllocator<Triangle>>;
 
 // The most triangles one model may hold (1.9 GB in memory): far above any workpiece model, and it
 // keeps a hostile file from exhausting memory. A file with more is refused.

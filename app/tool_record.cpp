@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "platform/le.h"
 #include "platform/numbers.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -137,9 +138,12 @@ std::string ToolShapeProblem(const ToolRecord& t, bool turning) {
     if (turning) {
         const ToolTurnShape& s = t.shape.turn;
         if (s.drill) {
-            if (!(s.Height > 0)) return "Bohrerdurchmesser " + n(s.Height) + " nicht größer als 0";
-            if (!(s.LengthL1 > 0)) return "Bohrerlänge " + n(s.LengthL1) + " nicht größer als 0";
-            if (!(s.AngleL1 > 0 && s.AngleL1 < 360)) return "Spitzenwinkel " + n(s.AngleL1) + "° ungültig";
+            if (!(s.Height > 0))
+                return FormatText(Tr("Notes", "Bohrerdurchmesser %s nicht größer als 0"), {n(s.Height)});
+            if (!(s.LengthL1 > 0))
+                return FormatText(Tr("Notes", "Bohrerlänge %s nicht größer als 0"), {n(s.LengthL1)});
+            if (!(s.AngleL1 > 0 && s.AngleL1 < 360))
+                return FormatText(Tr("Notes", "Spitzenwinkel %s° ungültig"), {n(s.AngleL1)});
             return {};
         }
         const char* rows[] = {"L1", "L2", "R2", "R1"};
@@ -148,46 +152,58 @@ std::string ToolShapeProblem(const ToolRecord& t, bool turning) {
         for (int i = 0; i < 4; ++i) {
             const bool needed = i == 1 || i == 2;
             if (needed && !(lengths[i] > 0))
-                return std::string("Schneide ") + rows[i] + ": Länge " + n(lengths[i]) +
-                       " nicht größer als 0";
+                return FormatText(Tr("Notes", "Schneide %s: Länge %s nicht größer als 0"),
+                                  {rows[i], n(lengths[i])});
             if ((needed || lengths[i] > 0) && !(angles[i] >= 0 && angles[i] < 360))
-                return std::string("Schneide ") + rows[i] + ": Winkel " + n(angles[i]) +
-                       "° nicht zwischen 0 und 360°";
+                return FormatText(Tr("Notes", "Schneide %s: Winkel %s° nicht zwischen 0 und 360°"),
+                                  {rows[i], n(angles[i])});
         }
         return {};
     }
     if (t.shape.free) {
         const ToolFreeShape& f = t.shape.freeForm;
-        if (!(f.FluteDiameter > 0)) return "Nenndurchmesser " + n(f.FluteDiameter) + " nicht größer als 0";
-        if (!(f.FreeLength > 0)) return "Ausspannlänge " + n(f.FreeLength) + " nicht größer als 0";
-        if (!(f.CuttingLength > 0)) return "Schneidenlänge " + n(f.CuttingLength) + " nicht größer als 0";
-        if (t.shape.segCount <= 0) return "Freiformwerkzeug ohne Segmente: keine Kontur";
+        if (!(f.FluteDiameter > 0))
+            return FormatText(Tr("Notes", "Nenndurchmesser %s nicht größer als 0"), {n(f.FluteDiameter)});
+        if (!(f.FreeLength > 0))
+            return FormatText(Tr("Notes", "Ausspannlänge %s nicht größer als 0"), {n(f.FreeLength)});
+        if (!(f.CuttingLength > 0))
+            return FormatText(Tr("Notes", "Schneidenlänge %s nicht größer als 0"), {n(f.CuttingLength)});
+        if (t.shape.segCount <= 0)
+            return std::string(Tr("Notes", "Freiformwerkzeug ohne Segmente: keine Kontur"));
         return {};
     }
     const ToolMillShape& m = t.shape.mill;
     const double D = m.FluteDiameter, F = m.TipDiameter, I = m.InnerDiameter;
-    if (!(D > 0)) return "Nenndurchmesser " + n(D) + " nicht größer als 0";
+    if (!(D > 0)) return FormatText(Tr("Notes", "Nenndurchmesser %s nicht größer als 0"), {n(D)});
     if (!(F >= 0 && F <= D))
-        return "Stirndurchmesser " + n(F) + " nicht zwischen 0 und Nenndurchmesser " + n(D);
+        return FormatText(Tr("Notes", "Stirndurchmesser %s nicht zwischen 0 und Nenndurchmesser %s"),
+                          {n(F), n(D)});
     if (!(I >= 0 && I <= F))
-        return "Innendurchmesser " + n(I) + " nicht zwischen 0 und Stirndurchmesser " + n(F);
-    if (!(m.ShankDiameter >= 0)) return "Schaftdurchmesser " + n(m.ShankDiameter) + " negativ";
+        return FormatText(Tr("Notes", "Innendurchmesser %s nicht zwischen 0 und Stirndurchmesser %s"),
+                          {n(I), n(F)});
+    if (!(m.ShankDiameter >= 0))
+        return FormatText(Tr("Notes", "Schaftdurchmesser %s negativ"), {n(m.ShankDiameter)});
     if (!(m.Angle >= 0 && m.Angle < 90))
-        return "Winkel " + n(m.Angle) + "° nicht im Bereich 0° bis unter 90°";
-    if (!(m.TotalLength > 0)) return "Gesamtlänge " + n(m.TotalLength) + " nicht größer als 0";
+        return FormatText(Tr("Notes", "Winkel %s° nicht im Bereich 0° bis unter 90°"), {n(m.Angle)});
+    if (!(m.TotalLength > 0))
+        return FormatText(Tr("Notes", "Gesamtlänge %s nicht größer als 0"), {n(m.TotalLength)});
     if (!(m.FreeLength > 0 && m.FreeLength < m.TotalLength))
-        return "Ausspannlänge " + n(m.FreeLength) + " nicht zwischen 0 und Gesamtlänge " + n(m.TotalLength);
+        return FormatText(Tr("Notes", "Ausspannlänge %s nicht zwischen 0 und Gesamtlänge %s"),
+                          {n(m.FreeLength), n(m.TotalLength)});
     if (!(m.FluteLength > 0 && m.FluteLength <= m.FreeLength))
-        return "freie Länge " + n(m.FluteLength) + " nicht zwischen 0 und Ausspannlänge " + n(m.FreeLength);
+        return FormatText(Tr("Notes", "freie Länge %s nicht zwischen 0 und Ausspannlänge %s"),
+                          {n(m.FluteLength), n(m.FreeLength)});
     if (!(m.CuttingLength > 0 && m.CuttingLength <= m.FluteLength))
-        return "Schneidenlänge " + n(m.CuttingLength) + " nicht zwischen 0 und freier Länge " +
-               n(m.FluteLength);
+        return FormatText(Tr("Notes", "Schneidenlänge %s nicht zwischen 0 und freier Länge %s"),
+                          {n(m.CuttingLength), n(m.FluteLength)});
     if (!(m.BevelLength >= 0 && m.BevelLength <= m.FreeLength - m.FluteLength))
-        return "Fasenlänge " + n(m.BevelLength) + " länger als Ausspannlänge minus freie Länge";
+        return FormatText(Tr("Notes", "Fasenlänge %s länger als Ausspannlänge minus freie Länge"),
+                          {n(m.BevelLength)});
     const double corner =
         m.Angle > 0 ? std::tan(m.Angle * 3.14159265358979323846 / 180) * (D - F) / 2 : (D - F) / 2;
     if (!(corner <= m.FluteLength))
-        return "Ecke (Höhe " + n(corner) + ") höher als die freie Länge " + n(m.FluteLength);
+        return FormatText(Tr("Notes", "Ecke (Höhe %s) höher als die freie Länge %s"),
+                          {n(corner), n(m.FluteLength)});
     return {};
 }
 

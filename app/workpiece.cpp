@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -100,12 +101,13 @@ std::string StockText(const Session& s) {
     case StockOrigin::Machined: {
         const std::string& path = s.workpieceModel.stockProgram;
         const std::size_t slash = path.find_last_of('/');
-        return "Rohteil: bearbeitet von " + (slash == std::string::npos ? path : path.substr(slash + 1));
+        return FormatText(Tr("Core", "Rohteil: bearbeitet von %s"),
+                          {slash == std::string::npos ? path : path.substr(slash + 1)});
     }
     case StockOrigin::Project:
-        return "Rohteil: aus der Projektdatei";
+        return std::string(Tr("Core", "Rohteil: aus der Projektdatei"));
     default:
-        return "Rohteil: unbearbeitet";
+        return std::string(Tr("Core", "Rohteil: unbearbeitet"));
     }
 }
 
@@ -204,6 +206,18 @@ std::optional<TriangleList> ReadWorkpieceModel(const std::string& path, Host* ho
     return model;
 }
 
+// The model of an STL file at the record's scale, or nullopt after the message that says why not:
+// the file's fault, or a scale that takes coordinates beyond every number.
+std::optional<TriangleList> ScaledWorkpieceModel(Session& s, const std::string& path, double scale) {
+    StlFault fault = StlFault::None;
+    auto model = ReadWorkpieceModel(path, &s.host, fault);
+    if (model && ScaleTriangles(*model, scale)) return model;
+    const std::string text = model ? FormatMessage(IDS_STL_SCALE_OVERFLOW, {FormatShortest(scale), path})
+                                   : StlFaultMessage(fault, path);
+    s.host.MessageBox(IDS_FILE_OPEN, text, MsgIcon::Warning, MsgButtons::Ok);
+    return std::nullopt;
+}
+
 // Whether the library's grid for a milled block of the record's size fits in half of what the
 // process may still use (the rest is for the run and the reload copy). The grid is 16 bytes a
 // cell over the block grown by four cells a side; the two largest sides are taken, whichever way
@@ -254,16 +268,12 @@ PartStatus ReadPartSection(Session& s, const std::string* setupFile) {
         w.SizeZ = std::fabs(w.SizeZ);
         w.Res = std::max(w.Res, kMinResolution);
         if (w.Type == WorkpieceStl) {
-            StlFault fault = StlFault::None;
-            auto model = ReadWorkpieceModel(w.NameText(), &s.host, fault);
-            if (model && ScaleTriangles(*model, w.Scale)) {
+            if (auto model = ScaledWorkpieceModel(s, w.NameText(), w.Scale)) {
                 SetSizes(w, ModelExtents(*model));
                 Hold(s, std::move(*model));
                 status = ClampWorkpiece(s) ? PartStatus::Clamped : PartStatus::TooLarge;
             } else {
                 // The run must not go on as if there were a part.
-                s.host.MessageBox(IDS_FILE_OPEN, StlFaultMessage(fault, w.NameText()), MsgIcon::Warning,
-                                  MsgButtons::Ok);
                 ReleasePart(s);
                 status = PartStatus::Unreadable;
             }
@@ -347,12 +357,8 @@ bool AutoSizeWorkpiece(Session& s) {
 bool ReadPendingStl(Session& s, const std::string& path, double scale, Vec3* sizes) {
     auto& pending = s.workpieceModel.pending;
     pending = TriangleList{};
-    StlFault fault = StlFault::None;
-    auto model = ReadWorkpieceModel(path, &s.host, fault);
-    if (!model || !ScaleTriangles(*model, scale)) {
-        s.host.MessageBox(IDS_FILE_OPEN, StlFaultMessage(fault, path), MsgIcon::Warning, MsgButtons::Ok);
-        return false;
-    }
+    auto model = ScaledWorkpieceModel(s, path, scale);
+    if (!model) return false;
     if (sizes) *sizes = ModelExtents(*model);
     pending = std::move(*model);
     return true;

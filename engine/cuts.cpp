@@ -16,6 +16,9 @@ constexpr double kTwoPi = 6.283185307179586;
 // Coordinates beyond this many cells from the grid origin cannot be real travel; such a move
 // is ignored instead of being walked cell by cell.
 constexpr double kMaxCells = 1e9;
+// Stamps passed over as air still take their section samples where the walk would have stamped; a
+// pass longer than this (6.5 m at 0.1 mm) is far air, sampled once and then from its end.
+constexpr long kSampledSteps = 1L << 16;
 
 double Distance(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
@@ -46,15 +49,28 @@ struct LineWalker {
     MoveState& st;
     double feed;
 
+    // Section sampling after a stamp at `pos`: 1 mm from the last sample, a new one.
+    bool Sample(const double pos[3]) {
+        const double d = Distance(st.samplePos, pos);
+        if (!(d >= 1)) return false;
+        st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / d);
+        std::copy(pos, pos + 3, st.samplePos);
+        st.sampleVolume = st.rawVolume;
+        return true;
+    }
+
+    // A stamp passed over as air at (cx, cz, y) still takes its sample.
+    void SampleOnly(int cx, int cz, double y) {
+        if (rep.envelopeOnly) return;
+        const double r = in.resolution;
+        const double p[3] = {cx * r, y, cz * r};
+        Sample(p);
+    }
+
     bool StampAt(int cx, int cz, double y) {
         Stamp(in, cx, cz, y, rep, st.rawVolume, st.collision);
         if (rep.envelopeOnly) return true;
-        double d = Distance(st.samplePos, in.toolPos);
-        if (d >= 1) {
-            st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / d);
-            std::copy(in.toolPos, in.toolPos + 3, st.samplePos);
-            st.sampleVolume = st.rawVolume;
-        }
+        Sample(in.toolPos);
         RedrawDuringMove(in);
         PaceTo(in, Distance(st.start, in.toolPos) / feed * 60);
         if (st.collision && rep.stopOnCollision) {
@@ -65,21 +81,42 @@ struct LineWalker {
     }
 
     // The `steps` stamps (each `step` in height) after the one at height `from` at cell (cx, cz) are
-    // passed over: they would remove nothing, so the section is sampled where the walk would have
-    // sampled it on the way, and sampling goes on from the last of them.
+    // passed over: they would remove nothing, but each takes its sample as in the walk. Very long
+    // passes (far air) go on from their end after the first sample.
     void PassOver(int cx, int cz, double from, double step, long steps) {
         if (rep.envelopeOnly) return;
         const double r = in.resolution;
         const double end[3] = {cx * r, from + double(steps) * step, cz * r};
         if (Distance(st.samplePos, end) < 1) return;
         double p[3] = {cx * r, from, cz * r};
-        for (long k = 0; k < steps && Distance(st.samplePos, p) < 1; ++k)
+        for (long k = 0; k < steps; ++k) {
             p[1] += step;
-        st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / Distance(st.samplePos, p));
-        std::copy(end, end + 3, st.samplePos);
-        st.sampleVolume = st.rawVolume;
+            if (Sample(p) && steps > kSampledSteps) {
+                std::copy(end, end + 3, st.samplePos);
+                return;
+            }
+        }
     }
 };
+
+// Section sampling by arc length after an arc step that stamps (half a cell of arc).
+void SampleArcStep(MoveState& st, double r) {
+    st.arcAccumulated += r / 2;
+    if (st.arcAccumulated >= 1) {
+        st.rawSection = std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / st.arcAccumulated);
+        st.sampleVolume = st.rawVolume;
+        st.arcAccumulated = 0;
+    }
+}
+
+// Height after `steps` steps of `step`: added one by one as the walk adds them, so the stamps after a
+// pass lie where the walk puts them; far air in one product.
+double AdvanceBySteps(double h, double step, long steps) {
+    if (steps > kSampledSteps) return h + double(steps) * step;
+    for (long k = 0; k < steps; ++k)
+        h += step;
+    return h;
+}
 
 int Cell(double v, double r) {
     return int(std::trunc(v / r));
@@ -144,6 +181,27 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         if (!passOver) ++in.moveSteps;
         return passOver;
     };
+    // Steps the walk makes without stamping where air is passed over: each still takes its section
+    // sample where the walk would have stamped (the cells of the digital line and the stamps every
+    // cell size in height between them). Advances the walk's state as the walk does.
+    auto sampleSteps = [&](bool majorIsX, int& cMajor, int& cMinor, int eMajor, int eMinor, long& error,
+                           long major, long minor, double yy, double hh, double u, long count) {
+        for (long i = 0; i < count; ++i) {
+            const double next = yy + u;
+            const int cx = majorIsX ? cMajor : cMinor, cz = majorIsX ? cMinor : cMajor;
+            walk.SampleOnly(cx, cz, yy);
+            while (std::fabs(next - hh) > r) {
+                hh += e;
+                yy = hh;
+                walk.SampleOnly(cx, cz, yy);
+            }
+            if (error >= 0) error -= 2 * major, cMinor += eMinor;
+            cMajor += eMajor;
+            error += 2 * minor;
+            yy = hh = next;
+        }
+        y = h = yy;
+    };
     // Steps of the major axis to walk; jumps over the ones before the region.
     auto enter = [&](long major, long minor, int& cMajor, int& cMinor, int eMajor, int eMinor, long& error,
                      double u, bool majorIsX) {
@@ -156,6 +214,10 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         in.moveSteps += uint64_t(std::max(0L, walkSteps.last - walkSteps.first + 1));
         if (const long n = walkSteps.first; n > 0) {
             WidenOnly(in, rep, sx, sz, s[1]);
+            if (n <= kSampledSteps) {
+                sampleSteps(majorIsX, cMajor, cMinor, eMajor, eMinor, error, major, minor, s[1], s[1], u, n);
+                return walkSteps; // the walk's own state after n steps
+            }
             const long k = MinorSteps(n, major, minor);
             cMajor += eMajor * int(n);
             cMinor += eMinor * int(k);
@@ -167,8 +229,12 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         return walkSteps;
     };
     // Past the region: the rest of the line is air up to its end.
-    auto leave = [&](long major, long n, double u) {
-        y = h = Accumulate(y, u, major - n);
+    auto leave = [&](bool majorIsX, int cMajor, int cMinor, int eMajor, int eMinor, long error, long major,
+                     long minor, long n, double u) {
+        if (major - n <= kSampledSteps)
+            sampleSteps(majorIsX, cMajor, cMinor, eMajor, eMinor, error, major, minor, y, h, u, major - n);
+        else
+            y = h = Accumulate(y, u, major - n);
         in.lastStampValid = 0;
     };
     // Air above the region and the repeats under it are passed over in one step (move_clip.h);
@@ -176,7 +242,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
     auto pass = [&](int cx, int cz, double to, bool floored) {
         if (const long k = PassableSteps(region, skipping, r, h, to, floored); k > 0) {
             walk.PassOver(cx, cz, h, e, k);
-            h += double(k) * e;
+            h = AdvanceBySteps(h, e, k);
         }
     };
     auto under = [&](double height) { return height < region.heightBottom; };
@@ -188,7 +254,10 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
             pass(cx, cz, next, floored);
             h += e;
             y = h;
-            if (air(y)) continue;
+            if (air(y)) {
+                walk.SampleOnly(cx, cz, y);
+                continue;
+            }
             if (!walk.StampAt(cx, cz, y)) return false;
             floored = floored || under(y);
         }
@@ -203,7 +272,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         long n = steps.first;
         while (running && cx != tx) {
             if (n > steps.last) {
-                leave(dx, n, u);
+                leave(true, cx, cz, ex, ez, error, dx, dz, n, u);
                 break;
             }
             ++n;
@@ -221,7 +290,7 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
         long n = steps.first;
         while (running && cz != tz) {
             if (n > steps.last) {
-                leave(dz, n, u);
+                leave(false, cz, cx, ez, ex, error, dz, dx, n, u);
                 break;
             }
             ++n;
@@ -243,7 +312,10 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
                 h = t[1];
             else
                 break;
-            if (h != t[1] && air(h)) continue;
+            if (h != t[1] && air(h)) {
+                walk.SampleOnly(tx, tz, h);
+                continue;
+            }
             if (!walk.StampAt(tx, tz, h)) break;
             floored = floored || under(h);
         }
@@ -335,6 +407,19 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
                     ++range;
                 const long gapEnd = range < ranges.size() ? ranges[range].first - 1 : inside;
                 if (n <= gapEnd) {
+                    // The steps of the gap that would have stamped still take their section samples.
+                    if (!rep.envelopeOnly && gapEnd - n < kSampledSteps)
+                        for (long g = n; g <= gapEnd; ++g) {
+                            const double phi = double(g) * delta;
+                            if (!(phi < sweep)) break;
+                            const double ca = std::cos(k * phi), sa = std::sin(k * phi);
+                            const int cu = Cell(U(c) + vu * ca - vw * sa, r);
+                            const int cw = Cell(W(c) + vu * sa + vw * ca, r);
+                            if (havePrev && cu == lastCu && cw == lastCw) continue;
+                            havePrev = true;
+                            lastCu = cu, lastCw = cw;
+                            SampleArcStep(st, r);
+                        }
                     SkipArcSteps(in, rep, geo, n, gapEnd, q, lastCu, lastCw);
                     havePrev = true;
                     n = gapEnd;
@@ -358,13 +443,7 @@ bool CutArc(SimInstance& in, const double end[3], const double centre[3], int cc
                 if (!rep.envelopeOnly) {
                     RedrawDuringMove(in);
                     PaceTo(in, T * phi / sweep);
-                    st.arcAccumulated += r / 2;
-                    if (st.arcAccumulated >= 1) {
-                        st.rawSection =
-                            std::max(st.rawSection, (st.rawVolume - st.sampleVolume) / st.arcAccumulated);
-                        st.sampleVolume = st.rawVolume;
-                        st.arcAccumulated = 0;
-                    }
+                    SampleArcStep(st, r);
                     if (st.collision && rep.stopOnCollision) {
                         stopped = true;
                         break;

@@ -1,4 +1,5 @@
 #include "gui/about_dialog.h"
+#include "gui/text.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,23 +17,23 @@
 namespace kavrion::gui {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(Ui(Tr("Gui", "Info")));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* icon = new QLabel(this);
     const QIcon appIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
                                                               : QApplication::windowIcon();
     icon->setPixmap(appIcon.pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
-    auto* product = new QLabel(QStringLiteral("<b>Kavrion %1</b><br>Prüfung und Simulation von NC-Programmen")
+    auto* product = new QLabel(Ui(Tr("Gui", "<b>Kavrion %1</b><br>Prüfung und Simulation von NC-Programmen"))
                                    .arg(QStringLiteral(KAVRION_VERSION)),
                                this);
-    auto* notice = new QLabel(QStringLiteral("Die Simulation ersetzt nicht die Sorgfalt an der Maschine: "
-                                             "Prüfen Sie das erste Werkstück im Einzelsatz und mit "
-                                             "verringertem Vorschub."),
+    auto* notice = new QLabel(Ui(Tr("Gui", "Die Simulation ersetzt nicht die Sorgfalt an der Maschine: "
+                                           "Prüfen Sie das erste Werkstück im Einzelsatz und mit "
+                                           "verringertem Vorschub.")),
                               this);
     notice->setWordWrap(true);
-    auto* contact = new QLabel(QStringLiteral("Kavrion-Projekt<br>Fragen und Fehlermeldungen: über den "
-                                              "Fehler-Tracker des Projekts"),
+    auto* contact = new QLabel(Ui(Tr("Gui", "Kavrion-Projekt<br>Fragen und Fehlermeldungen: über den "
+                                            "Fehler-Tracker des Projekts")),
                                this);
     for (QLabel* l : {product, notice, contact})
         l->setAccessibleName(l->text().remove(QRegularExpression("<[^>]*>")));

@@ -1,6 +1,10 @@
 #include "gui/config_dialog.h"
+#include "gui/text.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -50,23 +54,23 @@ QString CommandWord(const QString& path) {
 } // namespace
 
 ConfigDialog::ConfigDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
-    setWindowTitle(QStringLiteral("Konfiguration"));
+    setWindowTitle(Ui(Tr("Gui", "Konfiguration")));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* group = new QGroupBox(QStringLiteral("NC-Editor"), this);
-    useExternal_ = new QCheckBox(QStringLiteral("e&xternen Editor verwenden"), group);
+    auto* group = new QGroupBox(Ui(Tr("Gui", "NC-Editor")), this);
+    useExternal_ = new QCheckBox(Ui(Tr("Gui", "e&xternen Editor verwenden")), group);
     command_ = new QLineEdit(Str(s.registry.RegReadText("EditorCmd", "")), group);
     directory_ = new QLineEdit(Str(s.registry.RegReadText("EditorDir", "")), group);
-    commandLabel_ = new QLabel(QStringLiteral("&Befehlszeile"), group);
-    directoryLabel_ = new QLabel(QStringLiteral("ausführen &in"), group);
+    commandLabel_ = new QLabel(Ui(Tr("Gui", "&Befehlszeile")), group);
+    directoryLabel_ = new QLabel(Ui(Tr("Gui", "ausführen &in")), group);
     commandLabel_->setBuddy(command_);
     directoryLabel_->setBuddy(directory_);
     commandBrowse_ = new QPushButton(QStringLiteral("..."), group);
     directoryBrowse_ = new QPushButton(QStringLiteral("..."), group);
-    useExternal_->setAccessibleName(QStringLiteral("externen Editor verwenden"));
-    command_->setAccessibleName(QStringLiteral("Befehlszeile"));
-    directory_->setAccessibleName(QStringLiteral("ausführen in"));
-    commandBrowse_->setAccessibleName(QStringLiteral("NC-Editor auswählen"));
-    directoryBrowse_->setAccessibleName(QStringLiteral("Verzeichnis für NC-Editor"));
+    useExternal_->setAccessibleName(Ui(Tr("Gui", "externen Editor verwenden")));
+    command_->setAccessibleName(Ui(Tr("Gui", "Befehlszeile")));
+    directory_->setAccessibleName(Ui(Tr("Gui", "ausführen in")));
+    commandBrowse_->setAccessibleName(Ui(Tr("Gui", "NC-Editor auswählen")));
+    directoryBrowse_->setAccessibleName(Ui(Tr("Gui", "Verzeichnis für NC-Editor")));
     command_->setMinimumWidth(320);
     useExternal_->setChecked(s.registry.RegReadInt("ExtEditor", 0) != 0);
 
@@ -79,9 +83,20 @@ ConfigDialog::ConfigDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
     grid->addWidget(directory_, 2, 1);
     grid->addWidget(directoryBrowse_, 2, 2);
 
-    auto* apply = new QPushButton(QStringLiteral("Übernehmen"), this);
+    // The language of the texts, from the next start on: the desktop's, or one chosen here.
+    auto* languageGroup = new QGroupBox(Ui(Tr("Gui", "Sprache")), this);
+    language_ = new QComboBox(languageGroup);
+    language_->addItems({QStringLiteral("System"), QStringLiteral("Deutsch"), QStringLiteral("English")});
+    language_->setAccessibleName(Ui(Tr("Gui", "Sprache")));
+    language_->setCurrentIndex(std::clamp(s.registry.RegReadInt("Language", 0), 0, 2));
+    auto* languageNote = new QLabel(Ui(Tr("Gui", "Gilt ab dem nächsten Start.")), languageGroup);
+    auto* languageRow = new QHBoxLayout(languageGroup);
+    languageRow->addWidget(language_);
+    languageRow->addWidget(languageNote, 1);
+
+    auto* apply = new QPushButton(Ui(Tr("Gui", "Übernehmen")), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* cancel = new QPushButton(Ui(Tr("Gui", "Abbrechen")), this);
     ok->setDefault(true);
     for (QPushButton* b : {apply, ok, cancel})
         b->setAccessibleName(b->text());
@@ -102,6 +117,7 @@ ConfigDialog::ConfigDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(languageGroup);
     layout->addLayout(buttons);
     UpdateEnabled();
 }
@@ -117,6 +133,7 @@ void ConfigDialog::Store() {
     s_.registry.RegWriteText("EditorCmd", Cut255(command_->text()));
     s_.registry.RegWriteText("EditorDir", Cut255(directory_->text()));
     s_.registry.RegWriteInt("ExtEditor", useExternal_->isChecked() ? 1 : 0);
+    s_.registry.RegWriteInt("Language", language_->currentIndex());
 }
 
 QString ConfigDialog::AskProgram() {
@@ -139,9 +156,10 @@ void ConfigDialog::BrowseCommand() {
     if (path.isEmpty()) return;
     const QFileInfo chosen(path);
     if (!chosen.isFile() || !chosen.isExecutable()) {
-        s_.host.MessageBox(IDS_NC_EDITOR,
-                           "Die Datei \"" + path.toStdString() + "\" ist kein ausführbares Programm.",
-                           MsgIcon::Warning, MsgButtons::Ok);
+        s_.host.MessageBox(
+            IDS_NC_EDITOR,
+            FormatText(Tr("Gui", "Die Datei \"%s\" ist kein ausführbares Programm."), {path.toStdString()}),
+            MsgIcon::Warning, MsgButtons::Ok);
         return;
     }
     // The chosen program opens the NC program: its path as one word, then the placeholder.

@@ -69,7 +69,7 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
             }
             QAction* a;
             if (c.id == 0) {
-                a = m->addAction(QStringLiteral("&Wiederherstellen"));
+                a = m->addAction(Ui(Tr("Gui", "&Wiederherstellen")));
                 a->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
                 connect(a, &QAction::triggered, edit_, &NcTextEdit::Redo);
             } else {
@@ -85,12 +85,12 @@ EditorDialog::EditorDialog(Session& s, QWidget* parent) : QDialog(parent), s_(s)
             addAction(a);
         }
     };
-    addMenu(QStringLiteral("&Datei"), kFileCommands);
-    addMenu(QStringLiteral("&Bearbeiten"), kEditCommands);
+    addMenu(Ui(Tr("Gui", "&Datei")), kFileCommands);
+    addMenu(Ui(Tr("Gui", "&Bearbeiten")), kEditCommands);
 
-    auto* apply = new QPushButton(QStringLiteral("Übernehmen"), this);
+    auto* apply = new QPushButton(Ui(Tr("Gui", "Übernehmen")), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* cancel = new QPushButton(Ui(Tr("Gui", "Abbrechen")), this);
     for (QPushButton* b : {apply, ok, cancel}) {
         b->setAutoDefault(false);
         b->setAccessibleName(b->text());

@@ -161,7 +161,7 @@ NcTextEdit::NcTextEdit(QWidget* parent) : QAbstractScrollArea(parent), margin_(n
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
-    setAccessibleName(QStringLiteral("Programmtext"));
+    setAccessibleName(Ui(Tr("Gui", "Programmtext")));
     UpdateGeometry();
 }
 
@@ -649,7 +649,7 @@ void NcTextEdit::contextMenuEvent(QContextMenuEvent* e) {
     };
     auto text = [](int id) { return MenuText(FindCommand(id)->menuText); };
     add(text(CMD_EDITOR_UNDO), QStringLiteral("Ctrl+Z"), buf_.CanUndo(), &NcTextEdit::Undo);
-    add(QStringLiteral("&Wiederherstellen"), QStringLiteral("Ctrl+Y"), buf_.CanRedo(), &NcTextEdit::Redo);
+    add(Ui(Tr("Gui", "&Wiederherstellen")), QStringLiteral("Ctrl+Y"), buf_.CanRedo(), &NcTextEdit::Redo);
     menu->addSeparator();
     add(text(CMD_EDITOR_CUT), QStringLiteral("Ctrl+X"), HasSelection(), &NcTextEdit::Cut);
     add(text(CMD_EDITOR_COPY), QStringLiteral("Ctrl+C"), HasSelection(), &NcTextEdit::Copy);
@@ -657,7 +657,7 @@ void NcTextEdit::contextMenuEvent(QContextMenuEvent* e) {
         &NcTextEdit::Paste);
     add(text(CMD_EDITOR_DELETE), QStringLiteral("Del"), HasSelection(), &NcTextEdit::DeleteSelection);
     menu->addSeparator();
-    add(QStringLiteral("&Alles markieren"), QStringLiteral("Ctrl+A"), buf_.Length() > 0,
+    add(Ui(Tr("Gui", "&Alles markieren")), QStringLiteral("Ctrl+A"), buf_.Length() > 0,
         &NcTextEdit::SelectAll);
     menu->popup(e->globalPos());
 }

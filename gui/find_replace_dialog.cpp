@@ -1,4 +1,5 @@
 #include "gui/find_replace_dialog.h"
+#include "gui/text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,30 +25,30 @@ FindReplaceDialog::FindReplaceDialog(bool replaceMode, QWidget* parent)
     auto* form = new QFormLayout;
     find_ = new QLineEdit(this);
     find_->setMaxLength(255);
-    find_->setAccessibleName(QStringLiteral("Suchen nach"));
-    form->addRow(QStringLiteral("Suchen &nach:"), find_);
+    find_->setAccessibleName(Ui(Tr("Gui", "Suchen nach")));
+    form->addRow(Ui(Tr("Gui", "Suchen &nach:")), find_);
     if (replaceMode) {
         replace_ = new QLineEdit(this);
         replace_->setMaxLength(255);
-        replace_->setAccessibleName(QStringLiteral("Ersetzen durch"));
-        form->addRow(QStringLiteral("Ersetzen &durch:"), replace_);
+        replace_->setAccessibleName(Ui(Tr("Gui", "Ersetzen durch")));
+        form->addRow(Ui(Tr("Gui", "Ersetzen &durch:")), replace_);
     }
-    matchCase_ = new QCheckBox(QStringLiteral("&Groß-/Kleinschreibung beachten"), this);
-    wholeWord_ = new QCheckBox(QStringLiteral("Nur ganzes &Wort"), this);
-    matchCase_->setAccessibleName(QStringLiteral("Groß-/Kleinschreibung beachten"));
-    wholeWord_->setAccessibleName(QStringLiteral("Nur ganzes Wort"));
+    matchCase_ = new QCheckBox(Ui(Tr("Gui", "&Groß-/Kleinschreibung beachten")), this);
+    wholeWord_ = new QCheckBox(Ui(Tr("Gui", "Nur ganzes &Wort")), this);
+    matchCase_->setAccessibleName(Ui(Tr("Gui", "Groß-/Kleinschreibung beachten")));
+    wholeWord_->setAccessibleName(Ui(Tr("Gui", "Nur ganzes Wort")));
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    auto* next = buttons->addButton(QStringLiteral("&Weitersuchen"), QDialogButtonBox::ActionRole);
+    auto* next = buttons->addButton(Ui(Tr("Gui", "&Weitersuchen")), QDialogButtonBox::ActionRole);
     next->setDefault(true);
     connect(next, &QPushButton::clicked, this, &FindReplaceDialog::FindNext);
     if (replaceMode) {
-        auto* one = buttons->addButton(QStringLiteral("&Ersetzen"), QDialogButtonBox::ActionRole);
-        auto* all = buttons->addButton(QStringLiteral("&Alle ersetzen"), QDialogButtonBox::ActionRole);
+        auto* one = buttons->addButton(Ui(Tr("Gui", "&Ersetzen")), QDialogButtonBox::ActionRole);
+        auto* all = buttons->addButton(Ui(Tr("Gui", "&Alle ersetzen")), QDialogButtonBox::ActionRole);
         connect(one, &QPushButton::clicked, this, &FindReplaceDialog::ReplaceOne);
         connect(all, &QPushButton::clicked, this, &FindReplaceDialog::ReplaceAll);
     }
-    auto* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    auto* cancel = buttons->addButton(Ui(Tr("Gui", "Abbrechen")), QDialogButtonBox::RejectRole);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QAbstractButton* b : buttons->buttons())
         b->setAccessibleName(b->text().remove(u'&'));

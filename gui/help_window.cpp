@@ -1,4 +1,5 @@
 #include "gui/help_window.h"
+#include "gui/text.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,14 +24,14 @@ QString FindManual(const QString& programDir) {
 }
 
 HelpWindow::HelpWindow(const QString& startPage, QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Kavrion Handbuch"));
+    setWindowTitle(Ui(Tr("Gui", "Kavrion Handbuch")));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 700);
     browser_ = new QTextBrowser(this);
-    browser_->setAccessibleName(QStringLiteral("Handbuch"));
+    browser_->setAccessibleName(Ui(Tr("Gui", "Handbuch")));
     browser_->setOpenExternalLinks(true);
-    auto* back = new QPushButton(QStringLiteral("Zurück"), this);
-    auto* home = new QPushButton(QStringLiteral("Inhalt"), this);
+    auto* back = new QPushButton(Ui(Tr("Gui", "Zurück")), this);
+    auto* home = new QPushButton(Ui(Tr("Gui", "Inhalt")), this);
     back->setAccessibleName(back->text());
     home->setAccessibleName(home->text());
     back->setEnabled(false);
@@ -51,10 +52,9 @@ HelpWindow::HelpWindow(const QString& startPage, QWidget* parent) : QWidget(pare
     layout->addLayout(bar);
     layout->addWidget(browser_);
     if (startPage.isEmpty())
-        browser_->setHtml(
-            QStringLiteral("<h2>Handbuch nicht gefunden</h2><p>Das Handbuch (manual/index.html) "
-                           "liegt nicht neben dem Programm. Bitte installieren Sie Kavrion "
-                           "vollständig.</p>"));
+        browser_->setHtml(Ui(Tr("Gui", "<h2>Handbuch nicht gefunden</h2><p>Das Handbuch (manual/index.html) "
+                                       "liegt nicht neben dem Programm. Bitte installieren Sie Kavrion "
+                                       "vollständig.</p>")));
     else
         browser_->setSource(QUrl::fromLocalFile(startPage));
 }

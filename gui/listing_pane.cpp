@@ -23,7 +23,7 @@ constexpr int kPage = 10;
 
 ListingPane::ListingPane(Session& s, QWidget* parent) : QAbstractScrollArea(parent), s_(s) {
     setObjectName(QStringLiteral("Programmliste"));
-    setAccessibleName(QStringLiteral("Programmliste"));
+    setAccessibleName(Ui(Tr("Gui", "Programmliste")));
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setCursor(Qt::ArrowCursor);
@@ -34,7 +34,7 @@ ListingPane::ListingPane(Session& s, QWidget* parent) : QAbstractScrollArea(pare
     h->setRange(0, kMaxOffset);
     h->setPageStep(25);
     h->setSingleStep(5);
-    h->setAccessibleName(QStringLiteral("Programmliste waagerecht"));
+    h->setAccessibleName(Ui(Tr("Gui", "Programmliste waagerecht")));
     connect(h, &QScrollBar::valueChanged, this, [this](int v) {
         offset_ = std::clamp(v, 0, kMaxOffset);
         viewport()->update();
@@ -42,7 +42,7 @@ ListingPane::ListingPane(Session& s, QWidget* parent) : QAbstractScrollArea(pare
     QScrollBar* v = verticalScrollBar();
     v->setSingleStep(1);
     v->setPageStep(kPage);
-    v->setAccessibleName(QStringLiteral("Programmliste senkrecht"));
+    v->setAccessibleName(Ui(Tr("Gui", "Programmliste senkrecht")));
     connect(v, &QScrollBar::actionTriggered, this, &ListingPane::VerticalAction);
     connect(v, &QScrollBar::sliderReleased, this, &ListingPane::VerticalReleased);
     ResetListingScroll();

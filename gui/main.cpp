@@ -1,5 +1,5 @@
 // kavrion: the desktop program. Runs Qt on X11 (the library's viewer is an X11 child window of the
-// view pane) and speaks German, Qt's own dialogs included.
+// view pane) and speaks German, Qt's own dialogs included, or English.
 
 #include <atomic>
 #include <clocale>
@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "gui/main_window.h"
 #include "platform/registry.h"
+#include "resources/language.h"
 
 namespace {
 
@@ -46,11 +47,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kavrion"));
     QApplication::setApplicationVersion(QStringLiteral(KAVRION_VERSION));
     QApplication::setQuitOnLastWindowClosed(false); // the frame's close decides
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    kavrion::RegistryStore registry(kavrion::RegistryStore::DefaultDirectory());
+    // "Sprache": German as always, or English from the catalogue (forms through Qt's translator, the
+    // core's texts through its own table of the same catalogue).
+    const kavrion::Language language = kavrion::LanguageFromSetting(registry.RegReadInt("Language", 0));
+    kavrion::SetLanguage(language);
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    QTranslator ownTexts;
+    if (language == kavrion::Language::German) {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTexts);
+    } else {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        if (ownTexts.load(QStringLiteral(":/i18n/kavrion_en.qm"))) QApplication::installTranslator(&ownTexts);
+    }
 
     // The command-line tail, as it stands, names an optional setup file.
     std::string tail;
@@ -59,10 +71,9 @@ int main(int argc, char** argv) {
         tail += argv[i];
     }
 
-    kavrion::RegistryStore registry(kavrion::RegistryStore::DefaultDirectory());
     kavrion::MainWindow frame(registry, true);
     const bool project = IsProjectPath(tail);
-    frame.Start(tail.empty() || project ? nullptr : &tail);
+    frame.Start(tail.empty() || project ? nullptr : &tail, true);
     if (project) { // opened as "Öffnen" opens it, after a start with the stored settings
         kavrion::Session& s = frame.GetSession();
         if (kavrion::LoadProject(s, tail)) s.projectPath = tail;
@@ -71,7 +82,6 @@ int main(int argc, char** argv) {
         frame.RefreshListing();
         frame.UpdateView(false);
     }
-    frame.ShowSplash();
     // Registered after the library and Qt are up, so that it runs before their exit handlers.
     std::atexit(EndWithoutTeardown);
     gInEventLoop = true;

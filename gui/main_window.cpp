@@ -23,6 +23,7 @@
 #include "gui/position_pane.h"
 #include "gui/splash.h"
 #include "gui/text.h"
+#include "gui/tool_button_access.h"
 #include "nc/conditions.h"
 #include "nc/control.h"
 #include "nc/driver.h"
@@ -149,9 +150,9 @@ MainWindow::MainWindow(RegistryStore& registry, bool withLibrary)
     BuildActions();
     BuildMenus();
     top_ = BuildToolbar(kTopToolbar, int(std::size(kTopToolbar)), Qt::TopToolBarArea,
-                        QStringLiteral("Werkzeugleiste"));
+                        Ui(Tr("Gui", "Werkzeugleiste")));
     side_ = BuildToolbar(kSideToolbar, int(std::size(kSideToolbar)), Qt::LeftToolBarArea,
-                         QStringLiteral("Ansichtsleiste"));
+                         Ui(Tr("Gui", "Ansichtsleiste")));
     BuildStatusBar();
     BindFrameCommands();
 
@@ -202,8 +203,7 @@ void MainWindow::BuildActions() {
 
 void MainWindow::BuildMenus() {
     for (const MenuDef& m : kMainMenu) {
-        QMenu* menu =
-            menuBar()->addMenu(QString::fromUtf8(m.title.data(), static_cast<qsizetype>(m.title.size())));
+        QMenu* menu = menuBar()->addMenu(MenuText(m.title));
         menu->setAccessibleName(PlainText(m.title));
         QMenu* target = menu;
         for (int i = 0; i < m.count; ++i) {
@@ -216,8 +216,7 @@ void MainWindow::BuildMenus() {
                 target->addSeparator();
                 break;
             case MenuEntry::SubmenuBegin:
-                target =
-                    menu->addMenu(QString::fromUtf8(e.text.data(), static_cast<qsizetype>(e.text.size())));
+                target = menu->addMenu(MenuText(e.text));
                 target->setAccessibleName(PlainText(e.text));
                 break;
             case MenuEntry::SubmenuEnd:
@@ -229,6 +228,7 @@ void MainWindow::BuildMenus() {
 }
 
 QToolBar* MainWindow::BuildToolbar(const int* ids, int count, Qt::ToolBarArea area, const QString& name) {
+    InstallToolButtonAccess();
     auto* bar = new QToolBar(name, this);
     bar->setObjectName(name);
     bar->setAccessibleName(name);
@@ -260,18 +260,18 @@ void MainWindow::BuildStatusBar() {
     auto* part0 = new QWidget(bar);
     part0->setFixedWidth(200);
     progress_ = new QProgressBar(part0);
-    progress_->setAccessibleName(QStringLiteral("Fortschritt"));
+    progress_->setAccessibleName(Ui(Tr("Gui", "Fortschritt")));
     progress_->setTextVisible(false);
     progress_->setGeometry(2, 2, 196, 16);
     progress_->hide();
     status_[0] = nullptr;
     status_[1] = new QLabel(bar);
     status_[1]->setFixedWidth(200);
-    status_[1]->setAccessibleName(QStringLiteral("Vorgang"));
+    status_[1]->setAccessibleName(Ui(Tr("Gui", "Vorgang")));
     status_[2] = new QLabel(bar);
-    status_[2]->setAccessibleName(QStringLiteral("Projekt"));
+    status_[2]->setAccessibleName(Ui(Tr("Gui", "Projekt")));
     stock_ = new QLabel(bar);
-    stock_->setAccessibleName(QStringLiteral("Rohteil"));
+    stock_->setAccessibleName(Ui(Tr("Gui", "Rohteil")));
     bar->addWidget(part0);
     bar->addWidget(status_[1]);
     bar->addWidget(status_[2], 1);
@@ -344,10 +344,10 @@ void MainWindow::Dispatch(int command) {
         const QString name = a ? a->toolTip() : QString::number(command);
         statusBar()->showMessage(
             IsRunning(session_)
-                ? QStringLiteral(
-                      "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“.")
+                ? Ui(Tr("Gui",
+                        "„%1“ geht nicht, während die Simulation läuft: erst „Stop“, dann noch einmal „%1“."))
                       .arg(name)
-                : QStringLiteral("„%1“ geht nicht, solange ein anderer Befehl läuft.").arg(name));
+                : Ui(Tr("Gui", "„%1“ geht nicht, solange ein anderer Befehl läuft.")).arg(name));
         return;
     }
     if (depth_ == 0) statusBar()->clearMessage();    // a refusal is read until the next command
@@ -433,7 +433,7 @@ void MainWindow::CloseSplash() {
 
 // ---- start-up and shut-down ------------------------------------------------------------------------
 
-void MainWindow::Start(const std::string* setupFile) {
+void MainWindow::Start(const std::string* setupFile, bool splash) {
     const int x = registry_.RegReadInt("WindowPosX", INT32_MIN);
     const int y = registry_.RegReadInt("WindowPosY", INT32_MIN);
     resize(std::max(200, registry_.RegReadInt("WindowSizeX", 1024)),
@@ -463,6 +463,7 @@ void MainWindow::Start(const std::string* setupFile) {
         showMaximized();
     else
         show();
+    if (splash) ShowSplash();
     if (session_.instance) {
         QGuiApplication::sync();
         FraxionResize(session_.instance);
@@ -599,6 +600,7 @@ void MainWindow::UpdateView(bool running) {
 
 void MainWindow::SetProjectPath(const std::string& path) {
     status_[2]->setText(ShowText(path));
+    status_[2]->setAccessibleDescription(status_[2]->text()); // a screen reader hears the name "Projekt"
 }
 
 void MainWindow::ApplySettings() {

@@ -36,8 +36,10 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     MainWindow(RegistryStore& registry, bool withLibrary);
     ~MainWindow() override;
 
-    // Start-up with an optional setup file; shows the frame as it was left.
-    void Start(const std::string* setupFile);
+    // Start-up with an optional setup file; shows the frame as it was left, and the splash with it
+    // when asked: together, before anything is drawn, so that nobody who can ask the program finds
+    // the frame without the splash that belongs to it.
+    void Start(const std::string* setupFile, bool splash = false);
     void ShowSplash();
     // Shut-down after the event loop: library closed, settings stored. Safe to call twice.
     void Shutdown();

@@ -1,4 +1,5 @@
 #include "gui/numbering_dialog.h"
+#include "gui/text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -20,7 +21,7 @@ std::uint32_t ReadUnsigned(const QLineEdit* e) {
 } // namespace
 
 NumberingDialog::NumberingDialog(const Numbering& values, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Numerieren"));
+    setWindowTitle(Ui(Tr("Gui", "Numerieren")));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* digitsOnly =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), this);
@@ -30,16 +31,16 @@ NumberingDialog::NumberingDialog(const Numbering& values, QWidget* parent) : QDi
         e->setAccessibleName(name);
         return e;
     };
-    start_ = make(values.start, QStringLiteral("Startnummer"));
-    step_ = make(values.step, QStringLiteral("Schrittweite"));
-    digits_ = make(values.digits, QStringLiteral("Stellenanzahl"));
+    start_ = make(values.start, Ui(Tr("Gui", "Startnummer")));
+    step_ = make(values.step, Ui(Tr("Gui", "Schrittweite")));
+    digits_ = make(values.digits, Ui(Tr("Gui", "Stellenanzahl")));
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("&Startnummer:"), start_);
-    form->addRow(QStringLiteral("Sc&hrittweite:"), step_);
-    form->addRow(QStringLiteral("Stellen&anzahl:"), digits_);
+    form->addRow(Ui(Tr("Gui", "&Startnummer:")), start_);
+    form->addRow(Ui(Tr("Gui", "Sc&hrittweite:")), step_);
+    form->addRow(Ui(Tr("Gui", "Stellen&anzahl:")), digits_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Ui(Tr("Gui", "Abbrechen")));
     for (QAbstractButton* b : buttons->buttons())
         b->setAccessibleName(b->text());
     form->addRow(buttons);

@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "gui/number_field.h"
+#include "gui/text.h"
 #include "gui/tool_list.h"
 #include "nc/optimise.h"
 #include "nc/optimise_chart.h"
@@ -22,7 +23,7 @@ ChartArea AreaOf(const QWidget* w) {
 } // namespace
 
 OptimiseChart::OptimiseChart(const Session& s, QWidget* parent) : QWidget(parent), s_(s) {
-    setAccessibleName(QStringLiteral("Diagramm"));
+    setAccessibleName(Ui(Tr("Gui", "Diagramm")));
     setMinimumSize(400, 180);
 }
 

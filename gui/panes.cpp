@@ -1,4 +1,5 @@
 #include "gui/panes.h"
+#include "gui/text.h"
 
 #include <QMouseEvent>
 
@@ -6,7 +7,7 @@ namespace kavrion {
 
 ViewPane::ViewPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Ansicht"));
-    setAccessibleName(QStringLiteral("3D-Ansicht"));
+    setAccessibleName(Ui(Tr("Gui", "3D-Ansicht")));
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
     // Until the viewer's window covers it, the pane shows the viewer's background colour.

@@ -27,45 +27,55 @@ struct Row {
 
 std::vector<Row> Rows(bool turning) {
     if (turning)
-        return {{"G",
-                 {{1022, "G Bewegungsart"},
-                  {1034, "G Radiuskorrektur"},
-                  {1227, "G Vorschubart"},
-                  {1228, "G Drehzahlart"}}},
-                {"M", {{1036, "M Spindel"}, {1037, "M Kühlmittel"}}},
-                {"T", {{1021, "T"}}},
-                {"X", {{1016, "X"}}},
-                {"Z", {{1018, "Z"}}},
-                {"K", {{1028, "K"}}},
-                {"F", {{1019, "F"}}},
-                {"S", {{1020, "S"}}},
-                {"N", {{1029, "N"}}},
-                {"Zeit (min)", {{1025, "Zeit (min)"}}},
-                {"Drehzahl (U/min)", {{1026, "Drehzahl (U/min)"}}},
-                {"Steigung (mm)", {{1027, "Steigung (mm)"}}},
-                {"Schnittgeschwind. (m/min)", {{1030, "Schnittgeschwind. (m/min)"}}}};
-    return {{"G", {{1022, "G Bewegungsart"}, {1033, "G Ebene"}, {1034, "G Radiuskorrektur"}}},
-            {"M", {{1036, "M Spindel"}, {1037, "M Kühlmittel"}}},
+        return {
+            {"G",
+             {{1022, TextMark("Gui", "G Bewegungsart").data()},
+              {1034, TextMark("Gui", "G Radiuskorrektur").data()},
+              {1227, TextMark("Gui", "G Vorschubart").data()},
+              {1228, TextMark("Gui", "G Drehzahlart").data()}}},
+            {"M",
+             {{1036, TextMark("Gui", "M Spindel").data()}, {1037, TextMark("Gui", "M Kühlmittel").data()}}},
             {"T", {{1021, "T"}}},
             {"X", {{1016, "X"}}},
-            {"Y", {{1017, "Y"}}},
             {"Z", {{1018, "Z"}}},
-            {"I", {{1023, "I"}}},
-            {"J", {{1024, "J"}}},
             {"K", {{1028, "K"}}},
             {"F", {{1019, "F"}}},
             {"S", {{1020, "S"}}},
             {"N", {{1029, "N"}}},
-            {"Zeit (min)", {{1025, "Zeit (min)"}}},
-            {"Zeitspanvolumen (cm³/min)", {{1026, "Zeitspanvolumen (cm³/min)"}}},
-            {"Zeitspanvolumen max.", {{1027, "Zeitspanvolumen max."}}}};
+            {TextMark("Gui", "Zeit (min)").data(), {{1025, TextMark("Gui", "Zeit (min)").data()}}},
+            {TextMark("Gui", "Drehzahl (U/min)").data(),
+             {{1026, TextMark("Gui", "Drehzahl (U/min)").data()}}},
+            {TextMark("Gui", "Steigung (mm)").data(), {{1027, TextMark("Gui", "Steigung (mm)").data()}}},
+            {TextMark("Gui", "Schnittgeschwind. (m/min)").data(),
+             {{1030, TextMark("Gui", "Schnittgeschwind. (m/min)").data()}}}};
+    return {
+        {"G",
+         {{1022, TextMark("Gui", "G Bewegungsart").data()},
+          {1033, TextMark("Gui", "G Ebene").data()},
+          {1034, TextMark("Gui", "G Radiuskorrektur").data()}}},
+        {"M", {{1036, TextMark("Gui", "M Spindel").data()}, {1037, TextMark("Gui", "M Kühlmittel").data()}}},
+        {"T", {{1021, "T"}}},
+        {"X", {{1016, "X"}}},
+        {"Y", {{1017, "Y"}}},
+        {"Z", {{1018, "Z"}}},
+        {"I", {{1023, "I"}}},
+        {"J", {{1024, "J"}}},
+        {"K", {{1028, "K"}}},
+        {"F", {{1019, "F"}}},
+        {"S", {{1020, "S"}}},
+        {"N", {{1029, "N"}}},
+        {TextMark("Gui", "Zeit (min)").data(), {{1025, TextMark("Gui", "Zeit (min)").data()}}},
+        {TextMark("Gui", "Zeitspanvolumen (cm³/min)").data(),
+         {{1026, TextMark("Gui", "Zeitspanvolumen (cm³/min)").data()}}},
+        {TextMark("Gui", "Zeitspanvolumen max.").data(),
+         {{1027, TextMark("Gui", "Zeitspanvolumen max.").data()}}}};
 }
 
 } // namespace
 
 PositionPane::PositionPane(Session& s, QWidget* parent) : QScrollArea(parent), s_(s) {
     setObjectName(QStringLiteral("Positionsanzeige"));
-    setAccessibleName(QStringLiteral("Positionsanzeige"));
+    setAccessibleName(Ui(Tr("Gui", "Positionsanzeige")));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -78,7 +88,7 @@ PositionPane::PositionPane(Session& s, QWidget* parent) : QScrollArea(parent), s
 void PositionPane::Build(bool turning) {
     fields_.clear();
     auto* page = new QWidget;
-    page->setAccessibleName(turning ? QStringLiteral("Position Drehen") : QStringLiteral("Position Fräsen"));
+    page->setAccessibleName(turning ? Ui(Tr("Gui", "Position Drehen")) : Ui(Tr("Gui", "Position Fräsen")));
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
@@ -89,7 +99,7 @@ void PositionPane::Build(bool turning) {
     for (const Row& row : rows)
         widest = std::max(widest, static_cast<int>(row.fields.size()));
     for (const Row& row : rows) {
-        auto* label = new QLabel(QString::fromUtf8(row.label), page);
+        auto* label = new QLabel(Ui(Tr("Gui", row.label)), page);
         label->setWordWrap(true); // the long captions break rather than widen a narrow pane
         grid->addWidget(label, r, 0);
         const int n = static_cast<int>(row.fields.size());
@@ -99,7 +109,7 @@ void PositionPane::Build(bool turning) {
             edit->setFocusPolicy(Qt::NoFocus);
             edit->setMinimumWidth(20);
             edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            edit->setAccessibleName(QString::fromUtf8(row.fields[static_cast<std::size_t>(i)].name));
+            edit->setAccessibleName(Ui(Tr("Gui", row.fields[static_cast<std::size_t>(i)].name)));
             edit->setObjectName(QStringLiteral("pos%1").arg(row.fields[static_cast<std::size_t>(i)].control));
             if (n == 1) {
                 edit->setAlignment(Qt::AlignRight);
@@ -116,7 +126,7 @@ void PositionPane::Build(bool turning) {
     error->setReadOnly(true);
     error->setFocusPolicy(Qt::NoFocus);
     error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    error->setAccessibleName(QStringLiteral("Fehlermeldung"));
+    error->setAccessibleName(Ui(Tr("Gui", "Fehlermeldung")));
     QPalette pal = error->palette();
     pal.setColor(QPalette::Text, QColor(200, 0, 0));
     error->setPalette(pal);

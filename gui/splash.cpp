@@ -1,4 +1,5 @@
 #include "gui/splash.h"
+#include "gui/text.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,7 +18,7 @@ Splash::Splash(QWidget* frame) : QWidget(nullptr, Qt::SplashScreen | Qt::Framele
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     auto* notice =
-        new QLabel(QStringLiteral("Kavrion %1 – Prüfung von NC-Programmen vor dem Lauf auf der Maschine")
+        new QLabel(Ui(Tr("Gui", "Kavrion %1 – Prüfung von NC-Programmen vor dem Lauf auf der Maschine"))
                        .arg(QStringLiteral(KAVRION_VERSION)),
                    this);
     notice->setObjectName(QStringLiteral("1184"));

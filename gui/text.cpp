@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "app/editor_text.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -24,9 +25,14 @@ QString TableText(int id) {
 }
 
 QString MenuText(std::string_view menuText) {
+    menuText = Tr("Menus", menuText);
     const auto tab = menuText.find('\t');
     const std::string_view t = menuText.substr(0, tab);
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+QString Ui(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString PlainText(std::string_view menuText) {

@@ -1,6 +1,7 @@
 #include "gui/times_dialog.h"
 
 #include "app/session.h"
+#include "gui/text.h"
 #include "gui/tool_list.h"
 #include "ui_times_dialog.h"
 
@@ -13,7 +14,7 @@ TimesDialog::TimesDialog(Session& s, QWidget* parent)
     setModal(false);
     // A lathe runs without optimised feeds: one column, titled "Zeit".
     if (s_.settings.Turning) {
-        ui_->beforeLabel->setText(QStringLiteral("Zeit"));
+        ui_->beforeLabel->setText(Ui(Tr("Gui", "Zeit")));
         for (QWidget* w :
              {static_cast<QWidget*>(ui_->afterLabel), static_cast<QWidget*>(ui_->rapidAfterValue),
               static_cast<QWidget*>(ui_->cuttingAfterValue), static_cast<QWidget*>(ui_->emptyAfterValue),

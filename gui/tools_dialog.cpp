@@ -12,6 +12,7 @@
 #include "app/session.h"
 #include "app/tools.h"
 #include "gui/number_field.h"
+#include "gui/text.h"
 #include "platform/numbers.h"
 #include "resources/strings.h"
 #include "ui_tools_dialog.h"
@@ -26,7 +27,7 @@ constexpr int kMaxToolName = 63;
 } // namespace
 
 ToolPreviewArea::ToolPreviewArea(QWidget* parent) : QWidget(parent) {
-    setAccessibleName(QStringLiteral("Vorschau"));
+    setAccessibleName(Ui(Tr("Gui", "Vorschau")));
     setMinimumSize(180, 240);
 }
 

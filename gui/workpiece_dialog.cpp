@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "app/workpiece.h"
 #include "gui/number_field.h"
+#include "gui/text.h"
 #include "ui_workpiece_dialog.h"
 
 namespace kavrion::gui {
@@ -22,11 +23,11 @@ WorkpieceDialog::WorkpieceDialog(Session& s, QWidget* parent)
     ui_->nameEdit->setMaxLength(255);
     // The lathe's stock is a cylinder or tube along Z: no STL model, no rotation, only a Z position.
     if (s_.settings.Turning) {
-        ui_->blockRadio->setText(QStringLiteral("Zylinder/Rohr"));
+        ui_->blockRadio->setText(Ui(Tr("Gui", "Zylinder/Rohr")));
         ui_->blockRadio->setAccessibleName(ui_->blockRadio->text());
         ui_->sizeXLabel->setText(QStringLiteral("D"));
         ui_->sizeYLabel->setText(QStringLiteral("d"));
-        ui_->ofsXYLabel->setText(QString::fromUtf8("Aufmaß X"));
+        ui_->ofsXYLabel->setText(Ui(Tr("Gui", "Aufmaß X")));
         for (QWidget* w : std::initializer_list<QWidget*>{
                  ui_->stlRadio, ui_->nameLabel, ui_->nameEdit, ui_->browseButton, ui_->posXLabel,
                  ui_->posXEdit, ui_->posYLabel, ui_->posYEdit, ui_->rotXLabel, ui_->rotXEdit, ui_->rotYLabel,

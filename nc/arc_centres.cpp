@@ -5,6 +5,7 @@
 
 #include "nc/program.h"
 #include "nc/quantities.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -16,18 +17,36 @@ struct LineWords {
     bool modeCode = false;
 };
 
+// The bytes ScanLine looks at; every other byte costs one table look.
+struct ScanBytes {
+    bool marks[256];
+    constexpr ScanBytes() : marks() {
+        for (const char c : {';', '(', ')', 'I', 'J', 'K', 'i', 'j', 'k', 'G', 'g'})
+            marks[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ScanBytes kScanBytes;
+
 LineWords ScanLine(std::string_view text) {
     LineWords w;
     int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
+        if (!kScanBytes.marks[static_cast<unsigned char>(c)]) continue;
         if (c == ';') break;
-        if (c == '(') ++depth;
-        if (c == ')' && depth > 0) --depth;
-        if (depth > 0) continue;
-        if (c == 'I' || c == 'J' || c == 'K' || c == 'i' || c == 'j' || c == 'k') w.centre = true;
-        if ((c == 'G' || c == 'g') && (text.substr(i + 1, 4) == "90.1" || text.substr(i + 1, 4) == "91.1"))
-            w.modeCode = true;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (depth > 0) {
+        } else if (c == 'G' || c == 'g') {
+            if (i + 4 < n && text[i + 1] == '9' && (text[i + 2] == '0' || text[i + 2] == '1') &&
+                text[i + 3] == '.' && text[i + 4] == '1')
+                w.modeCode = true;
+        } else {
+            w.centre = true; // I, J or K
+        }
     }
     return w;
 }
@@ -60,10 +79,16 @@ ArcCentreCheck CheckArcCentres(const Program& p, bool relative) {
 bool NoteArcCentreMode(Program& p, bool relative) {
     const ArcCentreCheck c = CheckArcCentres(p, relative);
     if (!c.OtherModeFits()) return false;
-    p.AddNote(p.blocks[c.firstOther], NoteKind::Arc,
-              std::to_string(c.onlyOther) + " von " + std::to_string(c.arcs) + " Kreisbögen passen nur mit " +
-                  (relative ? "absoluten" : "relativen") + " I, J, K: Einstellung \"I, J, K\" im Dialog " +
-                  "\"Programm\" prüfen");
+    p.AddNote(
+        p.blocks[c.firstOther], NoteKind::Arc,
+        FormatText(relative
+                       ? Tr("Notes",
+                            "%s von %s Kreisbögen passen nur mit absoluten I, J, K: Einstellung \"I, J, K\" "
+                            "im Dialog \"Programm\" prüfen")
+                       : Tr("Notes",
+                            "%s von %s Kreisbögen passen nur mit relativen I, J, K: Einstellung \"I, J, K\" "
+                            "im Dialog \"Programm\" prüfen"),
+                   {std::to_string(c.onlyOther), std::to_string(c.arcs)}));
     return true;
 }
 

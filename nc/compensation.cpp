@@ -1,11 +1,14 @@
 // Cutter radius compensation: how far each programmed end point moves so that the tool centre runs
 // beside the contour, and where a corner arc goes round an outside corner.
 #include <cmath>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "app/session.h"
 #include "nc/geometry2d.h"
 #include "nc/program_ops.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -74,6 +77,23 @@ bool Finite(const Vec3& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+// Where the tool centre stands after a block: its compensated end, or the end of its corner arc.
+Vec3 ToolEnd(const NcBlock& b) {
+    return b.cornerArc ? b.cornerPoint : Add(b.end, b.compOffset);
+}
+
+// What a control refuses of a compensated contour. Equal lengths count as too short: the control
+// compares without tolerance, a hair above the radius passes.
+constexpr double kRefuseSlack = 1e-9;
+constexpr std::string_view kShortEntryLine =
+    TextMark("Notes", "Radiuskorrektur: Anfahrbewegung nicht länger als der Werkzeugradius");
+constexpr std::string_view kShortEntryArc =
+    TextMark("Notes", "Radiuskorrektur: Sehne des Anfahrbogens nicht länger als der Werkzeugradius");
+constexpr std::string_view kInsideArcTooSmall =
+    TextMark("Notes", "Radiuskorrektur: Innenbogen mit Radius nicht größer als der Werkzeugradius");
+constexpr std::string_view kGouge =
+    TextMark("Notes", "Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar");
+
 } // namespace
 
 void CompensateProgram(Session& s) {
@@ -84,6 +104,17 @@ void CompensateProgram(Session& s) {
     const Projection proj{s.settings.Turning != 0};
     s.host.ProgressBegin(266, static_cast<long long>(blocks.size() / 100));
     long long shown = 0;
+
+    // The pass runs again when the tools change: its refusals are found afresh.
+    std::erase_if(prog.notes, [](const ProgramNote& n) { return n.kind == NoteKind::Compensation; });
+    // A line run in several passes is refused once, on its first refused pass.
+    std::unordered_set<std::uint32_t> refusedLines;
+    int entryComp = 0; // compensation whose entry move is still to come
+    std::optional<Vec3> entryFrom;
+    auto refuse = [&](const NcBlock& b, std::string_view why) {
+        if (refusedLines.insert(FileLineOf(b)).second)
+            prog.AddRunNote(b, NoteKind::Compensation, std::string(Tr("Notes", why)));
+    };
 
     // Nearest moving block before and after each block, so the neighbour walks skip non-moves in one step.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -100,6 +131,7 @@ void CompensateProgram(Session& s) {
             p.compOffset = i > 0 ? blocks[i - 1].compOffset : Vec3{};
         } else if (p.radiusComp == 40) {
             p.compOffset = {};
+            entryComp = 0;
         } else {
             const int plane = p.plane;
             const P2 pEnd = proj.To2d(p.end, plane);
@@ -119,10 +151,12 @@ void CompensateProgram(Session& s) {
             const double radius = ToolRadius(s, registerUsable ? p.compRegister : p.tool);
             if (p.compRegister > 0 && !registerUsable &&
                 (!q || q->compRegister != p.compRegister || q->radiusComp != comp))
-                prog.AddRunNote(p, NoteKind::Approximation,
-                                std::string("D") + std::to_string(p.compRegister) +
-                                    ": kein Werkzeug auf Platz " + std::to_string(p.compRegister) +
-                                    ", Radius des Werkzeugs T" + std::to_string(p.tool) + " verwendet");
+                prog.AddRunNote(
+                    p, NoteKind::Approximation,
+                    FormatText(
+                        Tr("Notes", "D%s: kein Werkzeug auf Platz %s, Radius des Werkzeugs T%s verwendet"),
+                        {std::to_string(p.compRegister), std::to_string(p.compRegister),
+                         std::to_string(p.tool)}));
             if (proj.turning) {
                 const auto off = ToolTurnOffset(s, p.tool);
                 p.turnOffset[0] = off[0];
@@ -130,6 +164,20 @@ void CompensateProgram(Session& s) {
             }
             const P2 pCentre = proj.To2d(p.centre, plane);
             P2 displaced = pEnd;
+            // The control's entry move is the first one after G41/G42 that moves (a line that only
+            // switches compensation on moves nothing); it needs room beside the contour: a move, or
+            // an arc's chord, longer than the radius.
+            const NcBlock* lastMove = prevMove[i] != kNone ? &blocks[prevMove[i]] : nullptr;
+            if (!q || q->radiusComp != comp) {
+                entryComp = comp;
+                entryFrom = lastMove ? std::optional<Vec3>(ToolEnd(*lastMove)) : std::nullopt;
+            }
+            if (entryComp == comp && (!lastMove || lastMove->end != p.end)) {
+                entryComp = 0;
+                if (entryFrom && radius > 0 &&
+                    geo::Length(pEnd - proj.To2d(*entryFrom, plane)) <= radius + kRefuseSlack)
+                    refuse(p, IsArc(p) ? kShortEntryArc : kShortEntryLine);
+            }
             if (!q || q->radiusComp != comp) {
                 // Approach: p's end is where the next element's offset starts.
                 if (r) {
@@ -140,6 +188,10 @@ void CompensateProgram(Session& s) {
                 }
             } else {
                 const P2 qEnd = proj.To2d(q->end, plane);
+                // The tool inside an arc no larger than itself cannot follow it.
+                if (IsArc(p) && (comp == 42) != (p.motion == 3) && radius > 0 &&
+                    geo::Length(pEnd - pCentre) <= radius + kRefuseSlack)
+                    refuse(p, kInsideArcTooSmall);
                 if (!r || r->radiusComp != comp) {
                     // Departure: p's own geometry decides.
                     if (IsArc(p))
@@ -167,12 +219,24 @@ void CompensateProgram(Session& s) {
                         displaced = pe.b;
                     } else if (const auto hit = Intersect(pe, re); hit && !overgrown(*hit)) {
                         displaced = *hit;
+                    } else if (geo::Sweep(pe.b, re.a, pEnd, comp == 42) > geo::kFullTurn / 2 + 1e-9) {
+                        // Offsets that do not meet at an inside corner: going round would cut into the
+                        // contour. The control refuses the element that cannot be reached; the tool
+                        // takes the short way across, never a corner arc of more than a half turn.
+                        displaced = pe.b;
+                        p.cornerArc = 1;
+                        p.cornerArcCcw = comp != 42;
+                        p.cornerPoint = proj.To3d(re.a, p.end, plane);
+                        refuse(*r, kGouge);
                     } else {
                         displaced = pe.b;
                         p.cornerArc = 1;
                         p.cornerArcCcw = comp == 42;
                         p.cornerPoint = proj.To3d(re.a, p.end, plane);
                     }
+                    // A line whose compensated path runs against its programmed direction gouges.
+                    if (!IsArc(p) && radius > 0 && geo::Dot(displaced - pFrom, pEnd - qEnd) < 0)
+                        refuse(*r, kGouge);
                 }
             }
             const Vec3 lifted = proj.To3d(displaced, p.end, plane);

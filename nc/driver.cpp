@@ -6,6 +6,7 @@
 #include "nc/expression.h"
 #include "nc/program_ops.h"
 #include "nc/quantities.h"
+#include "resources/language.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,18 +55,28 @@ bool SlotDefined(const ToolRecord& t) {
 // Without this the tool would pass through the material and leave no trace, as if it were air. The
 // text says what is wrong with it: impossible sizes, or a size the grid cannot show.
 std::string UnusableToolText(const Session& s, int tool) {
-    const std::string t = "Werkzeug T" + std::to_string(tool);
+    const std::string t = std::to_string(tool);
     const ToolRecord& record = s.tools.magazine[static_cast<std::size_t>(tool)];
     const std::string problem = ToolShapeProblem(record, s.settings.Turning != 0);
-    if (!problem.empty()) return t + ": " + problem + "; das Werkzeug trägt nichts ab";
-    if (s.settings.Turning) return t + ": Schneide nicht darstellbar, das Werkzeug trägt nichts ab";
+    if (!problem.empty())
+        return FormatText(Tr("Notes", "Werkzeug T%s: %s; das Werkzeug trägt nichts ab"), {t, problem});
+    if (s.settings.Turning)
+        return FormatText(
+            Tr("Notes", "Werkzeug T%s: Schneide nicht darstellbar, das Werkzeug trägt nichts ab"), {t});
     const double diameter = 2 * ToolRadius(s, tool);
+    const std::string res = ExprNumberText(s.workpiece.Res);
     if (record.shape.free)
-        return t + ": die Kontur ergibt bei der Auflösung " + ExprNumberText(s.workpiece.Res) +
-               " mm keine Schneide (Schneidenlänge nicht erreicht oder zu klein) und trägt nichts ab";
+        return FormatText(Tr("Notes",
+                             "Werkzeug T%s: die Kontur ergibt bei der Auflösung %s mm keine Schneide "
+                             "(Schneidenlänge nicht erreicht oder zu klein) und trägt nichts ab"),
+                          {t, res});
     const bool small = diameter / 2 < s.workpiece.Res;
-    return t + " (Durchmesser " + ExprNumberText(diameter) + " mm) ist für die Auflösung " +
-           ExprNumberText(s.workpiece.Res) + " mm zu " + (small ? "klein" : "groß") + " und trägt nichts ab";
+    return FormatText(
+        small ? Tr("Notes", "Werkzeug T%s (Durchmesser %s mm) ist für die Auflösung %s mm zu klein und trägt "
+                            "nichts ab")
+              : Tr("Notes", "Werkzeug T%s (Durchmesser %s mm) ist für die Auflösung %s mm zu groß und trägt "
+                            "nichts ab"),
+        {t, ExprNumberText(diameter), res});
 }
 
 } // namespace
@@ -89,9 +100,11 @@ void ClampToolForBlock(Session& s, bool useCurrent) {
             if (!usable)
                 p.AddRunNote(p.blocks[at], NoteKind::Tool, UnusableToolText(s, wanted));
             else if (!problem.empty()) // the grid takes it, but not as the machine would cut
-                p.AddRunNote(p.blocks[at], NoteKind::Tool,
-                             "Werkzeug T" + std::to_string(wanted) + ": " + problem +
-                                 "; es trägt anders ab als ein wirkliches Werkzeug");
+                p.AddRunNote(
+                    p.blocks[at], NoteKind::Tool,
+                    FormatText(
+                        Tr("Notes", "Werkzeug T%s: %s; es trägt anders ab als ein wirkliches Werkzeug"),
+                        {std::to_string(wanted), problem}));
         } else {
             FraxionReleaseTool(s.instance);
             // A tool that is there but cannot exist: say why, not only that it is missing.
@@ -100,8 +113,10 @@ void ClampToolForBlock(Session& s, bool useCurrent) {
                 const std::string problem = ToolShapeProblem(
                     s.tools.magazine[static_cast<std::size_t>(wanted)], s.settings.Turning != 0);
                 p.AddRunNote(p.blocks[at], NoteKind::Tool,
-                             "Werkzeug T" + std::to_string(wanted) + " nicht verwendbar" +
-                                 (problem.empty() ? std::string() : ": " + problem));
+                             problem.empty() ? FormatText(Tr("Notes", "Werkzeug T%s nicht verwendbar"),
+                                                          {std::to_string(wanted)})
+                                             : FormatText(Tr("Notes", "Werkzeug T%s nicht verwendbar: %s"),
+                                                          {std::to_string(wanted), problem}));
             }
         }
     }
@@ -116,24 +131,31 @@ std::string CycleRefusal(const CycleParams& c, int kind, bool turning, double to
                          double bottomZ) {
     auto n = [](double v) { return ExprNumberText(v); };
     const bool pocket = kind >= 1 && kind <= 4;
-    if (turning) return "Fräszyklus auf der Drehmaschine";
-    if (!(c.H > 0)) return "Sicherheitsabstand H fehlt oder ist nicht größer als 0 (H" + n(c.H) + ")";
-    if (!(c.D >= 0)) return "Zustellung D negativ (D" + n(c.D) + ")";
+    if (turning) return std::string(Tr("Notes", "Fräszyklus auf der Drehmaschine"));
+    if (!(c.H > 0))
+        return FormatText(Tr("Notes", "Sicherheitsabstand H fehlt oder ist nicht größer als 0 (H%s)"),
+                          {n(c.H)});
+    if (!(c.D >= 0)) return FormatText(Tr("Notes", "Zustellung D negativ (D%s)"), {n(c.D)});
     if (std::isfinite(startZ) && !(bottomZ < startZ - c.H))
-        return "Tiefe Z" + n(c.Z) + " liegt nicht unter der Startposition minus Sicherheitsabstand H" +
-               n(c.H);
-    if (pocket && !(toolDiameter > 0)) return "kein Werkzeug mit Durchmesser eingewechselt";
-    if ((kind == 1 || kind == 2 || kind == 4) && !(c.K >= 0)) return "Zustellung K negativ (K" + n(c.K) + ")";
+        return FormatText(
+            Tr("Notes", "Tiefe Z%s liegt nicht unter der Startposition minus Sicherheitsabstand H%s"),
+            {n(c.Z), n(c.H)});
+    if (pocket && !(toolDiameter > 0))
+        return std::string(Tr("Notes", "kein Werkzeug mit Durchmesser eingewechselt"));
+    if ((kind == 1 || kind == 2 || kind == 4) && !(c.K >= 0))
+        return FormatText(Tr("Notes", "Zustellung K negativ (K%s)"), {n(c.K)});
     if ((kind == 1 || kind == 3) && (toolDiameter > c.U || toolDiameter > c.V))
-        return "Tasche U" + n(c.U) + " × V" + n(c.V) + " schmaler als der Werkzeugdurchmesser " +
-               n(toolDiameter);
+        return FormatText(Tr("Notes", "Tasche U%s × V%s schmaler als der Werkzeugdurchmesser %s"),
+                          {n(c.U), n(c.V), n(toolDiameter)});
     if (kind == 2 && toolDiameter / 2 > c.R)
-        return "Taschenradius R" + n(c.R) + " kleiner als der Werkzeugradius " + n(toolDiameter / 2);
+        return FormatText(Tr("Notes", "Taschenradius R%s kleiner als der Werkzeugradius %s"),
+                          {n(c.R), n(toolDiameter / 2)});
     if (kind == 4 && (!(c.U > 0) || toolDiameter > c.V))
-        return "Fläche U" + n(c.U) + " × V" + n(c.V) + " leer oder schmaler als der Werkzeugdurchmesser " +
-               n(toolDiameter);
-    if (kind == 5 && c.J < 1) return "Anzahl der Bohrungen J" + std::to_string(c.J) + " kleiner als 1";
-    return "Parameter ergeben keine ausführbare Bearbeitung";
+        return FormatText(Tr("Notes", "Fläche U%s × V%s leer oder schmaler als der Werkzeugdurchmesser %s"),
+                          {n(c.U), n(c.V), n(toolDiameter)});
+    if (kind == 5 && c.J < 1)
+        return FormatText(Tr("Notes", "Anzahl der Bohrungen J%s kleiner als 1"), {std::to_string(c.J)});
+    return std::string(Tr("Notes", "Parameter ergeben keine ausführbare Bearbeitung"));
 }
 
 // What the control does with the block's feed where it is no feed to run at: one above the machine's
@@ -142,17 +164,21 @@ void NoteFeed(Session& s, const NcBlock& b, const NcBlock* prev, double feed) {
     Program& p = s.program;
     const auto asked = BlockRequestedFeed(s, b, prev, s.settings.Optimized != 0);
     if (asked && *asked > feed) {
-        p.AddRunNote(b, NoteKind::Feed,
-                     "Vorschub " + ExprNumberText(*asked) +
-                         " mm/min über dem größten Vorschub der Maschine: mit " + ExprNumberText(feed) +
-                         " mm/min gerechnet");
+        p.AddRunNote(
+            b, NoteKind::Feed,
+            FormatText(
+                Tr("Notes",
+                   "Vorschub %s mm/min über dem größten Vorschub der Maschine: mit %s mm/min gerechnet"),
+                {ExprNumberText(*asked), ExprNumberText(feed)}));
         return;
     }
     if (b.feed > 0) return;
     for (const ProgramNote& n : p.NotesOn(b.index))
         if (n.kind == NoteKind::Feed) return;
-    p.AddRunNote(b, NoteKind::Feed,
-                 "Vorschubbewegung ohne Vorschub: kein F programmiert (gerechnet mit dem größten Vorschub)");
+    p.AddRunNote(
+        b, NoteKind::Feed,
+        std::string(Tr("Notes", "Vorschubbewegung ohne Vorschub: kein F programmiert (gerechnet mit dem "
+                                "größten Vorschub)")));
 }
 
 // One block as library calls.
@@ -217,8 +243,9 @@ void SimulateBlock(Session& s, bool stopOnCollision, bool skipRapid, double* env
             const double startZ = prev ? ToMachine(s, *prev, Add(prev->end, prev->compOffset))[2] : NAN;
             p.AddRunNote(
                 b, NoteKind::Cycle,
-                "Zyklus G" + std::to_string(b.motion) + " nicht simuliert: " +
-                    CycleRefusal(c, b.cycleKind, s.settings.Turning != 0, toolDiameter, startZ, ref[2]));
+                FormatText(Tr("Notes", "Zyklus G%s nicht simuliert: %s"),
+                           {std::to_string(b.motion), CycleRefusal(c, b.cycleKind, s.settings.Turning != 0,
+                                                                   toolDiameter, startZ, ref[2])}));
         }
     } else if (b.motion == 0 || b.motion == 1 || b.compChanged) {
         const Vec3 target = ToMachine(s, b, Add(b.end, b.compOffset));
@@ -264,20 +291,34 @@ void NoteMoveLimits(Session& s) {
     const NcBlock& b = p.blocks[p.current];
     const std::string res = ExprNumberText(s.workpiece.Res);
     if (limits & FRAXION_MOVE_NOT_MADE)
-        p.AddRunNote(b, NoteKind::Approximation,
-                     "Bewegung nicht simuliert: ein Punkt liegt mehr als eine Milliarde Zellen (Auflösung " +
-                         res + " mm) vom Werkstück entfernt");
+        p.AddRunNote(
+            b, NoteKind::Approximation,
+            FormatText(
+                Tr("Notes",
+                   "Bewegung nicht simuliert: ein Punkt liegt mehr als eine Milliarde Zellen (Auflösung "
+                   "%s mm) vom Werkstück entfernt"),
+                {res}));
     if ((limits & FRAXION_STEPS_MERGED) && b.cycleKind) {
         const CycleParams c = p.Cycle(b) ? *p.Cycle(b) : CycleParams{};
         std::string which;
         auto add = [&which](const std::string& word) { which += (which.empty() ? "" : ", ") + word; };
-        if (c.D > 0 && c.D < s.workpiece.Res) add("Zustellung D" + ExprNumberText(c.D));
-        if (c.K > 0 && c.K < s.workpiece.Res) add("Bahnabstand K" + ExprNumberText(c.K));
-        if (b.cycleKind == 5 && c.J > 1) add(std::to_string(c.J) + " Bohrungen");
-        p.AddRunNote(b, NoteKind::Approximation,
-                     "Zyklus mit Schritten feiner als die Auflösung " + res + " mm" +
-                         (which.empty() ? "" : " (" + which + ")") + ": zu Schritten von " + res +
-                         " mm zusammengefasst, Weg und Zeit kürzer als an der Maschine");
+        if (c.D > 0 && c.D < s.workpiece.Res)
+            add(FormatText(Tr("Notes", "Zustellung D%s"), {ExprNumberText(c.D)}));
+        if (c.K > 0 && c.K < s.workpiece.Res)
+            add(FormatText(Tr("Notes", "Bahnabstand K%s"), {ExprNumberText(c.K)}));
+        if (b.cycleKind == 5 && c.J > 1) add(FormatText(Tr("Notes", "%s Bohrungen"), {std::to_string(c.J)}));
+        p.AddRunNote(
+            b, NoteKind::Approximation,
+            which.empty()
+                ? FormatText(Tr("Notes",
+                                "Zyklus mit Schritten feiner als die Auflösung %s mm: zu Schritten "
+                                "von %s mm zusammengefasst, Weg und Zeit kürzer als an der Maschine"),
+                             {res, res})
+                : FormatText(Tr("Notes",
+                                "Zyklus mit Schritten feiner als die Auflösung %s mm (%s): zu "
+                                "Schritten von %s mm zusammengefasst, Weg und Zeit kürzer als an der "
+                                "Maschine"),
+                             {res, which, res}));
     }
 }
 
@@ -298,8 +339,9 @@ void SimulateCurrentBlock(Session& s, bool stopOnCollision, bool skipRapid, doub
         s.program.current < s.program.blocks.size())
         s.program.AddRunNote(
             s.program.blocks[s.program.current], NoteKind::Approximation,
-            "Abtrag ab hier nicht mehr gerechnet: die Auflösung ist für Werkstück und Wege zu "
-            "fein (größere Auflösung wählen)");
+            std::string(Tr("Notes",
+                           "Abtrag ab hier nicht mehr gerechnet: die Auflösung ist für Werkstück und "
+                           "Wege zu fein (größere Auflösung wählen)")));
 }
 
 } // namespace kavrion

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "nc/words.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -156,8 +157,26 @@ void DinMWords(std::string_view raw, Control& c) {
     }
 }
 
+// Only an O word, a program number (":"), a GOTO or an M word can make a DIN/ISO line a control
+// line; most lines have none of their letters, and the scan passes them after one look at each byte.
+struct ControlLetters {
+    bool is[256];
+    constexpr ControlLetters() : is() {
+        for (const char c : {'O', 'o', 'M', 'm', ':'})
+            is[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ControlLetters kControlLetters;
+
+bool MayControlDin(std::string_view raw) {
+    for (const char ch : raw)
+        if (kControlLetters.is[static_cast<unsigned char>(ch)]) return true;
+    return false;
+}
+
 Control ClassifyDin(std::string_view raw) {
     Control c;
+    if (!MayControlDin(raw)) return c;
     const std::string u = WithoutComments(Upper(raw));
     std::size_t i = AfterNumber(u);
     if (i < u.size() && u[i] == 'O') {
@@ -493,8 +512,9 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         ExprReader r(text, 0, st.params, syntax);
         out = r.Value();
         if (r.error != ExprError::None) {
-            note(line, std::string("Ausdruck nicht auswertbar (") + ExprErrorText(r.error) +
-                           "): " + std::string(text.substr(0, 60)) + "; Programmlauf hier beendet");
+            note(line,
+                 FormatText(Tr("Notes", "Ausdruck nicht auswertbar (%s): %s; Programmlauf hier beendet"),
+                            {ExprErrorText(r.error), text.substr(0, 60)}));
             unevaluable = true;
             return false;
         }
@@ -519,8 +539,10 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
     };
     auto enter = [&](std::size_t line, Frame f) {
         if (static_cast<int>(stack.size()) > limits.maxDepth) {
-            note(line, "Unterprogramme tiefer als " + std::to_string(limits.maxDepth) +
-                           " Ebenen verschachtelt: Programmlauf hier beendet");
+            note(line, FormatText(
+                           Tr("Notes",
+                              "Unterprogramme tiefer als %s Ebenen verschachtelt: Programmlauf hier beendet"),
+                           {std::to_string(limits.maxDepth)}));
             return false;
         }
         stack.push_back(std::move(f));
@@ -558,8 +580,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             if (!prog.blocks.empty())
                 note(static_cast<std::size_t>(prog.blocks.back().fileLine ? prog.blocks.back().fileLine - 1
                                                                           : 0),
-                     "Programmlauf nach " + std::to_string(limits.maxBlocks) +
-                         " Sätzen beendet (endlose Schleife?)");
+                     FormatText(Tr("Notes", "Programmlauf nach %s Sätzen beendet (endlose Schleife?)"),
+                                {std::to_string(limits.maxBlocks)}));
             return;
         }
         const std::uint32_t pass = ++passes[pc];
@@ -603,7 +625,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         switch (c->op) {
         case Op::Sub:
             if (c->partner == kNone)
-                note(line, c->name + " SUB ohne ENDSUB: die Zeilen danach in Folge simuliert");
+                note(line, FormatText(Tr("Notes", "%s SUB ohne ENDSUB: die Zeilen danach in Folge simuliert"),
+                                      {c->name}));
             ++pc;
             break;
         case Op::Do:
@@ -623,7 +646,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         case Op::Call: {
             const auto sub = subs.find(c->name);
             if (sub == subs.end()) {
-                note(line, c->name + " CALL: Unterprogramm nicht gefunden");
+                note(line, FormatText(Tr("Notes", "%s CALL: Unterprogramm nicht gefunden"), {c->name}));
                 ++pc;
                 break;
             }
@@ -639,7 +662,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 ExprReader r(a, k, st.params, '#');
                 const double x = r.Value();
                 if (r.error != ExprError::None) {
-                    note(line, std::string("Argument nicht auswertbar (") + ExprErrorText(r.error) + ")");
+                    note(line,
+                         FormatText(Tr("Notes", "Argument nicht auswertbar (%s)"), {ExprErrorText(r.error)}));
                     break;
                 }
                 args.push_back(x);
@@ -658,7 +682,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         }
         case Op::While:
             if (c->partner == kNone) {
-                note(line, c->name + " WHILE ohne ENDWHILE: Schleife nicht ausgeführt");
+                note(line,
+                     FormatText(Tr("Notes", "%s WHILE ohne ENDWHILE: Schleife nicht ausgeführt"), {c->name}));
                 ++pc;
             } else {
                 pc = evaluate(line, c->arg, v) && v != 0 ? pc + 1 : c->partner + 1;
@@ -672,7 +697,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             break;
         case Op::Repeat: {
             if (c->partner == kNone) {
-                note(line, c->name + " REPEAT ohne ENDREPEAT: Wiederholung nicht ausgeführt");
+                note(line, FormatText(Tr("Notes", "%s REPEAT ohne ENDREPEAT: Wiederholung nicht ausgeführt"),
+                                      {c->name}));
                 ++pc;
                 break;
             }
@@ -710,7 +736,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
                 pc = c->next;
                 byJump = true;
             } else {
-                note(line, c->name + " IF ohne ENDIF: Bedingung nicht ausgewertet");
+                note(line,
+                     FormatText(Tr("Notes", "%s IF ohne ENDIF: Bedingung nicht ausgewertet"), {c->name}));
                 ++pc;
             }
             break;
@@ -720,8 +747,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         case Op::Break:
         case Op::Continue: {
             if (c->loop == kNone || ctl[c->loop].partner == kNone) {
-                note(line,
-                     c->name + (c->op == Op::Break ? " BREAK" : " CONTINUE") + " außerhalb einer Schleife");
+                note(line, FormatText(Tr("Notes", "%s %s außerhalb einer Schleife"),
+                                      {c->name, c->op == Op::Break ? "BREAK" : "CONTINUE"}));
                 ++pc;
                 break;
             }
@@ -744,8 +771,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             }
             const auto target = programs.find(std::to_string(static_cast<long long>(p)));
             if (target == programs.end()) {
-                note(line,
-                     "M98: Unterprogramm O" + std::to_string(static_cast<long long>(p)) + " nicht gefunden");
+                note(line, FormatText(Tr("Notes", "M98: Unterprogramm O%s nicht gefunden"),
+                                      {std::to_string(static_cast<long long>(p))}));
                 ++pc;
                 break;
             }
@@ -760,7 +787,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             if (stack.back().kind == Frame::M98Call) {
                 pc = repeatOrReturn();
             } else {
-                note(line, "M99 im Hauptprogramm: als Programmende gelesen");
+                note(line, std::string(Tr("Notes", "M99 im Hauptprogramm: als Programmende gelesen")));
                 return;
             }
             break;
@@ -772,7 +799,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             }
             const auto target = numbered.find(c->target);
             if (target == numbered.end()) {
-                note(line, "GOTO " + std::to_string(c->target) + ": Satznummer nicht gefunden");
+                note(line, FormatText(Tr("Notes", "GOTO %s: Satznummer nicht gefunden"),
+                                      {std::to_string(c->target)}));
                 ++pc;
             } else {
                 pc = target->second;
@@ -791,7 +819,7 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
         case Op::CallLabel: {
             const auto label = labels.find(c->name);
             if (label == labels.end()) {
-                note(line, "CALL LBL " + c->name + ": Marke nicht gefunden");
+                note(line, FormatText(Tr("Notes", "CALL LBL %s: Marke nicht gefunden"), {c->name}));
                 ++pc;
                 break;
             }
@@ -826,7 +854,8 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             if (!jump) {
                 ++pc;
             } else if (label == labels.end()) {
-                note(line, "FN " + std::to_string(c->fn) + ": Sprungziel LBL " + c->name + " nicht gefunden");
+                note(line, FormatText(Tr("Notes", "FN %s: Sprungziel LBL %s nicht gefunden"),
+                                      {std::to_string(c->fn), c->name}));
                 ++pc;
             } else {
                 pc = label->second;
@@ -842,8 +871,10 @@ void ExecuteProgram(const SourceLines& src, int fileType, ParseState& st, Progra
             const auto [at, fresh] = stack.back().backJumps.try_emplace(line, state);
             if (!fresh) {
                 if (at->second == state) {
-                    note(line, "Endlose Schleife: der Sprung zurück nach Zeile " + std::to_string(pc + 1) +
-                                   " findet keinen Parameter geändert; Programmlauf hier beendet");
+                    note(line,
+                         FormatText(Tr("Notes", "Endlose Schleife: der Sprung zurück nach Zeile %s findet "
+                                                "keinen Parameter geändert; Programmlauf hier beendet"),
+                                    {std::to_string(pc + 1)}));
                     return;
                 }
                 at->second = state;

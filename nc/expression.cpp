@@ -1,11 +1,14 @@
 #include "nc/expression.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "nc/words.h"
 #include "platform/numbers.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -59,24 +62,25 @@ bool ParamTable::Set(std::string_view name, double value) {
     return true;
 }
 
+// Both the German text and its translation are literals, so data() ends in a terminator.
 const char* ExprErrorText(ExprError e) {
     switch (e) {
     case ExprError::None:
         return "";
     case ExprError::Syntax:
-        return "Syntaxfehler";
+        return Tr("Notes", "Syntaxfehler").data();
     case ExprError::Unbalanced:
-        return "Klammer ohne Gegenstück";
+        return Tr("Notes", "Klammer ohne Gegenstück").data();
     case ExprError::DivByZero:
-        return "Division durch 0";
+        return Tr("Notes", "Division durch 0").data();
     case ExprError::Undefined:
-        return "Parameter nicht belegt";
+        return Tr("Notes", "Parameter nicht belegt").data();
     case ExprError::OutOfRange:
-        return "außerhalb des Bereichs";
+        return Tr("Notes", "außerhalb des Bereichs").data();
     case ExprError::TooDeep:
-        return "zu tief geschachtelt";
+        return Tr("Notes", "zu tief geschachtelt").data();
     case ExprError::Domain:
-        return "Funktion nicht definiert für diesen Wert";
+        return Tr("Notes", "Funktion nicht definiert für diesen Wert").data();
     }
     return "";
 }
@@ -372,12 +376,34 @@ double ExprReader::Value() {
 }
 
 std::string ExprNumberText(double v) {
-    std::string s = FormatReal(v, "%.6f");
+    // "%.6f" without trailing zeros; notes of a large program format many of these.
+    char buf[340]; // 309 integer digits at most, sign, point and six decimals
+    std::string_view s;
+    // Below 1e9 the millionths fit an integer exactly; the fused product tells whether the value lies
+    // clear of a tie between two of them, and then their nearest is what "%.6f" prints.
+    const double scaled = std::nearbyint(v * 1e6);
+    if (std::fabs(v) < 1e9 && std::fabs(std::fma(v, 1e6, -scaled)) < 0.4999) {
+        auto q = static_cast<std::uint64_t>(std::fabs(scaled));
+        char* e = buf + sizeof buf;
+        char* p = e;
+        for (int k = 0; k < 6; ++k, q /= 10)
+            *--p = static_cast<char>('0' + q % 10);
+        *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + q % 10);
+            q /= 10;
+        } while (q);
+        if (std::signbit(v)) *--p = '-';
+        s = std::string_view(p, static_cast<std::size_t>(e - p));
+    } else {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+        s = std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+    }
     while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+        s.remove_suffix(1);
+    if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    if (s == "-0") return "0";
+    return std::string(s);
 }
 
 } // namespace kavrion

@@ -9,6 +9,7 @@
 #include "nc/parsers.h"
 #include "nc/program_ops.h"
 #include "nc/words.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -339,9 +340,9 @@ void HoldStandingSpindle(NcBlock& b, ParseState& st) {
 void NoteRefusedFeed(const NcBlock& b, const ParseState& st, Program& program) {
     if (!b.hasMove || b.motion <= 0 || !st.feedWritten || b.feed > 0) return;
     program.AddNote(b, NoteKind::Feed,
-                    b.feed < 0 ? "Vorschubbewegung mit negativem Vorschub F" +
-                                     ExprNumberText(b.feed / st.lengthFactor)
-                               : std::string("Vorschubbewegung mit Vorschub F0"));
+                    b.feed < 0 ? FormatText(Tr("Notes", "Vorschubbewegung mit negativem Vorschub F%s"),
+                                            {ExprNumberText(b.feed / st.lengthFactor)})
+                               : std::string(Tr("Notes", "Vorschubbewegung mit Vorschub F0")));
 }
 
 void BeginLine(NcBlock& b, ParseState& st) {
@@ -393,11 +394,9 @@ void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program
     std::string out;
     out.reserve(in.size() + 16);
     auto note = [&](ExprError e, std::string_view what) {
-        std::string t = "Ausdruck nicht auswertbar (";
-        t += ExprErrorText(e);
-        t += "): ";
-        t += what.substr(0, kMaxNoteWords);
-        program.AddNote(b, NoteKind::Expression, std::move(t));
+        program.AddNote(b, NoteKind::Expression,
+                        FormatText(Tr("Notes", "Ausdruck nicht auswertbar (%s): %s"),
+                                   {ExprErrorText(e), what.substr(0, kMaxNoteWords)}));
     };
     std::size_t i = 0;
     while (i < in.size()) {
@@ -448,8 +447,9 @@ void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program
                 note(r.error, in.substr(i));
                 return void(line = NcLine(out));
             }
-            program.AddNote(b, NoteKind::Word,
-                            "Wort nicht ausgewertet: " + std::string(in.substr(i, afterRef - i)));
+            program.AddNote(
+                b, NoteKind::Word,
+                FormatText(Tr("Notes", "Wort nicht ausgewertet: %s"), {in.substr(i, afterRef - i)}));
             i = afterRef;
             continue;
         }
@@ -478,7 +478,8 @@ void ExpandParameters(NcLine& line, NcBlock& b, ParseState& st, Program& program
         ++i;
     }
     if (out.size() > static_cast<std::size_t>(kMaxLineLength))
-        program.AddNote(b, NoteKind::Expression, "Zeile nach dem Einsetzen der Werte zu lang, gekürzt");
+        program.AddNote(b, NoteKind::Expression,
+                        std::string(Tr("Notes", "Zeile nach dem Einsetzen der Werte zu lang, gekürzt")));
     line = NcLine(out);
 }
 
@@ -507,8 +508,9 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     Vec3 c = b.end;
     if (chord == 0 || r == 0) {
         program.AddNote(b, NoteKind::Arc,
-                        chord == 0 ? "Kreisbogen mit R: Endpunkt gleich Startpunkt, Mittelpunkt unbestimmt"
-                                   : "Kreisbogen mit Radius 0");
+                        std::string(chord == 0 ? Tr("Notes", "Kreisbogen mit R: Endpunkt gleich Startpunkt, "
+                                                             "Mittelpunkt unbestimmt")
+                                               : Tr("Notes", "Kreisbogen mit Radius 0")));
         c[u] = su;
         c[v] = sv / vScale;
         b.centre[u] = c[u];
@@ -520,10 +522,11 @@ void CentreFromRadius(NcBlock& b, const NcBlock* prev, double r, const ParseStat
     if (h2 < 0) {
         // Within rounding of the half chord the arc is a half circle; beyond it no arc has this radius.
         if (std::fabs(r) < half * (1 - 1e-4) - 1e-4)
-            program.AddNote(b, NoteKind::Arc,
-                            "Kreisbogen: Radius " + ExprNumberText(std::fabs(r)) +
-                                " zu klein für die Sehne " + ExprNumberText(chord) +
-                                " (als Halbkreis simuliert)");
+            program.AddNote(
+                b, NoteKind::Arc,
+                FormatText(
+                    Tr("Notes", "Kreisbogen: Radius %s zu klein für die Sehne %s (als Halbkreis simuliert)"),
+                    {ExprNumberText(std::fabs(r)), ExprNumberText(chord)}));
         h2 = 0;
     }
     const double h = std::sqrt(h2);
@@ -574,28 +577,31 @@ bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program, bool run)
         word += upper(raw[i++]);
     struct Form {
         const char* word;
-        const char* text; // empty: the line closes a structure and needs no note
+        std::string_view text; // empty: the line closes a structure and needs no note
     };
     static constexpr Form kForms[] = {
-        {"SUB", "Unterprogramm nicht beim Aufruf ausgeführt: seine Zeilen an ihrer Stelle simuliert"},
+        {"SUB",
+         TextMark("Notes",
+                  "Unterprogramm nicht beim Aufruf ausgeführt: seine Zeilen an ihrer Stelle simuliert")},
         {"ENDSUB", ""},
-        {"RETURN", "Rücksprung aus dem Unterprogramm nicht ausgeführt"},
-        {"CALL", "Unterprogrammaufruf nicht ausgeführt"},
-        {"WHILE", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert"},
+        {"RETURN", TextMark("Notes", "Rücksprung aus dem Unterprogramm nicht ausgeführt")},
+        {"CALL", TextMark("Notes", "Unterprogrammaufruf nicht ausgeführt")},
+        {"WHILE", TextMark("Notes", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert")},
         {"ENDWHILE", ""},
-        {"DO", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert"},
-        {"REPEAT", "Wiederholung nicht ausgeführt: ihre Zeilen einmal simuliert"},
+        {"DO", TextMark("Notes", "Schleife nicht wiederholt: ihre Zeilen einmal simuliert")},
+        {"REPEAT", TextMark("Notes", "Wiederholung nicht ausgeführt: ihre Zeilen einmal simuliert")},
         {"ENDREPEAT", ""},
-        {"BREAK", "Schleifenabbruch nicht ausgeführt"},
-        {"CONTINUE", "Schleifensprung nicht ausgeführt"},
-        {"IF", "Bedingung nicht ausgewertet: alle Zweige simuliert"},
-        {"ELSEIF", "Bedingung nicht ausgewertet: alle Zweige simuliert"},
+        {"BREAK", TextMark("Notes", "Schleifenabbruch nicht ausgeführt")},
+        {"CONTINUE", TextMark("Notes", "Schleifensprung nicht ausgeführt")},
+        {"IF", TextMark("Notes", "Bedingung nicht ausgewertet: alle Zweige simuliert")},
+        {"ELSEIF", TextMark("Notes", "Bedingung nicht ausgewertet: alle Zweige simuliert")},
         {"ELSE", ""},
         {"ENDIF", ""},
     };
     for (const Form& f : kForms) {
         if (word != f.word) continue;
-        if (*f.text && !run) program.AddNote(b, NoteKind::Code, name + " " + word + ": " + f.text);
+        if (!f.text.empty() && !run)
+            program.AddNote(b, NoteKind::Code, name + " " + word + ": " + std::string(Tr("Notes", f.text)));
         return true;
     }
     return false;
@@ -605,16 +611,16 @@ bool ReadOWordLine(std::string_view raw, NcBlock& b, Program& program, bool run)
 const char* LatheCycleName(int g) {
     switch (g) {
     case 70:
-        return "Schlichtzyklus";
+        return Tr("Notes", "Schlichtzyklus").data();
     case 71:
     case 72:
     case 73:
-        return "Schruppzyklus";
+        return Tr("Notes", "Schruppzyklus").data();
     case 74:
     case 75:
-        return "Stech- und Bohrzyklus";
+        return Tr("Notes", "Stech- und Bohrzyklus").data();
     case 76:
-        return "Gewindezyklus";
+        return Tr("Notes", "Gewindezyklus").data();
     default:
         return nullptr;
     }
@@ -679,9 +685,10 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if (st.contourCycle) {
         if (!st.inContour && numbered && n == st.contourFrom) st.inContour = true;
         if (st.inContour) {
-            program.AddNote(b, NoteKind::Approximation,
-                            "Kontur des Zyklus G" + std::to_string(st.contourCycle) + " (Zeile " +
-                                std::to_string(st.contourCycleLine) + "): als einzelner Weg simuliert");
+            program.AddNote(
+                b, NoteKind::Approximation,
+                FormatText(Tr("Notes", "Kontur des Zyklus G%s (Zeile %s): als einzelner Weg simuliert"),
+                           {std::to_string(st.contourCycle), std::to_string(st.contourCycleLine)}));
             if (numbered && n == st.contourTo) st.contourCycle = 0;
         }
     }
@@ -747,11 +754,12 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                 ? LatheCycleName(code)
                 : nullptr;
         if (cycle) {
-            std::string text = "Zyklus G" + std::to_string(code) + " (" + cycle + ") nicht ausgeführt";
+            std::string text;
             std::int32_t from = 0, to = 0;
             if (code <= 73 && (mask & Bit('P')) && (mask & Bit('Q')) && ReadInt(line, "P", from) &&
                 ReadInt(line, "Q", to)) {
-                text += ": Kontur N" + std::to_string(from) + " bis N" + std::to_string(to);
+                text = FormatText(Tr("Notes", "Zyklus G%s (%s) nicht ausgeführt: Kontur N%s bis N%s"),
+                                  {std::to_string(code), cycle, std::to_string(from), std::to_string(to)});
                 // The contour lines follow a roughing cycle; they are read as one finishing path. The
                 // finishing cycle (G70) names a contour read before.
                 if (code != 70) {
@@ -762,12 +770,16 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                     st.inContour = false;
                 }
             } else {
-                text += ": Koordinaten der Zeile nicht gelesen";
+                text = FormatText(
+                    Tr("Notes", "Zyklus G%s (%s) nicht ausgeführt: Koordinaten der Zeile nicht gelesen"),
+                    {std::to_string(code), cycle});
             }
             program.AddNote(b, NoteKind::Code, std::move(text));
         } else {
-            program.AddNote(b, NoteKind::Code,
-                            "Unbekannter G-Code " + fx.unknownText + ": Koordinaten der Zeile nicht gelesen");
+            program.AddNote(
+                b, NoteKind::Code,
+                FormatText(Tr("Notes", "Unbekannter G-Code %s: Koordinaten der Zeile nicht gelesen"),
+                           {fx.unknownText}));
         }
     } else if (fx.noCoords) {
         b.cycle = 0;
@@ -802,9 +814,12 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
                 // The point the move passes through; only its axes go to the reference position.
                 const double via = v + (st.incremental ? b.end[axis] : st.originShift[axis]);
                 if (std::fabs(via - b.end[axis]) > 1e-6)
-                    program.AddNote(b, NoteKind::Approximation,
-                                    std::string("G28: Zwischenpunkt ") + letter + ExprNumberText(via / lf) +
-                                        " nicht angefahren, direkt zur Referenzposition");
+                    program.AddNote(
+                        b, NoteKind::Approximation,
+                        FormatText(
+                            Tr("Notes",
+                               "G28: Zwischenpunkt %s%s nicht angefahren, direkt zur Referenzposition"),
+                            {std::string(1, letter), ExprNumberText(via / lf)}));
             } else {
                 b.end[axis] =
                     v + (st.incremental ? b.end[axis] : st.originShift[axis] + OffsetShift(st, b)[axis]);
@@ -867,8 +882,9 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
 
     double v;
     if (fx.speedClamp && (mask & Bit('S')) && ReadReal(line, "S", v))
-        program.AddNote(b, NoteKind::Approximation,
-                        "G50: Drehzahlbegrenzung S" + ExprNumberText(v) + " nicht ausgewertet");
+        program.AddNote(
+            b, NoteKind::Approximation,
+            FormatText(Tr("Notes", "G50: Drehzahlbegrenzung S%s nicht ausgewertet"), {ExprNumberText(v)}));
     if ((mask & Bit('S')) && ReadReal(line, "S", v)) {
         b.speed = b.speedMode == 96 ? v * st.speedFactor : v;
         st.speedWritten = true;
@@ -894,23 +910,26 @@ void ParseDinLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseSt
     if (st.lengthCancel && b.hasMove && !b.machineCoords && prev) {
         const int toolAxis = st.turning ? 0 : (b.plane == 19 ? 0 : b.plane == 18 ? 1 : 2);
         if (b.end[toolAxis] != prev->end[toolAxis] || b.cycleKind)
-            program.AddNote(b, NoteKind::Approximation,
-                            std::string("G") + std::to_string(st.lengthCancel) +
-                                " aktiv: mit der Länge des aktiven Werkzeugs simuliert");
+            program.AddNote(
+                b, NoteKind::Approximation,
+                FormatText(Tr("Notes", "G%s aktiv: mit der Länge des aktiven Werkzeugs simuliert"),
+                           {std::to_string(st.lengthCancel)}));
     }
     if (fx.lengthOffset) {
         std::int32_t h = b.tool;
         const bool hWord = (mask & Bit('H')) && ReadInt(line, "H", h);
         if (fx.lengthCode == 43 && hWord && h != b.tool && h != st.tWord)
             program.AddNote(b, NoteKind::Approximation,
-                            "G43 H" + std::to_string(h) + ": Länge des Werkzeugs " + std::to_string(b.tool) +
-                                " verwendet");
+                            FormatText(Tr("Notes", "G43 H%s: Länge des Werkzeugs %s verwendet"),
+                                       {std::to_string(h), std::to_string(b.tool)}));
     }
     if (fx.g10)
-        program.AddNote(b, NoteKind::Code, "G10: Einstellwerte nicht übernommen");
+        program.AddNote(b, NoteKind::Code, std::string(Tr("Notes", "G10: Einstellwerte nicht übernommen")));
     else if (!fx.unknown && !fx.dwell) {
         const std::string words = UnreadWords(line, fx, b.radiusComp != 40);
-        if (!words.empty()) program.AddNote(b, NoteKind::Word, "Wort nicht ausgewertet: " + words);
+        if (!words.empty())
+            program.AddNote(b, NoteKind::Word,
+                            FormatText(Tr("Notes", "Wort nicht ausgewertet: %s"), {words}));
     }
     NoteRefusedFeed(b, st, program);
     HoldStandingSpindle(b, st);
@@ -954,18 +973,23 @@ bool ReadMWords(NcLine& line, NcBlock& b, ParseState& st, bool toolChangeByM6, P
                 subroutine = true;
                 if (notes && !st.controlFlowRun)
                     notes->AddNote(b, NoteKind::Code,
-                                   m == 98 ? "M98: Unterprogrammaufruf nicht ausgeführt"
-                                           : "M99: Rücksprung nicht ausgeführt, folgende Zeilen simuliert");
+                                   std::string(m == 98
+                                                   ? Tr("Notes", "M98: Unterprogrammaufruf nicht ausgeführt")
+                                                   : Tr("Notes", "M99: Rücksprung nicht ausgeführt, folgende "
+                                                                 "Zeilen simuliert")));
                 break;
             }
             if (m == 99) { // conversational: the cycle call
-                if (notes) notes->AddNote(b, NoteKind::Code, "M99: Zyklusaufruf nicht ausgewertet");
+                if (notes)
+                    notes->AddNote(b, NoteKind::Code,
+                                   std::string(Tr("Notes", "M99: Zyklusaufruf nicht ausgewertet")));
                 break;
             }
             [[fallthrough]];
         default:
             if (notes)
-                notes->AddNote(b, NoteKind::Code, "M-Code M" + std::to_string(m) + " nicht ausgewertet");
+                notes->AddNote(b, NoteKind::Code,
+                               FormatText(Tr("Notes", "M-Code M%s nicht ausgewertet"), {std::to_string(m)}));
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include "nc/expression.h"
 #include "nc/parsers.h"
 #include "nc/words.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -125,11 +126,9 @@ std::size_t QReferenceAt(std::string_view t, std::size_t p) {
 }
 
 void NoteExpression(Program& program, const NcBlock& b, ExprError e, std::string_view what) {
-    std::string t = "Ausdruck nicht auswertbar (";
-    t += ExprErrorText(e);
-    t += "): ";
-    t += what.substr(0, 80);
-    program.AddNote(b, NoteKind::Expression, std::move(t));
+    program.AddNote(b, NoteKind::Expression,
+                    FormatText(Tr("Notes", "Ausdruck nicht auswertbar (%s): %s"),
+                               {ExprErrorText(e), what.substr(0, 80)}));
 }
 
 // Q parameter lines: "FN 0: Q1 = +5" .. "FN 4: Q1 = Q2 DIV Q3" and "Q1 = formula". True when the line was
@@ -140,13 +139,16 @@ bool ReadParameterLine(NcLine& line, NcBlock& b, ParseState& st, Program& progra
         const std::int32_t fn = LeadingInt(t.substr(2));
         if (fn >= 9 && fn <= 12) {
             if (!st.controlFlowRun)
-                program.AddNote(b, NoteKind::Code,
-                                "FN " + std::to_string(fn) +
-                                    ": bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert");
+                program.AddNote(
+                    b, NoteKind::Code,
+                    FormatText(
+                        Tr("Notes", "FN %s: bedingter Sprung nicht ausgeführt, Zeilen in Folge simuliert"),
+                        {std::to_string(fn)}));
             return true;
         }
         if (fn < 0 || fn > 4) {
-            program.AddNote(b, NoteKind::Code, "FN " + std::to_string(fn) + " nicht ausgewertet");
+            program.AddNote(b, NoteKind::Code,
+                            FormatText(Tr("Notes", "FN %s nicht ausgewertet"), {std::to_string(fn)}));
             return true;
         }
         const std::size_t colon = t.find(':');
@@ -253,10 +255,11 @@ void ReadCycleLine(NcLine& line, NcBlock& b, ParseState& st, Program& program) {
                 if (ReadReal(line, key, v)) st.originShift[axis] = v * st.lengthFactor;
             }
         } else if (part == 0) {
-            program.AddNote(b, NoteKind::Code, "Zyklus " + std::to_string(cycle) + " nicht ausgewertet");
+            program.AddNote(b, NoteKind::Code,
+                            FormatText(Tr("Notes", "Zyklus %s nicht ausgewertet"), {std::to_string(cycle)}));
         }
     } else if (FindKeyword(line, "CALL")) {
-        program.AddNote(b, NoteKind::Code, "Zyklusaufruf nicht ausgewertet");
+        program.AddNote(b, NoteKind::Code, std::string(Tr("Notes", "Zyklusaufruf nicht ausgewertet")));
     }
     line = NcLine(std::string_view(""));
 }
@@ -267,14 +270,15 @@ constexpr std::string_view kUnreadBlocks[] = {"CR",   "CT",  "RND",   "CHF",    
 
 // The note of an unread block; `t` starts at its keyword.
 std::string UnreadBlockText(std::string_view kw, std::string_view t) {
-    if (kw != "CALL LBL") return "Satz " + std::string(kw) + " nicht ausgewertet";
+    if (kw != "CALL LBL") return FormatText(Tr("Notes", "Satz %s nicht ausgewertet"), {kw});
     // The reader runs no label: the lines after a label read in file order, once.
     std::string call(t.substr(0, std::min<std::size_t>(t.size(), 40)));
     while (!call.empty() && (call.back() == ' ' || call.back() == '\t'))
         call.pop_back();
-    return call + (call.find("REP") != std::string::npos
-                       ? ": Wiederholung nicht ausgeführt, Teil einmal simuliert"
-                       : ": Unterprogrammaufruf nicht ausgeführt");
+    return FormatText(call.find("REP") != std::string::npos
+                          ? Tr("Notes", "%s: Wiederholung nicht ausgeführt, Teil einmal simuliert")
+                          : Tr("Notes", "%s: Unterprogrammaufruf nicht ausgeführt"),
+                      {call});
 }
 
 } // namespace

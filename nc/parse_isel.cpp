@@ -4,6 +4,7 @@
 
 #include "nc/parsers.h"
 #include "nc/words.h"
+#include "resources/language.h"
 
 namespace kavrion {
 
@@ -185,7 +186,8 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
             else if (a[0] == 'V')
                 st.iselDrillFeed = v * kSpeedPerMin;
             else if (a[0] != 'C' && a[0] != 'P') // drilling mode words of the format, no geometry
-                program.AddNote(b, NoteKind::Word, "DRILLDEF " + std::string(a) + " nicht ausgewertet");
+                program.AddNote(b, NoteKind::Word,
+                                FormatText(Tr("Notes", "DRILLDEF %s nicht ausgewertet"), {a}));
         }
     } else if (cmd == "DRILL") {
         // A hole at X, Y: rapid at the safety height, drill to the depth, back up: one single bore.
@@ -202,11 +204,13 @@ void ParseIselLine(std::string_view raw, NcBlock& b, const NcBlock* prev, ParseS
         bore.H = st.iselDrillSafety > 0 ? st.iselDrillSafety : 0.001; // the bore starts a hair above the top
         if (st.iselDrillFeed > 0) b.feed = b.optimisedFeed = st.iselDrillFeed;
         if (!(st.iselDrillDepth > 0))
-            program.AddNote(b, NoteKind::Approximation, "DRILL ohne Bohrtiefe (DRILLDEF D)");
+            program.AddNote(b, NoteKind::Approximation,
+                            std::string(Tr("Notes", "DRILL ohne Bohrtiefe (DRILLDEF D)")));
     } else if (cmd == "PROGEND" || cmd.starts_with("IMF_")) {
         // program end; the format header
     } else {
-        program.AddNote(b, NoteKind::Code, "Befehl " + std::string(cmd.substr(0, 40)) + " nicht ausgewertet");
+        program.AddNote(b, NoteKind::Code,
+                        FormatText(Tr("Notes", "Befehl %s nicht ausgewertet"), {cmd.substr(0, 40)}));
     }
 }
 

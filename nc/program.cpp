@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 namespace kavrion {
@@ -83,6 +84,8 @@ const char* NoteKindName(NoteKind k) {
         return "tool";
     case NoteKind::Cycle:
         return "cycle";
+    case NoteKind::Compensation:
+        return "compensation";
     }
     return "code";
 }
@@ -264,15 +267,16 @@ std::string CompactLongLine(std::string_view raw, int fileType) {
 void NoteLongLine(Program& prog, const NcBlock& b, const std::string& dropped) {
     if (dropped.empty()) {
         prog.AddNote(b, NoteKind::Word,
-                     "Zeile länger als " + std::to_string(kMaxReadLine) +
-                         " Zeichen: der Rest ist nicht gelesen");
+                     FormatText(Tr("Notes", "Zeile länger als %s Zeichen: der Rest ist nicht gelesen"),
+                                {std::to_string(kMaxReadLine)}));
         return;
     }
     constexpr std::size_t kShown = 40;
-    prog.AddNote(b, NoteKind::Word,
-                 "Zeile auch ohne Kommentare länger als " + std::to_string(kMaxLineLength) +
-                     " Zeichen: nicht gelesen: " + dropped.substr(0, kShown) +
-                     (dropped.size() > kShown ? "..." : ""));
+    prog.AddNote(
+        b, NoteKind::Word,
+        FormatText(Tr("Notes", "Zeile auch ohne Kommentare länger als %s Zeichen: nicht gelesen: %s"),
+                   {std::to_string(kMaxLineLength),
+                    dropped.substr(0, kShown) + (dropped.size() > kShown ? "..." : "")}));
 }
 
 // Whether a block list of `lines` blocks, their texts (`textBytes`) and the compensation pass's
@@ -285,10 +289,18 @@ bool BlockListFits(std::size_t lines, std::size_t textBytes) {
     return needed <= double(platform::UsableMemoryBytes()) * 0.75;
 }
 
+// Notes in block order after notes were added behind `before`; most runs add them in order already,
+// and a stable sort of a sorted list changes nothing.
+void SortNotesByBlock(std::vector<ProgramNote>& notes, std::size_t before) {
+    const auto byBlock = [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; };
+    if (notes.size() > before && !std::is_sorted(notes.begin(), notes.end(), byBlock))
+        std::stable_sort(notes.begin(), notes.end(), byBlock);
+}
+
 // Arcs a control would refuse, whatever the dialect: of radius 0, or with start and end radii that
 // differ. Each is a note on its line; the simulation runs the arc as read. The notes join the readers'
 // in line order.
-void NoteRefusedMoves(Program& prog, bool turning) {
+void NoteRefusedMoves(Program& prog, bool turning, bool linesRepeat) {
     const std::size_t readerNotes = prog.notes.size();
     std::size_t scan = 0;                         // the readers' notes are in line order
     std::unordered_set<std::uint32_t> notedLines; // a line run again keeps the note of its first pass
@@ -303,19 +315,19 @@ void NoteRefusedMoves(Program& prog, bool turning) {
         if (prev.machineCoords != b.machineCoords) continue;
         const ArcRadii r = BlockArcRadii(b, prev.end, b.end, turning);
         if (ArcIsRunnable(r)) continue;
-        if (!notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
+        if (linesRepeat && !notedLines.insert(FileLineOf(b)).second && b.pass > 1) continue;
         if (!(r.start > 1e-4))
-            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt");
+            prog.AddNote(b, NoteKind::Arc,
+                         std::string(Tr("Notes", "Kreisbogen mit Radius 0: Mittelpunkt im Startpunkt")));
         else if (!(r.end > 1e-4))
-            prog.AddNote(b, NoteKind::Arc, "Kreisbogen mit Radius 0: Mittelpunkt im Endpunkt");
+            prog.AddNote(b, NoteKind::Arc,
+                         std::string(Tr("Notes", "Kreisbogen mit Radius 0: Mittelpunkt im Endpunkt")));
         else
             prog.AddNote(b, NoteKind::Arc,
-                         "Kreisbogen: Startradius " + ExprNumberText(r.start) + " und Endradius " +
-                             ExprNumberText(r.end) + " verschieden");
+                         FormatText(Tr("Notes", "Kreisbogen: Startradius %s und Endradius %s verschieden"),
+                                    {ExprNumberText(r.start), ExprNumberText(r.end)}));
     }
-    if (prog.notes.size() > readerNotes)
-        std::stable_sort(prog.notes.begin(), prog.notes.end(),
-                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    SortNotesByBlock(prog.notes, readerNotes);
 }
 
 } // namespace
@@ -399,11 +411,15 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
         if (n + 1 >= kMaxProgramBlocks ||
             (n == prog.blocks.capacity() && !BlockListFits(2 * n, prog.texts.size() + src.Bytes()))) {
             if (n > 0 && !limitNoted)
-                prog.AddNote(prog.blocks.back(), NoteKind::Code,
-                             n + 1 >= kMaxProgramBlocks
-                                 ? "Programmlauf nach " + std::to_string(n) + " Sätzen beendet (Obergrenze)"
-                                 : "Programmlauf nach " + std::to_string(n) +
-                                       " Sätzen beendet: der Speicher reicht nicht für mehr");
+                prog.AddNote(
+                    prog.blocks.back(), NoteKind::Code,
+                    n + 1 >= kMaxProgramBlocks
+                        ? FormatText(Tr("Notes", "Programmlauf nach %s Sätzen beendet (Obergrenze)"),
+                                     {std::to_string(n)})
+                        : FormatText(
+                              Tr("Notes",
+                                 "Programmlauf nach %s Sätzen beendet: der Speicher reicht nicht für mehr"),
+                              {std::to_string(n)}));
             limitNoted = true;
             return false;
         }
@@ -455,10 +471,10 @@ bool LoadProgramBlocks(Session& s, bool owner, const std::string& path, int file
     };
     ExecuteProgram(src, fileType, st, prog, s.runLimits, runLine);
     if (st.controlFlowRun) prog.sourceLines = std::move(src);
-    NoteRefusedMoves(prog, st.turning);
-    if (fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
-        std::stable_sort(prog.notes.begin(), prog.notes.end(),
-                         [](const ProgramNote& a, const ProgramNote& c) { return a.block < c.block; });
+    NoteRefusedMoves(prog, st.turning, st.controlFlowRun);
+    if (const std::size_t before = prog.notes.size();
+        fileType == FileDin && !st.turning && NoteArcCentreMode(prog, prog.record.relativeIjk != 0))
+        SortNotesByBlock(prog.notes, before);
 
     NcBlock term{};
     term.index = static_cast<std::int32_t>(prog.blocks.size());

@@ -168,9 +168,10 @@ enum class NoteKind : std::int32_t {
     Approximation = 6, // read, but simulated in a simpler form than the control runs it
     Tool = 7,          // found by the run: a tool the simulation cannot use, which cuts nothing
     Cycle = 8,         // found by the run: a cycle whose parameters cannot be machined, not simulated
+    Compensation = 9,  // a compensated contour a control refuses: it would gouge or cannot be entered
 };
 // The number of note kinds (NoteKind::Code .. the last): lists of every kind count to it.
-constexpr int kNoteKindCount = static_cast<int>(NoteKind::Cycle);
+constexpr int kNoteKindCount = static_cast<int>(NoteKind::Compensation);
 const char* NoteKindName(NoteKind k);
 
 struct ProgramNote {

@@ -179,14 +179,16 @@ bool ReadReal(NcLine& line, std::string_view key, double& out) {
 
 namespace {
 
-// Per byte: the upper-case form, and whether it starts a comment.
+// Per byte: the upper-case form, and its letter bit or, for a byte that starts a comment, bit 31.
 struct CharClass {
     char upper[256];
-    bool comment[256];
-    constexpr CharClass() : upper(), comment() {
+    std::uint32_t bits[256];
+    constexpr CharClass() : upper(), bits() {
         for (int c = 0; c < 256; ++c) {
-            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            comment[c] = c == '%' || c == ';' || c == '/' || c == '*' || c == '(' || c == '[';
+            const int u = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+            upper[c] = static_cast<char>(u);
+            if (u >= 'A' && u <= 'Z') bits[c] = 1u << (u - 'A');
+            if (c == '%' || c == ';' || c == '/' || c == '*' || c == '(' || c == '[') bits[c] = 1u << 31;
         }
     }
 };
@@ -195,14 +197,14 @@ constexpr CharClass kClass;
 } // namespace
 
 std::uint32_t PrepareDinLine(NcLine& line) {
-    bool comments = false;
-    std::uint32_t mask = 0;
+    std::uint32_t bits = 0;
     for (int i = 0; i < line.n; ++i) {
-        const auto u = static_cast<unsigned char>(kClass.upper[static_cast<unsigned char>(line.s[i])]);
-        line.s[i] = static_cast<char>(u);
-        comments |= kClass.comment[u];
-        if (u >= 'A' && u <= 'Z') mask |= 1u << (u - 'A');
+        const auto c = static_cast<unsigned char>(line.s[i]);
+        line.s[i] = kClass.upper[c];
+        bits |= kClass.bits[c];
     }
+    const bool comments = (bits >> 31) != 0;
+    std::uint32_t mask = bits & ~(1u << 31);
     if (!comments) return mask;
     StripComments(line);
     mask = 0;

@@ -69,7 +69,7 @@ inline constexpr MenuEntry kView[] = {I(CMD_MODE_ROTATE),
                                       I(CMD_MODE_ZOOM_RECT),
                                       I(CMD_ZOOM_ALL),
                                       S,
-                                      Sub("&Blickrichtung"),
+                                      Sub(TextMark("Menus", "&Blickrichtung")),
                                       I(CMD_VIEW_FRONT),
                                       I(CMD_VIEW_BACK),
                                       I(CMD_VIEW_LEFT),
@@ -94,12 +94,12 @@ inline constexpr MenuEntry kHelp[] = {I(CMD_HELP), I(CMD_ABOUT)};
 } // namespace menu_data
 
 inline constexpr MenuDef kMainMenu[] = {
-    {"&Datei", menu_data::kFile, int(std::size(menu_data::kFile))},
-    {"&Bearbeiten", menu_data::kEdit, int(std::size(menu_data::kEdit))},
-    {"&Simulation", menu_data::kSimulation, int(std::size(menu_data::kSimulation))},
-    {"&Ansicht", menu_data::kView, int(std::size(menu_data::kView))},
-    {"&Einstellungen", menu_data::kSettings, int(std::size(menu_data::kSettings))},
-    {"&Hilfe", menu_data::kHelp, int(std::size(menu_data::kHelp))},
+    {TextMark("Menus", "&Datei"), menu_data::kFile, int(std::size(menu_data::kFile))},
+    {TextMark("Menus", "&Bearbeiten"), menu_data::kEdit, int(std::size(menu_data::kEdit))},
+    {TextMark("Menus", "&Simulation"), menu_data::kSimulation, int(std::size(menu_data::kSimulation))},
+    {TextMark("Menus", "&Ansicht"), menu_data::kView, int(std::size(menu_data::kView))},
+    {TextMark("Menus", "&Einstellungen"), menu_data::kSettings, int(std::size(menu_data::kSettings))},
+    {TextMark("Menus", "&Hilfe"), menu_data::kHelp, int(std::size(menu_data::kHelp))},
 };
 
 // Accelerator table 173; keys in the portable notation ("Ctrl+Shift+F").

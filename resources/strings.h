@@ -145,9 +145,10 @@ enum StringId : int {
     IDS_STL_FLAT = 353,            // an STL model without extent along an axis
     IDS_PROGRAM_NO_MEMORY = 354,   // a program whose block list does not fit into memory
     IDS_PROGRAM_TOO_LONG = 355,    // a program with more lines than a block list may hold
-    IDS_COND_GOUGE = 356,          // condition 8 "Konturverletzung"
-    IDS_DESIGN_UNUSABLE = 357,     // a design whose placement numbers cannot be used
-    IDS_DESIGN_OPEN_TITLE = 358,   // "Fertigteil öffnen"
+    IDS_STL_SCALE_OVERFLOW = 356,  // an STL model whose coordinates the scale makes infinite
+    IDS_COND_GOUGE = 357,          // condition 8 "Konturverletzung"
+    IDS_DESIGN_UNUSABLE = 358,     // a design whose placement numbers cannot be used
+    IDS_DESIGN_OPEN_TITLE = 359,   // "Fertigteil öffnen"
 };
 
 // Text numbers of the installer.

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+#include "resources/language.h"
 #include "ui_agreement_dialog.h"
 
 namespace kavrion::setup {
@@ -27,8 +28,9 @@ QString Decode(const std::string& bytes) {
 AgreementDialog::AgreementDialog(const std::string& text, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::AgreementDialog>()) {
     ui_->setupUi(this);
-    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Annehmen"));
-    ui_->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(Tr("Setup", "Annehmen").data()));
+    ui_->buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(Tr("Setup", "Abbrechen").data()));
     ui_->agreement->setPlainText(Decode(text));
 }
 

@@ -5,15 +5,23 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "resources/language.h"
 #include "setup/setup_dialog.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Qt's own buttons and the folder browser speak German like the rest of the installer.
+    // The desktop's language; in German, Qt's own buttons and the folder browser speak German too.
+    const kavrion::Language language = kavrion::LanguageFromEnvironment();
+    kavrion::SetLanguage(language);
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
+    QTranslator ownTexts;
+    if (language == kavrion::Language::German) {
+        if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(&qtTexts);
+    } else if (ownTexts.load(QStringLiteral(":/i18n/kavrion_en.qm"))) {
+        app.installTranslator(&ownTexts);
+    }
 
     // The command-line tail as it stands is the preset target, so an unquoted folder with spaces
     // still names one folder.

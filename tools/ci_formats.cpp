@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "nc/conditions.h"
 #include "platform/file_io.h"
+#include "resources/language.h"
 #include "tools/dump.h"
 #include "tools/json.h"
 #include "tools/report.h"
@@ -49,7 +50,7 @@ std::size_t FileLine(const Program& p, std::size_t block) {
 std::string Where(const Program& p, std::size_t block, int lineNumber) {
     const std::string line =
         block < p.blocks.size() ? FileLineText(p.blocks[block]) : std::to_string(block + 1);
-    return "Zeile " + line + " (N" + std::to_string(lineNumber) + ")";
+    return FormatText(Tr("Check", "Zeile %s (N%s)"), {line, std::to_string(lineNumber)});
 }
 
 void Failure(std::string& o, const std::string& type, const std::string& message, std::string_view body) {
@@ -125,8 +126,8 @@ void NoteCases(const Program& p, bool strict, CheckOutcome& out) {
         const auto kind = static_cast<NoteKind>(k);
         const std::string rule = NoteRule(kind);
         std::string& o = out.junitCases;
-        o += "  <testcase classname=\"kavrion.note." + std::string(NoteKindName(kind)) +
-             "\" name=\"Hinweis: " + XmlEscape(NoteKindText(kind)) + "\">\n";
+        o += "  <testcase classname=\"kavrion.note." + std::string(NoteKindName(kind)) + "\" name=\"" +
+             XmlEscape(FormatText(Tr("Check", "Hinweis: %s"), {NoteKindText(kind)})) + "\">\n";
         ++out.tests;
         std::string listed;
         bool failed = false;
@@ -150,9 +151,11 @@ void NoteCases(const Program& p, bool strict, CheckOutcome& out) {
 }
 
 std::string GenericFailure(const CheckOutcome& o) {
-    return o.failure.empty() ? "Die Eingabe ist nicht pr\xC3\xBC"
-                               "fbar (Status 2); siehe die Fehlerausgabe von kavrion-check."
-                             : o.failure;
+    return o.failure.empty()
+               ? std::string(Tr("Check",
+                                "Die Eingabe ist nicht prüfbar (Status 2); siehe die Fehlerausgabe von "
+                                "kavrion-check."))
+               : o.failure;
 }
 
 void Suite(std::string& d, const CheckOutcome& o) {
@@ -187,7 +190,7 @@ std::string Rules() {
     }
     for (int k = 1; k <= kNoteKinds; ++k) {
         const auto kind = static_cast<NoteKind>(k);
-        Rule(o, NoteRule(kind), std::string("Hinweis: ") + NoteKindText(kind), "note");
+        Rule(o, NoteRule(kind), FormatText(Tr("Check", "Hinweis: %s"), {NoteKindText(kind)}), "note");
         o += ",\n";
     }
     Rule(o, ConditionRule(CondGouge), ConditionText(CondGouge), "error");

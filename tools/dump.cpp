@@ -118,6 +118,8 @@ std::string BlockJson(const Program& p, const NcBlock& b) {
         o += "null";
     }
     Int(o, "zeroOffset", b.zeroOffset, f);
+    Int(o, "fileLine", FileLineOf(b), f);
+    Int(o, "pass", b.pass, f);
     o += "}";
     return o;
 }

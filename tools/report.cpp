@@ -16,6 +16,7 @@
 #include "nc/optimise.h"
 #include "platform/file_io.h"
 #include "platform/numbers.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 #include "tools/text.h"
 
@@ -82,13 +83,13 @@ std::string ToolName(const Session& s, int tool) {
         if (ToolRecordIsValid(t, s.settings.Turning != 0))
             out += " " + HtmlEscape(ToolDescription(t, s.settings.Turning != 0, false));
         else
-            out += " (" + HtmlEscape("nicht im Magazin") + ")";
+            out += " (" + HtmlEscape(Tr("Report", "nicht im Magazin")) + ")";
     }
     return out;
 }
 
 std::string MachineText(const SettingsRecord& r) {
-    std::string out = r.Turning ? "Drehmaschine" : "Fräsmaschine";
+    std::string out(r.Turning ? Tr("Report", "Drehmaschine") : Tr("Report", "Fräsmaschine"));
     auto range = [&](const char* axis, double lo, double hi) {
         out += std::string(", ") + axis + " " + Num(lo) + " … " + Num(hi);
     };
@@ -101,14 +102,15 @@ std::string MachineText(const SettingsRecord& r) {
 std::string WorkpieceText(const Session& s) {
     const WorkpieceRecord& w = s.workpiece;
     if (s.settings.Turning) {
-        std::string out = "Zylinder Ø " + Num(w.SizeX);
-        if (w.SizeY > 0) out += ", Bohrung Ø " + Num(w.SizeY);
-        return out + ", Länge " + Num(w.SizeZ) + " mm";
+        std::string out = FormatText(Tr("Report", "Zylinder Ø %s"), {Num(w.SizeX)});
+        if (w.SizeY > 0) out += FormatText(Tr("Report", ", Bohrung Ø %s"), {Num(w.SizeY)});
+        return out + FormatText(Tr("Report", ", Länge %s mm"), {Num(w.SizeZ)});
     }
-    if (w.Type == WorkpieceStl) return "STL-Modell " + HtmlEscape(w.NameText());
-    std::string out = w.Type == WorkpieceAuto ? "Quader (automatisch) " : "Quader ";
-    out += Num(w.SizeX) + " × " + Num(w.SizeY) + " × " + Num(w.SizeZ) + " mm";
-    return out + " bei X " + Num(w.PosX) + " Y " + Num(w.PosY) + " Z " + Num(w.PosZ);
+    if (w.Type == WorkpieceStl) return FormatText(Tr("Report", "STL-Modell %s"), {HtmlEscape(w.NameText())});
+    return FormatText(w.Type == WorkpieceAuto
+                          ? Tr("Report", "Quader (automatisch) %s × %s × %s mm bei X %s Y %s Z %s")
+                          : Tr("Report", "Quader %s × %s × %s mm bei X %s Y %s Z %s"),
+                      {Num(w.SizeX), Num(w.SizeY), Num(w.SizeZ), Num(w.PosX), Num(w.PosY), Num(w.PosZ)});
 }
 
 // One row of the error table: a block and the conditions that begin there.
@@ -155,37 +157,44 @@ tr,.excerpt,figure{break-inside:avoid}h2{break-after:avoid}figure img{width:240p
 void Head(std::string& o, Session& s, const std::string& setupPath, const std::vector<ErrorRow>& rows) {
     const Program& p = s.program;
     const TimesResults& t = s.analysis.times;
-    o += "<h1>Prüfbericht: " + HtmlEscape(p.record.fileName) + "</h1>\n";
+    o += "<h1>" + FormatText(Tr("Report", "Prüfbericht: %s"), {HtmlEscape(p.record.fileName)}) + "</h1>\n";
     const std::size_t n = s.analysis.errors.size();
     if (n == 0)
-        o += "<p class=\"verdict ok\">Keine Fehlerbedingungen</p>\n";
+        o += "<p class=\"verdict ok\">" + std::string(Tr("Report", "Keine Fehlerbedingungen")) + "</p>\n";
     else
-        o += "<p class=\"verdict bad\">" + std::to_string(n) +
-             (n == 1 ? " Fehlerbedingung" : " Fehlerbedingungen") + " in " + std::to_string(rows.size()) +
-             (rows.size() == 1 ? " Zeile" : " Zeilen") + "</p>\n";
+        o += "<p class=\"verdict bad\">" +
+             FormatText(n == 1 ? (rows.size() == 1 ? Tr("Report", "%s Fehlerbedingung in %s Zeile")
+                                                   : Tr("Report", "%s Fehlerbedingung in %s Zeilen"))
+                               : (rows.size() == 1 ? Tr("Report", "%s Fehlerbedingungen in %s Zeile")
+                                                   : Tr("Report", "%s Fehlerbedingungen in %s Zeilen")),
+                        {std::to_string(n), std::to_string(rows.size())}) +
+             "</p>\n";
     o += "<table class=\"head\">\n";
     auto row = [&o](const std::string& label, const std::string& value) {
         o += "<tr><th>" + label + "</th><td>" + value + "</td></tr>\n";
     };
     row(Str(IDS_TIP_PROGRAM), "<code>" + HtmlEscape(p.record.fileName) + "</code>, " +
-                                  std::to_string(p.blocks.empty() ? 0 : p.blocks.size() - 1) + " Zeilen");
-    row("Einrichtung", "<code>" + HtmlEscape(setupPath) + "</code>");
+                                  FormatText(Tr("Report", "%s Zeilen"),
+                                             {std::to_string(p.blocks.empty() ? 0 : p.blocks.size() - 1)}));
+    row(std::string(Tr("Report", "Einrichtung")), "<code>" + HtmlEscape(setupPath) + "</code>");
     row(Str(IDS_TIP_MACHINE), MachineText(s.settings));
     row(Str(IDS_TIP_PART), WorkpieceText(s));
     std::string tools;
     for (int tool : UsedTools(s))
         tools += (tools.empty() ? "" : "<br>") + ToolName(s, tool);
-    row(Str(IDS_TIP_TOOLS), tools.empty() ? "keine" : tools);
-    row("Bearbeitungszeit vor Optimierung", FormatHms(t.before[3]));
-    row("Bearbeitungszeit nach Optimierung", FormatHms(t.after[3]));
+    row(Str(IDS_TIP_TOOLS), tools.empty() ? std::string(Tr("Report", "keine")) : tools);
+    row(std::string(Tr("Report", "Bearbeitungszeit vor Optimierung")), FormatHms(t.before[3]));
+    row(std::string(Tr("Report", "Bearbeitungszeit nach Optimierung")), FormatHms(t.after[3]));
     o += "</table>\n";
 }
 
 void Pictures(std::string& o, const std::vector<ReportPicture>& pictures) {
-    o += "<h2 id=\"bilder\">Werkstück</h2>\n";
+    o += "<h2 id=\"bilder\">" + Str(IDS_TIP_PART) + "</h2>\n";
     if (pictures.empty()) {
-        o += "<p>Keine Bilder: auf diesem Rechner ist keine OpenGL-Ausgabe ohne Bildschirm (EGL) "
-             "verfügbar.</p>\n";
+        o += "<p>" +
+             std::string(Tr("Report", "Keine Bilder: auf diesem Rechner ist keine OpenGL-Ausgabe ohne "
+                                      "Bildschirm (EGL) verfügbar.")) +
+             "</p>\n";
         return;
     }
     o += "<div class=\"pictures\">\n";
@@ -208,11 +217,12 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
     const Program& p = s.program;
     o += "<h2 id=\"fehler\">" + Str(IDS_TIP_ERROR_LIST) + "</h2>\n";
     if (rows.empty()) {
-        o += "<p>Das Programm zeigt keine Fehlerbedingungen.</p>\n";
+        o += "<p>" + std::string(Tr("Report", "Das Programm zeigt keine Fehlerbedingungen.")) + "</p>\n";
         return;
     }
-    o += "<table class=\"errors\">\n<thead><tr><th>Zeile</th><th>N</th><th>Programmzeile</th><th>"
-         "Fehlerbedingung</th></tr></thead>\n<tbody>\n";
+    o += "<table class=\"errors\">\n<thead><tr><th>" + std::string(Tr("Report", "Zeile")) +
+         "</th><th>N</th><th>" + std::string(Tr("Report", "Programmzeile")) + "</th><th>" +
+         std::string(Tr("Report", "Fehlerbedingung")) + "</th></tr></thead>\n<tbody>\n";
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const NcBlock& b = p.blocks[rows[k].block];
         const std::string line = FileLineText(b);
@@ -226,7 +236,7 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
     }
     o += "</tbody></table>\n";
 
-    o += "<h2 id=\"auszuege\">Programmauszüge</h2>\n";
+    o += "<h2 id=\"auszuege\">" + std::string(Tr("Report", "Programmauszüge")) + "</h2>\n";
     const std::size_t shown = std::min(rows.size(), kReportExcerpts);
     // The terminating block has no line of its own.
     const std::size_t last = p.blocks.empty() ? 0 : p.blocks.size() - 1;
@@ -235,7 +245,8 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
         const std::size_t from = at > std::size_t(kReportExcerptContext) ? at - kReportExcerptContext : 0;
         const std::size_t to = std::min(last, at + kReportExcerptContext + 1);
         o += "<div class=\"excerpt\" id=\"a" + std::to_string(k + 1) + "\"><h3><a href=\"#f" +
-             std::to_string(k + 1) + "\">Zeile " + FileLineText(p.blocks[at]) +
+             std::to_string(k + 1) + "\">" +
+             FormatText(Tr("Report", "Zeile %s"), {FileLineText(p.blocks[at])}) +
              "</a>: " + ConditionNames(rows[k].conditions) + "</h3><pre>";
         std::size_t width = 0;
         for (std::size_t i = from; i < to; ++i)
@@ -249,8 +260,10 @@ void Errors(std::string& o, const Session& s, const std::vector<ErrorRow>& rows)
         o += "</pre></div>\n";
     }
     if (rows.size() > shown)
-        o += "<p class=\"more\">Weitere " + std::to_string(rows.size() - shown) +
-             " Fehlerzeilen ohne Auszug (nur in der Tabelle).</p>\n";
+        o += "<p class=\"more\">" +
+             FormatText(Tr("Report", "Weitere %s Fehlerzeilen ohne Auszug (nur in der Tabelle)."),
+                        {std::to_string(rows.size() - shown)}) +
+             "</p>\n";
 }
 
 // Information and times per tool: the selection is set to one tool at a time and restored after.
@@ -279,15 +292,21 @@ void PerTool(std::string& o, Session& s) {
     s.analysis.times = savedTimes;
     RefreshInformation(s);
     RefreshTimes(s);
-    rows.push_back({"<b>alle</b>", s.analysis.information, s.analysis.times});
+    rows.push_back(
+        {"<b>" + std::string(Tr("Report", "alle")) + "</b>", s.analysis.information, s.analysis.times});
 
     o += "<h2 id=\"informationen\">" + Str(IDS_TIP_INFORMATION) + "</h2>\n";
-    o += "<table>\n<thead><tr><th rowspan=\"2\">Werkzeug</th><th colspan=\"2\">X</th><th colspan=\"2\">Y</th>"
-         "<th colspan=\"2\">Z</th><th colspan=\"2\">F (mm/min)</th><th colspan=\"2\">S (U/min)</th>"
-         "<th rowspan=\"2\">Eilgang&shy;fahrten</th><th rowspan=\"2\">Linear&shy;fahrten</th>"
-         "<th rowspan=\"2\">Bogen&shy;fahrten</th><th rowspan=\"2\">Zeilen</th></tr>\n<tr>";
+    o += "<table>\n<thead><tr><th rowspan=\"2\">" + std::string(Tr("Report", "Werkzeug")) +
+         "</th><th colspan=\"2\">X</th><th colspan=\"2\">Y</th><th colspan=\"2\">Z</th><th colspan=\"2\">F "
+         "(mm/min)</th><th colspan=\"2\">" +
+         std::string(Tr("Report", "S (U/min)")) + "</th><th rowspan=\"2\">" +
+         std::string(Tr("Report", "Eilgang&shy;fahrten")) + "</th><th rowspan=\"2\">" +
+         std::string(Tr("Report", "Linear&shy;fahrten")) + "</th><th rowspan=\"2\">" +
+         std::string(Tr("Report", "Bogen&shy;fahrten")) + "</th><th rowspan=\"2\">" +
+         std::string(Tr("Report", "Zeilen")) + "</th></tr>\n<tr>";
     for (int k = 0; k < 5; ++k)
-        o += "<th>von</th><th>bis</th>";
+        o += "<th>" + std::string(Tr("Report", "von")) + "</th><th>" + std::string(Tr("Report", "bis")) +
+             "</th>";
     o += "</tr></thead>\n<tbody>\n";
     for (const Row& r : rows) {
         const InformationResults& i = r.information;
@@ -303,12 +322,15 @@ void PerTool(std::string& o, Session& s) {
     o += "</tbody></table>\n";
 
     o += "<h2 id=\"zeiten\">" + Str(IDS_TIP_TIMES) + "</h2>\n";
-    static const char* kColumns[] = {"Eilgang", "Bearbeitung", "Leerfahrten", "Wkz.-Wechsel", "gesamt"};
-    o += "<table>\n<thead><tr><th rowspan=\"2\">Werkzeug</th><th colspan=\"5\">vor Optimierung</th>"
-         "<th colspan=\"5\">nach Optimierung</th></tr>\n<tr>";
+    const std::string_view columns[] = {Tr("Check", "Eilgang"), Tr("Check", "Bearbeitung"),
+                                        Tr("Check", "Leerfahrten"), Tr("Check", "Wkz.-Wechsel"),
+                                        Tr("Check", "gesamt")};
+    o += "<table>\n<thead><tr><th rowspan=\"2\">" + std::string(Tr("Report", "Werkzeug")) +
+         "</th><th colspan=\"5\">" + std::string(Tr("Check", "vor Optimierung")) + "</th><th colspan=\"5\">" +
+         std::string(Tr("Check", "nach Optimierung")) + "</th></tr>\n<tr>";
     for (int half = 0; half < 2; ++half)
-        for (const char* c : kColumns)
-            o += std::string("<th>") + c + "</th>";
+        for (std::string_view c : columns)
+            o += "<th>" + std::string(c) + "</th>";
     o += "</tr></thead>\n<tbody>\n";
     for (const Row& r : rows) {
         const TimesResults& t = r.times;
@@ -352,7 +374,9 @@ void Chart(std::string& o, Session& s) {
 
     o += "<h2 id=\"optimierung\">" + Str(IDS_TIP_OPTIMISATION) + "</h2>\n";
     if (before.empty()) {
-        o += "<p>Keine Schnittbewegungen, deren Zeitspanvolumen bekannt ist.</p>\n";
+        o += "<p>" +
+             std::string(Tr("Report", "Keine Schnittbewegungen, deren Zeitspanvolumen bekannt ist.")) +
+             "</p>\n";
         return;
     }
     double scale = 0;
@@ -362,10 +386,15 @@ void Chart(std::string& o, Session& s) {
     const bool optimised =
         std::any_of(s.program.blocks.begin(), s.program.blocks.end(),
                     [](const NcBlock& b) { return b.hasMove && b.motion != 0 && b.optimisedFeed != b.feed; });
-    o += "<p>Zeitspanvolumen (Mittelwert je Satz) entlang des Programms, vor und nach der Optimierung; "
-         "gestrichelte Linien: Werkzeugwechsel.";
+    o += "<p>" +
+         std::string(
+             Tr("Report",
+                "Zeitspanvolumen (Mittelwert je Satz) entlang des Programms, vor und nach der Optimierung; "
+                "gestrichelte Linien: Werkzeugwechsel."));
     if (!optimised)
-        o += " Die Vorschübe wurden nicht optimiert: beide Kurven zeigen die programmierten Vorschübe.";
+        o += std::string(
+            Tr("Report",
+               " Die Vorschübe wurden nicht optimiert: beide Kurven zeigen die programmierten Vorschübe."));
     o += "</p>\n";
     constexpr double kW = 1000, kH = 300, kLeft = 60, kRight = 20, kTop = 24, kBottom = 40;
     const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom, base = kH - kBottom;
@@ -428,21 +457,23 @@ void Chart(std::string& o, Session& s) {
 const char* NoteKindText(NoteKind k) {
     switch (k) {
     case NoteKind::Code:
-        return "unbekannter Code";
+        return Tr("Check", "unbekannter Code").data();
     case NoteKind::Word:
-        return "nicht gelesenes Wort";
+        return Tr("Check", "nicht gelesenes Wort").data();
     case NoteKind::Expression:
-        return "Ausdruck";
+        return Tr("Check", "Ausdruck").data();
     case NoteKind::Arc:
-        return "Kreisbogen";
+        return Tr("Check", "Kreisbogen").data();
     case NoteKind::Feed:
-        return "Vorschub";
+        return Tr("Check", "Vorschub").data();
     case NoteKind::Approximation:
-        return "vereinfacht simuliert";
+        return Tr("Check", "vereinfacht simuliert").data();
     case NoteKind::Tool:
-        return "Werkzeug";
+        return Tr("Check", "Werkzeug").data();
     case NoteKind::Cycle:
-        return "Zyklus";
+        return Tr("Check", "Zyklus").data();
+    case NoteKind::Compensation:
+        return Tr("Check", "Radiuskorrektur").data();
     }
     return "";
 }
@@ -451,17 +482,21 @@ namespace {
 
 void Notes(std::string& o, const Program& p) {
     if (p.notes.empty() && p.notesDropped == 0) return;
-    o += "<h2 id=\"hinweise\">Hinweise</h2>\n<p>Was die Programmleser nicht oder nur vereinfacht verstanden "
-         "haben.</p>\n<table>\n<thead><tr><th>Zeile</th><th>N</th><th>Art</th><th>Hinweis</th></tr></thead>\n"
-         "<tbody>\n";
+    o += "<h2 id=\"hinweise\">" + std::string(Tr("Check", "Hinweise")) + "</h2>\n<p>" +
+         std::string(Tr("Report", "Was die Programmleser nicht oder nur vereinfacht verstanden haben.")) +
+         "</p>\n<table>\n<thead><tr><th>" + std::string(Tr("Report", "Zeile")) + "</th><th>N</th><th>" +
+         std::string(Tr("Report", "Art")) + "</th><th>" + std::string(Tr("Report", "Hinweis")) +
+         "</th></tr></thead>\n<tbody>\n";
     for (const ProgramNote& n : p.notes)
         o += "<tr><td class=\"n\">" + std::to_string(NoteLine(n)) + "</td><td class=\"n\">" +
              std::to_string(n.lineNumber) + "</td><td>" + NoteKindText(n.kind) + "</td><td>" +
              HtmlEscape(n.text) + "</td></tr>\n";
     o += "</tbody></table>\n";
     if (p.notesDropped)
-        o += "<p class=\"more\">Weitere " + std::to_string(p.notesDropped) +
-             " Hinweise nicht aufgeführt.</p>\n";
+        o += "<p class=\"more\">" +
+             FormatText(Tr("Report", "Weitere %s Hinweise nicht aufgeführt."),
+                        {std::to_string(p.notesDropped)}) +
+             "</p>\n";
 }
 
 } // namespace
@@ -521,7 +556,9 @@ std::vector<ReportPicture> RenderReportPictures(Session& s) {
     constexpr int w = kReportPictureWidth, h = kReportPictureHeight;
     const std::size_t bytes = std::size_t(w) * h * 3;
     const int machined[] = {6, 4, 0};
-    const char* captions[] = {"Isometrie", "Ansicht oben", "Ansicht vorne", "Rohteil vor der Bearbeitung"};
+    const std::string_view captions[] = {Tr("Report", "Isometrie"), Tr("Report", "Ansicht oben"),
+                                         Tr("Report", "Ansicht vorne"),
+                                         Tr("Report", "Rohteil vor der Bearbeitung")};
     std::vector<unsigned char> rgb(bytes * 4);
     bool ok = FraxionRenderViews(s.instance, machined, 3, w, h, rgb.data()) != 0;
     if (ok) {
@@ -535,36 +572,27 @@ std::vector<ReportPicture> RenderReportPictures(Session& s) {
     for (int k = 0; k < 4; ++k) {
         std::string png = EncodePng(rgb.data() + bytes * std::size_t(k), w, h);
         if (png.empty()) return {};
-        out.push_back({captions[k], std::move(png)});
+        out.push_back({std::string(captions[k]), std::move(png)});
     }
     return out;
 }
 
 // The comparison with the design model: the figures, then the gouging lines.
 static void DesignSection(std::string& o, const Program& p, const DesignComparison& c) {
-    const FraxionDesignStats& t = c.stats;
     auto mm = [](double v) { return HtmlEscape(FormatReal(v, "%.3f")); };
-    auto at = [&](const double* q) { return "X" + mm(q[0]) + " Y" + mm(q[1]) + " Z" + mm(q[2]); };
-    o += "<h2 id=\"fertigteil\">Fertigteil</h2>\n<table>\n<tbody>\n";
-    o += "<tr><td>Toleranz</td><td class=\"n\">" + mm(t.tolerance) + " mm</td><td></td></tr>\n";
-    o += "<tr><td>größte Konturverletzung</td><td class=\"n\">" +
-         (t.gougedCells ? mm(t.largestGouge) + " mm</td><td>" + at(t.gougePosition) : "keine</td><td>") +
-         "</td></tr>\n";
-    o += "<tr><td>verletztes Volumen</td><td class=\"n\">" + HtmlEscape(FormatReal(t.gougedVolume, "%.4f")) +
-         " cm³</td><td></td></tr>\n";
-    o += "<tr><td>Restmaterial größte Dicke</td><td class=\"n\">" + mm(t.largestStock) + " mm</td><td>" +
-         (t.stockCells ? at(t.stockPosition) : "") + "</td></tr>\n";
-    o += "<tr><td>Restmaterial mittlere Dicke</td><td class=\"n\">" + mm(t.meanStock) +
-         " mm</td><td></td></tr>\n";
-    o += "<tr><td>Restmaterial Volumen</td><td class=\"n\">" + HtmlEscape(FormatReal(t.stockVolume, "%.4f")) +
-         " cm³</td><td></td></tr>\n</tbody></table>\n";
+    o += "<h2 id=\"fertigteil\">" + std::string(Tr("Report", "Fertigteil")) + "</h2>\n<table>\n<tbody>\n";
+    for (const DesignRow& r : DesignFigureRows(c))
+        o += "<tr><td>" + HtmlEscape(r.caption) + "</td><td class=\"n\">" + HtmlEscape(r.value) +
+             "</td><td>" + HtmlEscape(r.position) + "</td></tr>\n";
+    o += "</tbody></table>\n";
     if (c.lines.empty()) return;
-    o += "<table>\n<thead><tr><th>Zeile</th><th>N</th><th>Tiefe (mm)</th><th>Stelle</th><th>Satz</th></tr>"
-         "</thead>\n<tbody>\n";
+    o += "<table>\n<thead><tr><th>" + std::string(Tr("Report", "Zeile")) + "</th><th>N</th><th>" +
+         std::string(Tr("Report", "Tiefe (mm)")) + "</th><th>" + std::string(Tr("Report", "Stelle")) +
+         "</th><th>" + std::string(Tr("Report", "Satz")) + "</th></tr></thead>\n<tbody>\n";
     for (const GougeLine& l : c.lines)
         o += "<tr class=\"err\"><td class=\"n\">" + std::to_string(l.fileLine) + "</td><td class=\"n\">" +
-             std::to_string(l.lineNumber) + "</td><td class=\"n\">" + mm(l.depth) + "</td><td>" +
-             at(l.position.data()) + "</td><td><code>" +
+             std::to_string(l.lineNumber) + "</td><td class=\"n\">" + mm(l.depth) + "</td><td>X" +
+             mm(l.position[0]) + " Y" + mm(l.position[1]) + " Z" + mm(l.position[2]) + "</td><td><code>" +
              (l.block < p.blocks.size() ? LineText(p, p.blocks[l.block]) : std::string()) +
              "</code></td></tr>\n";
     o += "</tbody></table>\n";
@@ -575,16 +603,21 @@ std::string ReportHtml(Session& s, const std::string& setupPath, const std::vect
     const std::vector<ErrorRow> rows = ErrorRows(s);
     std::string o;
     o.reserve(4096 + rows.size() * 160 + std::min(rows.size(), kReportExcerpts) * 600);
-    o += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Prüfbericht: " +
-         HtmlEscape(s.program.record.fileName) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+    o += std::string("<!DOCTYPE html>\n<html lang=\"") +
+         (CurrentLanguage() == Language::English ? "en" : "de") +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         FormatText(Tr("Report", "Prüfbericht: %s"), {HtmlEscape(s.program.record.fileName)}) +
+         "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     Head(o, s, setupPath, rows);
-    o += "<nav><a href=\"#bilder\">Werkstück</a><a href=\"#fehler\">" + Str(IDS_TIP_ERROR_LIST) +
-         "</a><a href=\"#informationen\">" + Str(IDS_TIP_INFORMATION) + "</a><a href=\"#zeiten\">" +
-         Str(IDS_TIP_TIMES) + "</a><a href=\"#optimierung\">" + Str(IDS_TIP_OPTIMISATION) + "</a>";
+    o += "<nav><a href=\"#bilder\">" + Str(IDS_TIP_PART) + "</a><a href=\"#fehler\">" +
+         Str(IDS_TIP_ERROR_LIST) + "</a><a href=\"#informationen\">" + Str(IDS_TIP_INFORMATION) +
+         "</a><a href=\"#zeiten\">" + Str(IDS_TIP_TIMES) + "</a><a href=\"#optimierung\">" +
+         Str(IDS_TIP_OPTIMISATION) + "</a>";
     const bool compared = design && design->valid;
-    if (compared) o += "<a href=\"#fertigteil\">Fertigteil</a>";
-    if (!s.program.notes.empty() || s.program.notesDropped) o += "<a href=\"#hinweise\">Hinweise</a>";
+    if (compared) o += "<a href=\"#fertigteil\">" + std::string(Tr("Report", "Fertigteil")) + "</a>";
+    if (!s.program.notes.empty() || s.program.notesDropped)
+        o += "<a href=\"#hinweise\">" + std::string(Tr("Check", "Hinweise")) + "</a>";
     o += "</nav>\n";
     Pictures(o, pictures);
     Errors(o, s, rows);

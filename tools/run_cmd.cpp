@@ -22,6 +22,7 @@
 #include "nc/program_ops.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 #include "tools/check_host.h"
 #include "tools/ci_formats.h"
@@ -315,34 +316,38 @@ std::string JsonReport(const Session& s) {
 }
 
 std::string TextReport(const Session& s) {
-    std::string o = "Fehlerliste\n";
+    std::string o = std::string(Tr("Check", "Fehlerliste")) + "\n";
     for (const ErrorListEntry& e : s.analysis.errors)
         o += DisplayText(e.text) + "\n";
     const InformationResults& r = s.analysis.information;
-    o += "\nInformationen\n";
+    o += "\n" + std::string(Tr("Check", "Informationen")) + "\n";
     const char* axes[] = {"X", "Y", "Z"};
     for (std::size_t k = 0; k < 3; ++k)
         o +=
             std::string(axes[k]) + "\t" + WriteNumberText(r.min[k]) + "\t" + WriteNumberText(r.max[k]) + "\n";
     o += "F\t" + WriteNumberText(r.feed[0]) + "\t" + WriteNumberText(r.feed[1]) + "\n";
     o += "S\t" + WriteNumberText(r.speed[0]) + "\t" + WriteNumberText(r.speed[1]) + "\n";
-    o += "Eilgangfahrten\t" + std::to_string(r.moves[0]) + "\n";
-    o += "Linearfahrten\t" + std::to_string(r.moves[1]) + "\n";
-    o += "Bogenfahrten\t" + std::to_string(r.moves[2]) + "\n";
-    o += "Zeilen\t" + std::to_string(r.blocks) + "\n";
-    o += "Werkzeuge\t" + std::to_string(r.toolCount) + "\n";
+    o += std::string(Tr("Check", "Eilgangfahrten")) + "\t" + std::to_string(r.moves[0]) + "\n";
+    o += std::string(Tr("Check", "Linearfahrten")) + "\t" + std::to_string(r.moves[1]) + "\n";
+    o += std::string(Tr("Check", "Bogenfahrten")) + "\t" + std::to_string(r.moves[2]) + "\n";
+    o += std::string(Tr("Check", "Zeilen")) + "\t" + std::to_string(r.blocks) + "\n";
+    o += std::string(Tr("Check", "Werkzeuge")) + "\t" + std::to_string(r.toolCount) + "\n";
     const TimesResults& t = s.analysis.times;
-    o += "\nBearbeitungszeiten\t" + DisplayText("vor Optimierung") + "\t" + DisplayText("nach Optimierung") +
+    o += "\n" + std::string(Tr("Check", "Bearbeitungszeiten")) + "\t" +
+         std::string(Tr("Check", "vor Optimierung")) + "\t" + std::string(Tr("Check", "nach Optimierung")) +
          "\n";
-    const char* rows[] = {"Eilgang", "Bearbeitung", "Leerfahrten"};
+    const std::string_view rows[] = {Tr("Check", "Eilgang"), Tr("Check", "Bearbeitung"),
+                                     Tr("Check", "Leerfahrten")};
     for (std::size_t k = 0; k < 3; ++k)
         o += std::string(rows[k]) + "\t" + FormatHms(t.before[k]) + "\t" + FormatHms(t.after[k]) + "\n";
-    o += "Wkz.-Wechsel\t" + FormatHms(t.toolChangeBefore) + "\t" + FormatHms(t.toolChangeAfter) + "\n";
-    o += "gesamt\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) + "\n";
+    o += std::string(Tr("Check", "Wkz.-Wechsel")) + "\t" + FormatHms(t.toolChangeBefore) + "\t" +
+         FormatHms(t.toolChangeAfter) + "\n";
+    o += std::string(Tr("Check", "gesamt")) + "\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) +
+         "\n";
     const DesignComparison design = CompareWithDesign(s);
     if (design.valid) o += "\n" + DisplayText(DesignComparisonText(design));
     // What the reader did not understand, by file line and N number; only when there is something.
-    if (NoteCount(s.program)) o += "\nHinweise\n" + NotesText(s.program);
+    if (NoteCount(s.program)) o += "\n" + std::string(Tr("Check", "Hinweise")) + "\n" + NotesText(s.program);
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "resources/language.h"
 #include "tools/text.h"
 
 namespace kavrion {
@@ -107,7 +108,8 @@ Finished Collect(std::unique_ptr<Running> r, const std::string& input, int waitS
         f.outcome.input = input;
         f.outcome.status = 2;
         if (WIFSIGNALED(waitStatus))
-            f.outcome.failure = "abgebrochen durch Signal " + std::to_string(WTERMSIG(waitStatus));
+            f.outcome.failure = FormatText(Tr("Check", "abgebrochen durch Signal %s"),
+                                           {std::to_string(WTERMSIG(waitStatus))});
     }
     if (f.outcome.status == 2 && f.outcome.failure.empty())
         f.outcome.failure = Trimmed(DisplayText(r->err.Contents(kFailureQuote + 4)));
@@ -128,9 +130,7 @@ Finished NotStarted(const std::string& input, const char* why) {
     Finished f;
     f.outcome.input = input;
     f.outcome.status = 2;
-    f.outcome.failure = std::string("kein Prozess f\xC3\xBCr die Pr\xC3\xBC"
-                                    "fung: ") +
-                        why;
+    f.outcome.failure = FormatText(Tr("Check", "kein Prozess für die Prüfung: %s"), {why});
     return f;
 }
 
@@ -139,14 +139,16 @@ Finished NotStarted(const std::string& input, const char* why) {
 std::string SummaryLine(const CheckOutcome& o) {
     std::string line = "kavrion-check: " + DisplayText(o.input) + ": ";
     if (o.status == 2) {
-        line += o.failure.rfind("abgebrochen", 0) == 0 ? o.failure
-                                                       : "nicht pr\xC3\xBC"
-                                                         "fbar";
+        const std::string_view killed = Tr("Check", "abgebrochen durch Signal %s");
+        line += o.failure.rfind(killed.substr(0, killed.find('%')), 0) == 0
+                    ? o.failure
+                    : std::string(Tr("Check", "nicht prüfbar"));
     } else {
-        line += std::to_string(o.errors) + " Fehler, " + std::to_string(o.notes) +
-                (o.notes == 1 ? " Hinweis" : " Hinweise");
+        line += FormatText(o.notes == 1 ? Tr("Check", "%s Fehler, %s Hinweis")
+                                        : Tr("Check", "%s Fehler, %s Hinweise"),
+                           {std::to_string(o.errors), std::to_string(o.notes)});
     }
-    return line + ", Status " + std::to_string(o.status);
+    return line + FormatText(Tr("Check", ", Status %s"), {std::to_string(o.status)});
 }
 
 std::vector<CheckOutcome> RunSeveral(const std::vector<std::string>& inputs, int jobs,

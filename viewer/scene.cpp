@@ -373,6 +373,12 @@ void SceneFitPoints(const SimInstance& in, std::vector<ScenePoint>& out) {
         // The turning tool is drawn about its position; a tenth of the scene covers the insert.
         const double d = 0.1 * std::max({e[0], e[1], std::fabs(e[2])});
         if (in.ShowTool && in.tool) box(t[0] - d, t[0] + d, t[1] - d, t[1] + d, t[2] - d, t[2] + d);
+        // The chuck holds the bar: seen whole, as the milling spindle is, the bar keeps its place in
+        // the machine instead of filling the view.
+        if (in.ShowSpindle && in.SpindleDiameter > 0 && in.SpindleHeight > 0) {
+            const double x1 = -(in.part ? in.part->origin[0] : 0), r = in.SpindleDiameter / 2;
+            box(x1 - in.SpindleHeight, x1, -r, r, -r, r);
+        }
         return;
     }
     double radius = 0, below = 0, above = 0;

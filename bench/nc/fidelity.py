@@ -22,6 +22,8 @@ import sys
 import tempfile
 
 TOL = 1e-3
+# rs274's reasons for refusing a compensated move: the contour cannot be entered or would gouge.
+COMP_REFUSAL = re.compile(r"cutter compensation entry|with comp|without gouging|gouging|can't fit in")
 LOOKAHEAD = 6
 CALL = re.compile(r"\b(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED|USE_LENGTH_UNITS|SELECT_PLANE|SET_G5X_OFFSET|"
                   r"SET_G92_OFFSET)\((.*)\)")
@@ -55,8 +57,13 @@ def kavrion_moves(check, program, turning, work):
         f.write(setup_text(program, turning))
     r = subprocess.run([check, "dump", "--setup", setup, program], capture_output=True, text=True,
                        env=dict(os.environ, KAVRION_CONFIG_DIR=work))
-    moves = []
+    moves, refused = [], set()
     for line in r.stdout.splitlines():
+        if line.startswith('{"note"'):
+            n = json.loads(line)["note"]
+            if n["kind"] == "compensation":
+                refused.add(n["line"])
+            continue
         if not line.startswith('{"index"'):
             continue
         try:
@@ -67,27 +74,30 @@ def kavrion_moves(check, program, turning, work):
             continue
         if b["cycleKind"] or b["motion"] >= 80:
             # A canned cycle is several moves on the control and one block here: not compared, but
-            # the following move may be found further on.
+            # the following move may be found further on, past the control's moves at the hole.
             if moves:
                 moves[-1]["skip"] = moves[-1].get("skip", 0) + 8
+                hole = [b["end"][k] + b["compOffset"][k] for k in range(2)]
+                moves[-1].setdefault("holes", []).append(hole)
             continue
         end = [b["end"][k] + b["compOffset"][k] for k in range(3)]
         kind = "arc" if b["motion"] in (2, 3) else "line"
         centre = list(b["centre"])
+        line = b.get("fileLine") or b["index"] + 1
         moves.append({"kind": kind, "end": end, "centre": centre, "ccw": b["motion"] == 3,
-                      "plane": b["plane"], "line": b["index"] + 1})
+                      "plane": b["plane"], "line": line})
         if b["cornerArc"]:
-            moves.append({"kind": "corner", "end": list(b["cornerPoint"]), "line": b["index"] + 1})
-    return moves
+            moves.append({"kind": "corner", "end": list(b["cornerPoint"]), "line": line})
+    return moves, refused
 
 
 def rs274_moves(program, turning, work):
-    # rs274 reads the table in the program's units: the D10 mill of the setup in inches for a G20 program.
+    # rs274 reads the table before the program, in its start-up units, inches, whatever the program
+    # switches to later: the D10 mill of the setup is written in inches.
     with open(program, errors="replace") as f:
         text = f.read()
-    inch = re.search(r"(?i)\bG0*20(?![0-9.])", text) is not None
     limit = 20 + text.count("\n") / 2000
-    diameter = (0.8 if turning else 10.0) / (25.4 if inch else 1.0)
+    diameter = (0.8 if turning else 10.0) / 25.4
     table = os.path.join(work, "tool.tbl")
     with open(table, "w") as f:
         for t in range(1, 100):
@@ -134,10 +144,18 @@ def rs274_moves(program, turning, work):
                           "ccw": rot > 0})
         else:
             moves.append({"kind": "line", "end": [v[k] * scale + shift[k] for k in range(3)]})
-    refused = [l for l in r.stderr.splitlines()[1::2] if l.strip() and "no percent sign" not in l]
+    err = r.stderr.splitlines()[1:]
+    refused = [l for l in err[0::2] if l.strip() and "no percent sign" not in l]
     if refused:
         error = "%d line(s) refused, first: %s" % (len(refused), refused[0][:80])
-    return moves, error
+    # The first line refused for cutter compensation, as a file line: rs274 prints its text after the reason.
+    comp_line = None
+    lines = [l.strip() for l in text.splitlines()]
+    for why, what in zip(err[0::2], err[1::2]):
+        if COMP_REFUSAL.search(why) and what.strip() in lines:
+            comp_line = lines.index(what.strip()) + 1
+            break
+    return moves, error, comp_line
 
 
 def close(a, b):
@@ -147,10 +165,15 @@ def close(a, b):
 def compare(kav, ref, stopped):
     """Per move None (agrees) or the class of the disagreement. Where rs274 stopped early, the moves
     after its last agreeing one are not comparable."""
-    results, j, reach = [], 0, 0
+    results, j, reach, holes = [], 0, 0, []
     for m in kav:
         if j >= len(ref):
             break
+        # The control's moves at the holes of the cycles just run (pecks, retracts) are passed over.
+        k = j
+        while holes and k < len(ref) and any(close(ref[k]["end"][:2], h) for h in holes):
+            k += 1
+        reach += k - j
         hit = None
         for k in range(j, min(len(ref), j + LOOKAHEAD + reach)):
             if close(m["end"], ref[k]["end"]):
@@ -159,10 +182,12 @@ def compare(kav, ref, stopped):
         if hit is None:
             results.append("end point")
             reach += m.get("skip", 0)
+            holes += m.get("holes", [])
             continue
         r = ref[hit]
         j = hit + 1
         reach = m.get("skip", 0)
+        holes = list(m.get("holes", []))
         if m["kind"] == "arc" and r["kind"] == "arc":
             if m["ccw"] != r["ccw"]:
                 results.append("arc sense")
@@ -203,9 +228,23 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for p in programs:
             turning = "/lathe/" in p
-            kav = kavrion_moves(check, p, turning, work)
-            ref, error = rs274_moves(p, turning, work)
-            compared, agree, classes = compare(kav, ref, False)
+            kav, kav_refused = kavrion_moves(check, p, turning, work)
+            ref, error, comp_line = rs274_moves(p, turning, work)
+            stopped = False
+            if comp_line is not None:
+                # A control stops at a compensated line it refuses (rs274 -n 0 goes on, in a state no
+                # control reaches: its loops end, compensation starts afresh). Compared: the moves
+                # before that line, and the refusal itself, which agrees when kavrion-check refuses
+                # the same line.
+                first = next((k for k, m in enumerate(kav) if m["line"] == comp_line), len(kav))
+                kav, stopped = kav[:first], True
+            compared, agree, classes = compare(kav, ref, stopped)
+            if comp_line is not None:
+                compared += 1
+                if comp_line in kav_refused:
+                    agree += 1
+                else:
+                    classes["refusal"] = classes.get("refusal", 0) + 1
             total += compared
             total_agree += agree
             for k, n in classes.items():

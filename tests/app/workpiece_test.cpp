@@ -206,6 +206,27 @@ TEST_F(Workpiece, SetupFileKinds) {
     EXPECT_EQ(session->workpiece.Res, kMinResolution);
 }
 
+// A scale that takes the model's coordinates beyond every number says so, in the dialog and from a
+// setup file; the file itself is sound, so it is not called unreadable.
+TEST_F(Workpiece, ScaleThatMakesTheModelInfiniteIsNamed) {
+    WithInstance();
+    const std::string stl = BoxStl();
+    const std::string expected = FormatMessage(IDS_STL_SCALE_OVERFLOW, {"1e+308", stl});
+    host.messages.clear();
+    EXPECT_FALSE(ReadPendingStl(*session, stl, 1e308, nullptr));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, expected);
+    EXPECT_FALSE(session->workpieceModel.pending && !session->workpieceModel.pending->empty());
+
+    host.messages.clear();
+    const std::string setup = Write("scaled.ini", "[Part]\nType=2\nName=" + stl + "\nScale=1e308\n");
+    ReadPartSection(*session, &setup);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, IDS_FILE_OPEN);
+    EXPECT_EQ(host.messages[0].text, expected);
+    EXPECT_FALSE(PartClamped());
+}
+
 TEST_F(Workpiece, StlModelScaledOnceWhenRead) {
     WithInstance();
     const std::string stl = BoxStl();

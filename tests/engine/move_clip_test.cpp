@@ -66,8 +66,8 @@ void ExpectSameCut(const Outcome& full, const Outcome& skipped, double r, const 
     EXPECT_EQ(full.result.removedVolume, skipped.result.removedVolume) << what;
     EXPECT_EQ(full.result.collision, skipped.result.collision) << what;
     EXPECT_EQ(full.result.pathLength, skipped.result.pathLength) << what;
-    // Sampling windows of the section start where the walk enters the region.
-    EXPECT_NEAR(full.result.cutSection, skipped.result.cutSection, 0.1 * full.result.cutSection) << what;
+    // Passed-over stamps still take their section samples.
+    EXPECT_EQ(full.result.cutSection, skipped.result.cutSection) << what;
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(full.toolPos[k], skipped.toolPos[k]) << what;
         EXPECT_LE(skipped.envMin[k], full.envMin[k]) << what;
@@ -173,6 +173,37 @@ TEST_F(MoveClipTest, MovesFromFarAwayCutTheSameCellsAsTheFullWalk) {
         const Outcome skipped = Run(true, c.tool, c.start, moves);
         ExpectSameCut(full, skipped, 0.2, c.what);
         EXPECT_LT(skipped.work * 2, full.work) << c.what << ": the air must not be walked";
+    }
+}
+
+// The first move of a cut: the air above the part passed over, its section is still sampled as the
+// walk samples it (a sample after every stamp, 1 mm apart), so it equals the full walk's exactly.
+TEST_F(MoveClipTest, FirstPlungeKeepsTheFullWalksSection) {
+    ToolShape bullNose = FlatEndMill(12);
+    bullNose.mill.TipDiameter = 8;
+    struct Case {
+        const char* what;
+        ToolShape tool;
+        double r, from, to;
+    } const cases[] = {
+        // tip heights; the block's top is at 20, the reference point 40 above the tip
+        {"ball D6, 1 mm deep from 2 mm above", BallNose(6), 0.1, 22, 19},
+        {"ball D6, 1 mm deep from 5.55 mm above", BallNose(6), 0.1, 25.55, 19},
+        {"ball D6 at 0.05 mm, 1 mm deep from 10 mm above", BallNose(6), 0.05, 30, 19},
+        {"ball D6, 1 mm deep from 230 mm above", BallNose(6), 0.1, 250, 19},
+        {"bull nose D12, 1 mm deep from 2 mm above", bullNose, 0.1, 22, 19},
+        {"bull nose D12 at 0.2 mm, 1 mm deep from 20 mm above", bullNose, 0.2, 40, 19},
+        {"flat D10, 2.5 mm deep", FlatEndMill(10), 0.2, 33, 17.5},
+    };
+    for (const Case& c : cases) {
+        const double start[3] = {120.05, 115.05, c.from + 40};
+        auto plunge = [&](MoveClipTest& t, Outcome& o) { t.LineTo(o, 120.05, 115.05, c.to + 40); };
+        const Outcome full = Run(false, c.tool, start, plunge, c.r);
+        const Outcome skipped = Run(true, c.tool, start, plunge, c.r);
+        EXPECT_GT(full.result.cutSection, 0) << c.what;
+        EXPECT_EQ(skipped.result.cutSection, full.result.cutSection) << c.what;
+        EXPECT_EQ(skipped.result.removedVolume, full.result.removedVolume) << c.what;
+        EXPECT_LT(skipped.work, full.work) << c.what << ": the air must not be walked";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "gui/numbering_dialog.h"
 #include "nc/program_ops.h"
 #include "resources/commands.h"
+#include "resources/language.h"
 #include "resources/strings.h"
 
 using namespace kavrion;
@@ -493,6 +495,15 @@ class EditorDialogTest : public QObject {
         QCOMPARE(registry_->RegReadInt("ExtEditor", 0), 1);
         QCOMPARE(registry_->RegReadText("EditorCmd", ""), ("'" + program + "' *").toStdString());
         QCOMPARE(registry_->RegReadText("EditorDir", ""), std::string("/tmp/nc"));
+        // "Sprache": the desktop's by default, a choice stored for the next start and shown again.
+        QCOMPARE(d.LanguageChoice()->currentText(), QStringLiteral("System"));
+        QCOMPARE(registry_->RegReadInt("Language", -1), 0);
+        d.LanguageChoice()->setCurrentIndex(2);
+        Button(&d, QStringLiteral("Übernehmen"))->click();
+        QCOMPARE(registry_->RegReadInt("Language", 0), 2);
+        QCOMPARE(LanguageFromSetting(registry_->RegReadInt("Language", 0)), Language::English);
+        ConfigDialog again(*s_, nullptr);
+        QCOMPARE(again.LanguageChoice()->currentText(), QStringLiteral("English"));
     }
 
     void manualAndAboutBox() {

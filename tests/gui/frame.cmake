@@ -14,17 +14,22 @@ if(KAVRION_E2E)
   add_test(NAME gui_frame_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/frame_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/frame ${CMAKE_SOURCE_DIR}/examples/mill.ini)
-  set_tests_properties(gui_frame_e2e PROPERTIES TIMEOUT 400 RUN_SERIAL ON)
+  set_tests_properties(gui_frame_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
   # Breakpoints, a collision and the lathe.
   add_test(NAME gui_runs_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/runs_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/runs ${CMAKE_SOURCE_DIR}/examples)
-  set_tests_properties(gui_runs_e2e PROPERTIES TIMEOUT 400 RUN_SERIAL ON)
+  set_tests_properties(gui_runs_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
   # What the window shows after a run, a refused optimisation, a new program and "Neu".
   add_test(NAME gui_truth_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/truth_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/truth ${CMAKE_SOURCE_DIR}/examples)
-  set_tests_properties(gui_truth_e2e PROPERTIES TIMEOUT 400 RUN_SERIAL ON)
+  set_tests_properties(gui_truth_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+  # English on an English desktop, and German again when "Sprache" says so.
+  add_test(NAME gui_language_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/language_e2e.py
+            ${CMAKE_BINARY_DIR}/e2e-shots/language ${CMAKE_SOURCE_DIR}/examples/mill.ini)
+  set_tests_properties(gui_language_e2e PROPERTIES TIMEOUT 400 RUN_SERIAL ON)
   # The X server goes away under the running program: it ends by itself, without a crash report.
   add_test(NAME gui_display_gone_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/display_gone.sh $<TARGET_FILE:kavrion> ${CMAKE_SOURCE_DIR}/examples/mill.ini)

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "load_fixture.h"
+#include "nc/program_ops.h"
 #include "nc/quantities.h"
 
 namespace kavrion {
@@ -179,7 +181,17 @@ TEST(Compensation, DegenerateProgramsStayFinite) {
             ASSERT_TRUE(std::isfinite(v));
 }
 
-TEST(Compensation, ArcWithTwoCrossingsOffItsSweepGetsACornerArc) {
+// The compensation notes of a program as "file line: text".
+std::vector<std::string> Refusals(const Program& prog) {
+    std::vector<std::string> out;
+    for (const ProgramNote& n : prog.notes)
+        if (n.kind == NoteKind::Compensation) out.push_back(std::to_string(NoteLine(n)) + ": " + n.text);
+    return out;
+}
+
+TEST(Compensation, ArcWhoseOffsetMissesTheNextLineIsRefusedAndTakesTheShortWay) {
+    // The offsets of the arc and the line do not meet: going round the programmed end with G42 (ccw)
+    // would turn 254°. The line is refused, and the corner goes the short way (cw, 106°).
     LoadedProgram p;
     ASSERT_TRUE(LoadWithTool(p, "G1 F1000\nG0 X1 Y-15\nG42 G1 X-1 Y1\nX-20 Y6\n"
                                 "G2 X-12.5617 Y7.3082 I-13 J-12\nG1 X-24 Y-30\nG40 X40 Y40\n"));
@@ -187,8 +199,13 @@ TEST(Compensation, ArcWithTwoCrossingsOffItsSweepGetsACornerArc) {
     EXPECT_NEAR(X(arc), -12.6752, 1e-4);
     EXPECT_NEAR(Y(arc), 2.3095, 1e-4);
     EXPECT_EQ(arc.cornerArc, 1);
+    EXPECT_EQ(arc.cornerArcCcw, 0);
     EXPECT_NEAR(arc.cornerPoint[0], -17.3421, 1e-4);
     EXPECT_NEAR(arc.cornerPoint[1], 8.7738, 1e-4);
+    // The arc (its end 24.4 from the centre, its start 17.7) is not reached from the line before either.
+    EXPECT_EQ(Refusals(p.program()),
+              (std::vector<std::string>{"5: Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar",
+                                        "6: Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar"}));
 }
 
 // Angle from a to b about c in the arc's direction, 0 .. 2π.
@@ -238,6 +255,12 @@ TEST(Compensation, NoArcTurnsIntoANearFullCircle) {
         for (std::size_t i = 3; i + 2 < blocks.size(); ++i) {
             const NcBlock& b = blocks[i];
             const NcBlock& before = blocks[i - 1];
+            if (b.cornerArc) {
+                EXPECT_LE(SweepAbout(b.end[0], b.end[1], X(b), Y(b), b.cornerPoint[0], b.cornerPoint[1],
+                                     b.cornerArcCcw != 0),
+                          M_PI + 1e-9)
+                    << "corner arc of block " << i;
+            }
             if (b.motion != 2 && b.motion != 3) continue;
             const bool ccw = b.motion == 3;
             const double programmed =
@@ -250,6 +273,74 @@ TEST(Compensation, NoArcTurnsIntoANearFullCircle) {
         }
     }
     EXPECT_GT(arcsChecked, 500);
+}
+
+TEST(Compensation, ContoursAControlRefusesAreNotedOnTheirLine) {
+    const std::string entryLine = "Radiuskorrektur: Anfahrbewegung nicht länger als der Werkzeugradius";
+    const std::string entryArc =
+        "Radiuskorrektur: Sehne des Anfahrbogens nicht länger als der Werkzeugradius";
+    const std::string insideArc =
+        "Radiuskorrektur: Innenbogen mit Radius nicht größer als der Werkzeugradius";
+    const std::string gouge = "Radiuskorrektur: Ecke nur mit Konturverletzung erreichbar";
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"entry move shorter than the radius",
+         "G0 X0 Y-9\nG41 G1 X0 Y-5 F100\nX0 Y50\nX50 Y50\nG40 X60 Y60\n",
+         {"2: " + entryLine}},
+        {"entry move of exactly the radius",
+         "G0 X0 Y-5\nG41 G1 X0 Y0 F100\nX0 Y50\nX50 Y50\nG40 X60 Y60\n",
+         {"2: " + entryLine}},
+        {"entry move after a plunge counts in the plane",
+         "G0 X0 Y-20 Z5\nG1 Z0 F100\nG41\nG1 Z-1\nX0 Y50\nX50 Y50\nG40 X60 Y60\n",
+         {"4: " + entryLine}},
+        {"long entry move", "G0 X0 Y-20\nG41 G1 X0 Y0 F100\nX0 Y50\nX50 Y50\nG40 X60 Y60\n", {}},
+        {"entry arc with a short chord",
+         "G0 X0 Y0\nG41 G3 X4 Y0 I2 J0 F100\nG1 X4 Y50\nG40 X60 Y60\n",
+         {"2: " + entryArc}},
+        {"tool inside an arc of its own radius",
+         "G0 X-20 Y0\nG41 G1 X0 Y0 F100\nG3 X10 Y0 I5 J0\nG1 X10 Y50\nG40 X60 Y60\n",
+         {"3: " + insideArc}},
+        {"tool inside an arc larger than itself",
+         "G0 X-20 Y0\nG41 G1 X0 Y0 F100\nG3 X12 Y0 I6 J0\nG1 X12 Y50\nG40 X60 Y60\n",
+         {}},
+        {"tool outside a small arc",
+         "G0 X-20 Y0\nG42 G1 X0 Y0 F100\nG3 X4 Y0 I2 J0\nG1 X4 Y50\nG40 X60 Y60\n",
+         {}},
+        {"step lower than the tool: the offsets do not meet",
+         "G0 X0 Y-20\nG41 G1 X0 Y0 F100\nX50 Y0\nX50 Y2\nX100 Y2\nG40 X100 Y-20\n",
+         {"4: " + gouge}},
+        {"step higher than the tool",
+         "G0 X0 Y-20\nG41 G1 X0 Y0 F100\nX50 Y0\nX50 Y12\nX100 Y12\nG40 X100 Y-20\n",
+         {}},
+        {"slot narrower than the tool: the side runs backwards",
+         "G0 X-20 Y0\nG42 G1 X0 Y0 F100\nX0 Y20\nX8 Y20\nX8 Y0\nG40 X30 Y0\n",
+         {"5: " + gouge}},
+        {"inside corner with room",
+         "G0 X-20 Y0\nG42 G1 X0 Y0 F100\nX0 Y20\nX12 Y20\nX12 Y0\nG40 X30 Y0\n",
+         {}},
+        {"a refused line in every pass of a loop is noted once",
+         "G0 X0 Y-9\no1 repeat [3]\nG41 G1 X0 Y-5 F100\nX0 Y50\nG40 G0 X0 Y-9\no1 endrepeat\n",
+         {"3: " + entryLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedProgram p;
+        ASSERT_TRUE(LoadWithTool(p, c.text));
+        EXPECT_EQ(Refusals(p.program()), c.refused);
+        // The pass runs again when the tools change: the notes are found afresh, not added twice.
+        CompensateProgram(*p.session);
+        EXPECT_EQ(Refusals(p.program()), c.refused);
+        for (const NcBlock& b : p.program().blocks) {
+            if (!b.cornerArc) continue;
+            const double turn = SweepAbout(b.end[0], b.end[1], X(b), Y(b), b.cornerPoint[0], b.cornerPoint[1],
+                                           b.cornerArcCcw != 0);
+            EXPECT_LE(turn, M_PI + 1e-9) << "corner arc of block " << b.index;
+        }
+    }
 }
 
 TEST(BlockQuantities, SpeedsFeedsTimes) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "nc/expression.h"
+#include "platform/numbers.h"
 
 namespace kavrion {
 namespace {
@@ -110,6 +114,30 @@ TEST(Expression, NumberTextHasNoExponent) {
     EXPECT_EQ(ExprNumberText(1e-9), "0");
     EXPECT_EQ(ExprNumberText(-1e-9), "0");
     EXPECT_EQ(ExprNumberText(123456789), "123456789");
+}
+
+// The text is "%.6f" without trailing zeros for every value: ties of the seventh decimal, values
+// near the integer limit of the short way, signs of zero and values beyond it.
+TEST(Expression, NumberTextIsTheTrimmedSixDecimals) {
+    auto printf6 = [](double v) {
+        std::string s = FormatReal(v, "%.6f");
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s == "-0" ? std::string("0") : s;
+    };
+    std::vector<double> values = {
+        0.0, -0.0, 0.0000005, -0.0000005, 0.0000015,    2.5e-7,    0.1234565, 1.0000005,    999999999.9999995,
+        1e9, -1e9, 1e15,      1e300,      -123.4567895, 0.1 + 0.2, 1e-300,    -4.9999999e-7};
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> any(-2e9, 2e9), small(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(any(gen));
+        values.push_back(small(gen));
+        values.push_back(std::round(small(gen) * 1e7) / 1e7); // on the seventh decimal
+    }
+    for (double v : values)
+        ASSERT_EQ(ExprNumberText(v), printf6(v)) << std::hexfloat << v;
 }
 
 } // namespace

@@ -12,7 +12,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
@@ -57,13 +56,18 @@ def press(node, role, name):
     button.queryAction().doAction(0)
 
 
+def focused(root):
+    """Name, role and place of the descendant of root that has the keyboard focus, or None."""
+    a = next((a for a in h.find_all(root) if a.getState().contains(pyatspi.STATE_FOCUSED)), None)
+    return (a.name, a.getRole(), h.extents(a)) if a is not None else None
+
+
 def states(acc):
     return acc.getState()
 
 
 def shot(name):
-    time.sleep(0.6)  # let the window paint
-    h.shot(SHOTS, name)
+    h.shot(SHOTS, name)  # once the picture stands still
 
 
 def key(keysym):  # to the window with the focus
@@ -77,11 +81,16 @@ def program_window(timeout=90.0):
         for win in found.stdout.split():
             name = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True).stdout
             pid = subprocess.run(["xdotool", "getwindowpid", win], capture_output=True, text=True).stdout
-            if not name.startswith("Kavrion Setup") and pid.strip():
+            # A program just ended may still be listed for a moment: only a live process counts.
+            if not name.startswith("Kavrion Setup") and pid.strip() and os.path.exists("/proc/%s/exe" % pid.strip()):
                 return int(pid)
         return None
     pid = wait_for(look, "the program's window", timeout)
-    time.sleep(4)  # the splash closes and the view shows its first picture
+
+    def program():
+        return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.get_process_id() == pid), None)
+    app = wait_for(program, "the program on the accessibility bus", timeout)
+    h.wait_splash_gone(app)
     return pid
 
 
@@ -154,9 +163,11 @@ def run(scratch):
         check(states(find(inst.main, pyatspi.ROLE_CHECK_BOX, box)).contains(pyatspi.STATE_CHECKED),
               box + " checked at the start")
     shot("1-setup-preset")
-    key("Escape")
-    time.sleep(0.5)
-    check(inst.proc.poll() is None, "Escape leaves the installer open")
+    # Tab after Escape: once the focus has moved on, the Escape before it has been handled.
+    before = focused(inst.main)
+    key("Escape Tab")
+    wait_for(lambda: focused(inst.main) not in (None, before), "the focus to move on after Escape")
+    check(inst.proc.poll() is None and h.is_showing(inst.main), "Escape leaves the installer open")
 
     press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "OK")
     agreement = window("Lizenzvertrag")
@@ -237,8 +248,8 @@ def run(scratch):
                            "Soll die bisherige Version überschrieben werden?")
     shot("3-overwrite-question")
     press(question, pyatspi.ROLE_PUSH_BUTTON, "Nein")
-    time.sleep(0.5)
-    check(inst.proc.poll() is None, "answering Nein stays in the installer")
+    wait_for(lambda: not h.is_showing(question), "the question to close")
+    check(inst.proc.poll() is None and h.is_showing(inst.main), "answering Nein stays in the installer")
     press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
     check(inst.finished() == 0, "Abbrechen ends the installer")
     with open(os.path.join(target, "kavrion")) as program:
@@ -255,8 +266,8 @@ def run(scratch):
     box = message_box("Es ist kein Zielverzeichnis angegeben.")
     shot("4-no-target")
     press(box, pyatspi.ROLE_PUSH_BUTTON, "OK")
-    time.sleep(0.5)
-    check(inst.proc.poll() is None, "the installer stays after message 12")
+    wait_for(lambda: not h.is_showing(box), "message 12 to close")
+    check(inst.proc.poll() is None and h.is_showing(inst.main), "the installer stays after message 12")
     press(inst.main, pyatspi.ROLE_PUSH_BUTTON, "Abbrechen")
     check(inst.finished(timeout=20) == 0, "Abbrechen ends the installer")
 

@@ -97,7 +97,7 @@ TEST_F(CiTest, OutputsNamedOnceAreRefusedForSeveralSetups) {
     }
 }
 
-// One suite per setup; a test case per condition and per note kind (8 + 8); each error entry a failure naming
+// One suite per setup; a test case per condition and per note kind (8 + 9); each error entry a failure naming
 // the file line, the N number, the condition and the block's text; checks that are off are skipped.
 TEST_F(CiTest, JUnitNamesLineConditionAndBlock) {
     const std::string errors = Setup("errors.ini", kData + "conditions.nc");
@@ -107,7 +107,7 @@ TEST_F(CiTest, JUnitNamesLineConditionAndBlock) {
     const std::string xml = ReadFile(junit);
     EXPECT_EQ(Count(xml, "<testsuite "), 2u);
     EXPECT_NE(xml.find("<testsuite name=\"" + errors +
-                       "\" tests=\"16\" failures=\"7\" errors=\"0\" skipped=\"1\">"),
+                       "\" tests=\"17\" failures=\"7\" errors=\"0\" skipped=\"1\">"),
               std::string::npos)
         << xml;
     EXPECT_NE(

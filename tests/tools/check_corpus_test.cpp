@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using kavrion::test::Check;
 using kavrion::test::Field;
 using kavrion::test::ReadFile;
+using kavrion::test::ScratchDirTest;
 
 // Tool sections for the numbers the corpus uses.
 std::string Tools(bool turning) {
@@ -29,11 +30,15 @@ std::string Tools(bool turning) {
     return out;
 }
 
-TEST(Corpus, EveryProgramRunsWithFiniteFigures) {
+// A folder of its own: another build's suite may run the same test at the same time.
+class Corpus : public ScratchDirTest {
+  protected:
+    Corpus() : ScratchDirTest("kavrion-corpus-run-") {}
+};
+
+TEST_F(Corpus, EveryProgramRunsWithFiniteFigures) {
     const fs::path corpus = KAVRION_CORPUS_DIR;
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the project";
-    const fs::path dir = fs::temp_directory_path() / "kavrion-corpus-run";
-    fs::create_directories(dir);
     int ran = 0;
     for (const char* folder : {"din", "lathe", "heidenhain", "isel"}) {
         const bool turning = std::string(folder) == "lathe";
@@ -42,7 +47,7 @@ TEST(Corpus, EveryProgramRunsWithFiniteFigures) {
             const std::string ext = entry.path().extension().string();
             const int type = ext == ".h" ? 2 : ext == ".ncp" ? 3 : 1;
             SCOPED_TRACE(path);
-            const std::string setup = (dir / "setup.ini").string();
+            const std::string setup = dir + "/setup.ini";
             std::ofstream(setup) << ReadFile(std::string(KAVRION_TEST_DATA) + "/run/" +
                                              (turning ? "corpus_lathe.ini" : "corpus_mill.ini"))
                                  << Tools(turning) << "[Program]\nName=" << path << "\nFileType=" << type
@@ -63,7 +68,6 @@ TEST(Corpus, EveryProgramRunsWithFiniteFigures) {
             ++ran;
         }
     }
-    fs::remove_all(dir);
     EXPECT_GT(ran, 30);
 }
 

@@ -49,8 +49,10 @@ inline CheckRun Check(const std::string& args, const char* output = "2>/dev/null
     // An empty settings directory gives the defaults, whatever this machine's user has stored.
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "kavrion-check-test-empty";
     std::filesystem::create_directories(empty);
-    const std::string cmd = shellPrefix + "KAVRION_CONFIG_DIR='" + empty.string() + "' '" KAVRION_CHECK "' " +
-                            args + " " + output;
+    // German, the texts these tests compare, whatever the desktop's language; unless the test sets one.
+    const std::string language = shellPrefix.find("LANG") == std::string::npos ? "KAVRION_LANG=de " : "";
+    const std::string cmd = shellPrefix + language + "KAVRION_CONFIG_DIR='" + empty.string() +
+                            "' '" KAVRION_CHECK "' " + args + " " + output;
     CheckRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

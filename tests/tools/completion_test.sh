@@ -46,6 +46,8 @@ expect "dump open run tol tools" kavrion-check ""
 expect "--jobs --json --junit" kavrion-check run mill.ini --j
 expect "--sarif --save-project --set --size --snapshot --strict" kavrion-check run --s
 expect "heidenhain" kavrion-check dump --type h
+expect "en" kavrion-check tools --lang e
+expect "--lang" kavrion-check run mill.ini --l
 expect "mill.ini" kavrion-check run ""
 expect "part.sim" kavrion-check open ""
 expect "mill.ini notes.txt part.sim" kavrion-check run --junit ""

@@ -165,8 +165,34 @@ def _window_rect(window_name):
         return None
 
 
-def shot(folder, name, window_name=None):
-    """A PNG of the screen (or of the last window whose name matches) in folder."""
+def picture_rows(picture):
+    """The rows of a picture's pixels, for comparing two looks at the screen."""
+    data, stride = picture.get_pixels(), picture.get_rowstride()
+    return [data[i:i + stride] for i in range(0, len(data), stride)]
+
+
+def still_picture(rect=None, timeout=60.0):
+    """Waits until the screen (or the rectangle x, y, w, h) shows the same picture twice running, so
+    that a screenshot holds what was drawn rather than a half-drawn one. A blinking text cursor
+    changes a few rows only and does not count. False when the picture never stands still."""
+    last = []
+
+    def same():
+        picture = grab(*rect) if rect else grab()
+        rows = picture_rows(picture) if picture is not None else None
+        ok = bool(last) and rows is not None and len(rows) == len(last[0]) and \
+            sum(a != b for a, b in zip(rows, last[0])) <= 40
+        last[:] = [rows] if rows is not None else []
+        return ok
+    return bool(wait_for(same, timeout, 0.25))
+
+
+def shot(folder, name, window_name=None, settle=True):
+    """A PNG of the screen (or of the last window whose name matches) in folder, taken once the
+    picture stands still (settle=False: at once, as while a run draws)."""
+    if settle:
+        rect = _window_rect(window_name) if window_name else None
+        still_picture(rect)
     target = "root"
     if window_name:
         wins = subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
@@ -197,6 +223,28 @@ def press(app, name):
     if b is not None:
         click(b, 0)
     return b
+
+
+SPLASH_NOTICE = "Prüfung von NC-Programmen"
+
+
+def splash_showing(app):
+    """Whether the splash (a window of its own holding the product notice) is up."""
+    for top in app:
+        if top is not None and any(c is not None and SPLASH_NOTICE in (c.name or "") for c in top):
+            return True
+    return False
+
+
+def splash_gone(app):
+    """True once the frame shows and the splash, which the program shows together with it, has
+    closed: on its second tick, or on the first command or click."""
+    return find(app, "Kavrion", [pyatspi.ROLE_FRAME], limit=50, showing=True) is not None \
+        and not splash_showing(app)
+
+
+def wait_splash_gone(app):
+    wait_or_fail(lambda: splash_gone(app), "the splash to close")
 
 
 def current_line(app):

@@ -8,7 +8,6 @@ import os
 import subprocess
 import shutil
 import sys
-import time
 
 import pyatspi
 
@@ -44,18 +43,25 @@ def set_field(root, name, text):
     if not check(f is not None, "field '%s' found" % name):
         return
     f.queryEditableText().setTextContents(text)
-    time.sleep(0.1)
+    check(wait_for(lambda: h.text_of(f) == text, 10) is not None, "field '%s' holds %r" % (name, text))
 
 
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "20", text], check=False)
 
 
+def focused_field(root):
+    return next((f for f in h.find_all(root, None, TEXT, showing=True)
+                 if f.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
 def file_dialog(app, title, path):
     d = dialog(app, title)
     if not check(d is not None, "file dialog '%s' appears" % title):
         return False
-    time.sleep(0.5)
+    # The keys go to the file name field once it has the focus.
+    check(wait_for(lambda: focused_field(d), 30) is not None,
+          "the file name field of '%s' has the focus" % title)
     key("ctrl+a")
     type_text(path)
     key("Return")
@@ -68,7 +74,6 @@ def open_dialog(app, tooltip, title):
     press(app, tooltip)
     d = dialog(app, title)
     check(d is not None, "dialog '%s' opens from '%s'" % (title, tooltip))
-    time.sleep(0.5)
     return d
 
 
@@ -89,12 +94,12 @@ env = dict(os.environ)
 env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
 proc = subprocess.Popen([KAVRION], cwd=WORK, env=env, stderr=subprocess.PIPE, text=True)
 running.append(proc)
-app = wait_for(find_app, 60)
+app = wait_for(find_app, 180)
 if not check(app is not None, "kavrion appears on the accessibility bus"):
     sys.exit(1)
-FRAME = wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30)
+FRAME = wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 120)
 check(FRAME is not None, "frame shown")
-time.sleep(3.5)  # the splash closes on its second tick
+h.wait_splash_gone(app)
 
 # Machine: travel that holds the example plate.
 d = open_dialog(app, "Maschine", "Maschine")
@@ -137,11 +142,13 @@ set_field(d, "Aufmaß X/Y", "5")
 set_field(d, "Aufmaß unten", "2")
 set_field(d, "Auflösung", "0.01")
 press(d, "Übernehmen")
-msg = dialog(app, "Werkstück")  # the refusal comes as a message box of the same caption
-time.sleep(0.5)
+REFUSAL = "Ungültige Auflösung: Der eingegebene Wert muß mindestens 0,02 mm betragen."
+check(wait_for(lambda: find(app, REFUSAL, [pyatspi.ROLE_LABEL], showing=True), 30) is not None,
+      "a resolution of 0.01 is refused with a message")
 shot("mill-workpiece-refusal")
 key("Return")
-time.sleep(0.5)
+check(wait_for(lambda: find(app, REFUSAL, [pyatspi.ROLE_LABEL], showing=True) is None, 30) is not None,
+      "Return closes the message")
 set_field(d, "Auflösung", "0.5")
 press(d, "Übernehmen")
 check(wait_for(lambda: field(d, "Größe X") not in (None, "0"), 30) is not None, "the automatic size is shown")
@@ -153,7 +160,6 @@ check(wait_for(lambda: dialog_gone(app, "Werkstück"), 10) is not None, "OK clos
 press(app, "Ende")
 check(wait_for(lambda: not h.enabled(find(FRAME, "Einzelschritt", BUTTON)), 240) is not None,
       "Ende runs the program to the end: single step disabled")
-time.sleep(1)
 shot("mill-simulated")
 
 # Error list: choose an entry, the listing follows.
@@ -187,8 +193,9 @@ set_field(d, "min. Vorschub", "100")
 set_field(d, "max. Vorschub", "3000")
 press(d, "Vorschub")
 press(d, "Übernehmen")
-press(d, "nach Optimierung")
-time.sleep(0.5)
+after = press(d, "nach Optimierung")
+check(after is not None and wait_for(lambda: after.getState().contains(pyatspi.STATE_CHECKED), 10) is not None,
+      "the chart shows the feeds after optimisation")
 shot("mill-optimisation", "Optimierung")
 close_dialog(app, d, "Optimierung")
 
@@ -205,9 +212,13 @@ project = os.path.join(WORK, "plate.sim")
 press(app, "Speichern")
 file_dialog(app, "Datei speichern", project)
 check(wait_for(lambda: os.path.exists(project), 20) is not None, "the project file is written")
+# A copy is opened, so that the project shown in the status bar tells when it has been read.
+copy = os.path.join(WORK, "plate-copy.sim")
+shutil.copyfile(project, copy)
 press(app, "Öffnen")
-file_dialog(app, "Datei öffnen", project)
-time.sleep(2)
+file_dialog(app, "Datei öffnen", copy)
+check(wait_for(lambda: find(FRAME, "Projekt", [pyatspi.ROLE_LABEL]).description.endswith("plate-copy.sim"), 60)
+      is not None, "the opened project is read and named in the status bar")
 
 stl = os.path.join(WORK, "plate.stl")
 menu = wait_for(lambda: find(app, "Datei", [pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM], showing=True), 10)

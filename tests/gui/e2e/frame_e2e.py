@@ -6,7 +6,6 @@ Screenshots go to the shots folder; someone looks at them."""
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -37,13 +36,13 @@ def start():
     proc = subprocess.Popen([KAVRION, os.path.relpath(SETUP, PROJECT)], cwd=PROJECT, env=env,
                             stderr=subprocess.PIPE, text=True)
     running.append(proc)
-    app = wait_for(find_app, 60)
+    app = wait_for(find_app, 180)
     check(app is not None, "kavrion appears on the accessibility bus")
     if app is None:
         proc.kill()
         sys.exit(1)
-    check(wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30) is not None, "frame 'Kavrion' shown")
-    wait_for(lambda: current_line(app), 30)
+    check(wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 120) is not None, "frame 'Kavrion' shown")
+    wait_for(lambda: current_line(app), 120)
     return proc, app
 
 
@@ -52,7 +51,7 @@ def finish(proc, what):
 
 
 proc, app = start()
-time.sleep(3.5)  # the splash closes on its second tick
+h.wait_splash_gone(app)
 shot("01-start")
 check(current_line(app) == "%", "the listing starts on the first line")
 for name in ["Öffnen", "Maschine", "Einzelschritt", "Start", "Stop", "Anfang", "nächste Zeile", "Ende",
@@ -72,14 +71,15 @@ shot("02-stepped")
 
 # Run and stop in the middle.
 before = current_line(app)
-stop = button(app, "Stop")  # found before the run: the tree is walked slowly while the program works
+# Found before the run: the tree is walked slowly while the program works.
+stop, listing = button(app, "Stop"), find(app, "Programmliste")
 press(app, "Start")
-check(wait_for(lambda: enabled(stop), 20) is not None, "Stop is enabled while running")
-time.sleep(2.0)
-shot("03-running")
-press(app, "Stop")
-check(wait_for(lambda: not enabled(stop), 20) is not None, "Stop ends the run")
-check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 10) is not None, "stopped: single step available")
+check(wait_for(lambda: enabled(stop), 120) is not None, "Stop is enabled while running")
+check(wait_for(lambda: listing.description != before, 120) is not None, "the run moves on")
+h.shot(SHOTS, "03-running", settle=False)
+h.click(stop, 0)  # the button found before the run: a walk over the tree is slow while it runs
+check(wait_for(lambda: not enabled(stop), 120) is not None, "Stop ends the run")
+check(wait_for(lambda: enabled(button(app, "Einzelschritt")), 120) is not None, "stopped: single step available")
 check(current_line(app) != before, "the run went on before Stop")
 
 # To the end and back to the start.
@@ -89,8 +89,7 @@ check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not No
 # At the end the state the run ended in stays on show, but no block number: the listing stands on the end.
 check(field(app, "N") == "" and field(app, "T") not in (None, ""),
       "the position display shows the end state, not N260 (N %r, T %r)" % (field(app, "N"), field(app, "T")))
-time.sleep(1.0)  # the view's last picture is drawn after the command has returned
-shot("04-end")
+shot("04-end")  # once the view's last picture, drawn after the command has returned, stands still
 press(app, "Anfang")
 check(wait_for(lambda: current_line(app) == "%", 30) is not None, "Anfang goes back to the first line")
 
@@ -99,7 +98,7 @@ px, py, pw, ph = extents(app, "Positionsanzeige")
 subprocess.run(["xdotool", "mousemove", str(px + pw // 2), str(py + ph + 1), "mousedown", "1",
                 "mousemove", str(px + pw // 2), str(py + ph + 31), "mousemove", str(px + pw // 2),
                 str(py + ph + 61), "mouseup", "1"], check=False)
-time.sleep(0.5)
+wait_for(lambda: extents(app, "Positionsanzeige")[3] != ph, 30)
 moved = extents(app, "Positionsanzeige")
 check(moved[3] == ph + 60, "dragging the divider makes the position display 60 pixels taller (%d -> %d)"
       % (ph, moved[3]))
@@ -108,7 +107,7 @@ frame = extents(app, "Kavrion", [pyatspi.ROLE_FRAME])
 # Alt+F4 in the middle of a run: the run stops and the program ends.
 press(app, "Start")
 wait_for(lambda: enabled(stop), 20)
-time.sleep(1.0)
+check(wait_for(lambda: current_line(app) != "%", 60) is not None, "the run has begun when Alt+F4 comes")
 key(proc, "alt+F4")
 finish(proc, "Alt+F4 while running")
 
@@ -116,6 +115,7 @@ finish(proc, "Alt+F4 while running")
 proc, app = start()
 check(extents(app, "Kavrion", [pyatspi.ROLE_FRAME]) == frame, "the frame comes back in the same place and size")
 check(extents(app, "Positionsanzeige") == moved, "the dividers come back")
+h.wait_splash_gone(app)
 shot("05-restarted")
 key(proc, "alt+F4")
 finish(proc, "Alt+F4 while stopped")

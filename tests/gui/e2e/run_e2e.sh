@@ -26,6 +26,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export KAVRION_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/run" E2E_WORK="$work"
 mkdir -p "$KAVRION_CONFIG_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The scripts find controls by their German names: German unless a script asks for another language.
+export KAVRION_LANG="${KAVRION_LANG:-de}"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset QT_QPA_PLATFORM
 

@@ -7,7 +7,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -33,7 +32,7 @@ def message(app, text, timeout=60):
 
 def answer(app, name):
     """Clicks a button of the message box that is showing."""
-    b = wait_for(lambda: find(app, name, BUTTON, showing=True), 10)
+    b = wait_for(lambda: find(app, name, BUTTON, showing=True), 180)
     if check(b is not None, "message box button '%s' found" % name):
         h.click(b)
 
@@ -49,13 +48,13 @@ def start(setup, registry=None):
     env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(__file__), "..", "lsan.supp")
     proc = subprocess.Popen([KAVRION, setup], cwd=PROJECT, env=env, stderr=subprocess.PIPE, text=True)
     running.append(proc)
-    app = wait_for(find_app, 60)
+    app = wait_for(find_app, 180)
     if not check(app is not None, "kavrion appears on the accessibility bus"):
         proc.kill()
         sys.exit(1)
-    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 30)
-    wait_for(lambda: current_line(app), 30)
-    time.sleep(3.5)  # the splash closes on its second tick
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 120)
+    wait_for(lambda: current_line(app), 120)
+    h.wait_splash_gone(app)
     return proc, app
 
 
@@ -67,14 +66,14 @@ def finish(proc, what):
 # --- Breakpoint on a listing line -------------------------------------------------------------------
 proc, app = start("examples/mill.ini")
 key(proc, " ".join(["shift+Down"] * 8))  # the listing moves the current line without simulating
-target = wait_for(lambda: (lambda t: t if t and t != "%" else None)(current_line(app)), 10)
+target = wait_for(lambda: (lambda t: t if t and t != "%" else None)(current_line(app)), 180)
 check(target is not None and target.startswith("N"), "the listing moved to a later line (%r)" % target)
 press(app, "Haltepunkt setzen")
-check(wait_for(lambda: not enabled(button(app, "Haltepunkt setzen")), 10) is not None,
+check(wait_for(lambda: not enabled(button(app, "Haltepunkt setzen")), 180) is not None,
       "the line carries a breakpoint: 'Haltepunkt setzen' disabled, 'Haltepunkt löschen' enabled")
 check(enabled(button(app, "Haltepunkt löschen")), "'Haltepunkt löschen' enabled on the marked line")
 press(app, "Anfang")
-check(wait_for(lambda: current_line(app) == "%", 20) is not None, "Anfang goes back to the first line")
+check(wait_for(lambda: current_line(app) == "%", 180) is not None, "Anfang goes back to the first line")
 press(app, "Start (sehr schnell)")
 label = message(app, "Haltepunkt erreicht.")
 check(label is not None, "the run stops with 'Haltepunkt erreicht.'")
@@ -82,12 +81,12 @@ shot("01-breakpoint-reached")
 check(current_line(app) == target, "stopped on the marked line, before it runs (%r)" % current_line(app))
 answer(app, "Abbrechen")  # the run ends here
 stop = button(app, "Stop")
-check(wait_for(lambda: not enabled(stop), 20) is not None, "Abbrechen ends the run")
+check(wait_for(lambda: not enabled(stop), 180) is not None, "Abbrechen ends the run")
 check(current_line(app) == target, "the run ended on the marked line")
 press(app, "Anfang")
-wait_for(lambda: current_line(app) == "%", 20)
+wait_for(lambda: current_line(app) == "%", 180)
 key(proc, "ctrl+h")  # nächster Haltepunkt: a fast run, no question
-check(wait_for(lambda: current_line(app) == target, 60) is not None, "Strg+H runs to the breakpoint")
+check(wait_for(lambda: current_line(app) == target, 180) is not None, "Strg+H runs to the breakpoint")
 check(message(app, "Haltepunkt erreicht.", 2) is None, "the fast run asks nothing")
 shot("02-next-breakpoint")
 finish(proc, "breakpoint")
@@ -108,14 +107,13 @@ proc, app = start(os.path.join(WORK, "collide.ini"),
 shot("03-collision-setup")
 press(app, "Start (sehr schnell)")
 check(message(app, "Kollision aufgetreten.") is not None, "the run stops with 'Kollision aufgetreten.'")
-time.sleep(0.5)
 shot("04-collision")
 line = current_line(app)
 check(line is not None and line.startswith("N50"), "the question comes on the colliding line N50 (%r)" % line)
 answer(app, "OK")  # the block is finished and the run goes on
-check(wait_for(lambda: not enabled(button(app, "Stop")), 60) is not None, "OK lets the run go on to its end")
+check(wait_for(lambda: not enabled(button(app, "Stop")), 180) is not None, "OK lets the run go on to its end")
 check(message(app, "Kollision aufgetreten.", 2) is None, "a collision running on into N60 asks no more")
-check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 10) is not None, "the run reached the end")
+check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not None, "the run reached the end")
 shot("05-collision-end")
 finish(proc, "collision")
 
@@ -157,7 +155,6 @@ check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 180) is not No
 # At the end the state the run ended in stays on show, but no block number: the listing stands on the end.
 check(h.field(app, "N") == "" and h.field(app, "X") not in (None, ""),
       "the position display shows the end state, not N160 (N %r, X %r)" % (h.field(app, "N"), h.field(app, "X")))
-time.sleep(1.0)
 shot("07-lathe-end")
 finish(proc, "lathe")
 

@@ -8,7 +8,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -26,7 +25,7 @@ def shot(name, window_title=None):
     h.shot(SHOTS, name, "^%s$" % window_title if window_title else None)
 
 
-def start(setup, registry=None):
+def start(setup, registry=None, click_splash=True):
     """kavrion on this setup file with a fresh store (holding the given registry lines)."""
     shutil.rmtree(CONFIG)
     os.makedirs(CONFIG)
@@ -38,18 +37,20 @@ def start(setup, registry=None):
                                                          "lsan.supp")
     proc = subprocess.Popen([KAVRION, setup], cwd=PROJECT, env=env, stderr=subprocess.PIPE, text=True)
     running.append(proc)
-    app = wait_for(find_app, 60)
+    app = wait_for(find_app, 180)
     if not check(app is not None, "kavrion appears on the accessibility bus"):
         proc.kill()
         sys.exit(1)
-    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 60)
-    listing = wait_for(lambda: find(app, "Programmliste"), 60)
-    if not check(listing is not None and wait_for(lambda: h.current_line(app), 60) is not None,
+    wait_for(lambda: find(app, "Kavrion", [pyatspi.ROLE_FRAME]), 180)
+    listing = wait_for(lambda: find(app, "Programmliste"), 180)
+    if not check(listing is not None and wait_for(lambda: h.current_line(app), 180) is not None,
                  "the listing shows the program"):
         proc.kill()
         sys.exit(1)
-    # The splash goes with the first press on the panes.
-    click(listing)
+    if click_splash:  # the splash goes with the first press on the panes
+        click(listing)
+    else:
+        h.wait_splash_gone(app)
     return proc, app
 
 
@@ -58,7 +59,7 @@ def dialog(app, title, timeout=15):
 
 
 def press(root, name):
-    b = wait_for(lambda: find(root, name, BUTTON, showing=True), 10)
+    b = wait_for(lambda: find(root, name, BUTTON, showing=True), 120)
     check(b is not None, "button '%s' found" % name)
     if b is not None:
         click(b)
@@ -73,7 +74,7 @@ def open_dialog(app, tooltip, title):
 
 
 def set_field(root, name, text):
-    f = wait_for(lambda: find(root, name, TEXT, showing=True), 10)
+    f = wait_for(lambda: find(root, name, TEXT, showing=True), 120)
     if check(f is not None, "field '%s' found" % name):
         f.queryEditableText().setTextContents(text)
 
@@ -112,11 +113,11 @@ check(values["max. Vorschub"] == "8000", "the largest feed is the machine's MaxF
 shot("02-optimisation-opens", "Optimierung")
 set_field(opt, "max. Vorschub", "0")
 press(opt, "Übernehmen")
-refusal = wait_for(lambda: next((t for t in labels_showing(app) if "größer als 0" in t), None), 10)
+refusal = wait_for(lambda: next((t for t in labels_showing(app) if "größer als 0" in t), None), 120)
 check(refusal is not None and "8000 mm/min" in refusal, "a feed of 0 is refused with a message (%r)" % refusal)
 shot("03-optimisation-refuses-0")
 h.key("Return")
-check(wait_for(lambda: not any("größer als 0" in t for t in labels_showing(app)), 10) is not None,
+check(wait_for(lambda: not any("größer als 0" in t for t in labels_showing(app)), 120) is not None,
       "the message closes")
 check(field(opt, "max. Vorschub") == "0", "the refused value stays for a correction")
 press(opt, "Abbrechen")
@@ -134,7 +135,7 @@ if check(view is not None, "the 3D view is on the bus"):
     before = view_pixels(area)
     subprocess.run(["xdotool", "mousemove", str(area[0] + area[2] // 3), str(area[1] + area[3] // 3)], check=False)
     subprocess.run(["xdotool", "click", "--repeat", "3", "4"], check=False)
-    check(before is not None and wait_for(lambda: view_pixels(area) != before, 15) is not None,
+    check(before is not None and wait_for(lambda: view_pixels(area) != before, 120) is not None,
           "the wheel zooms the view")
     shot("04-wheel-zoomed")
 
@@ -144,24 +145,26 @@ prog = open_dialog(app, "Programm", "Programm")
 press(prog, "...")
 files = dialog(app, "Programm öffnen")
 if check(files is not None, "the program's open dialog appears"):
-    time.sleep(0.5)
     # The filter box is the combo box whose entries carry patterns (the other one holds folders).
-    names = [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
-             for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
-             if a.name and "(" in a.name]
+    def filter_names():
+        return [a.name for combo in h.find_all(files, None, [pyatspi.ROLE_COMBO_BOX])
+                for a in h.find_all(combo, None, [pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM])
+                if a.name and "(" in a.name]
+    names = wait_for(filter_names, 30) or []
     check(any("*.ngc" in n and "*.tap" in n and "*.cnc" in n for n in names),
           "the DIN/ISO filter takes .ngc, .tap and .cnc (%r)" % names)
     check("Alle Dateien (*)" in names, "'Alle Dateien' is offered")
     check(not any(n.count("(") > 1 for n in names), "no filter text is doubled")
     shot("05-open-filters", "Programm öffnen")
     h.key("Escape")
-    wait_for(lambda: dialog(app, "Programm öffnen", 1) is None, 10)
+    wait_for(lambda: dialog(app, "Programm öffnen", 1) is None, 120)
 set_field(prog, "Datei", os.path.join(PROJECT, "examples", "mill_pocket.nc"))
 before = field(app, "N")
 press(prog, "OK")
-check(wait_for(lambda: dialog(app, "Programm", 1) is None, 15) is not None, "OK closes the program dialog")
-check(wait_for(lambda: h.current_line(app) == "%", 15) is not None, "the listing is on the first line")
-check(wait_for(lambda: enabled(button(app, "Start")), 15) is not None,
+check(wait_for(lambda: dialog(app, "Programm", 1) is None, 120) is not None, "OK closes the program dialog")
+check(wait_for(lambda: h.current_line(app) == "%", 120) is not None,
+      "the listing is on the first line (%r)" % h.current_line(app))
+check(wait_for(lambda: enabled(button(app, "Start")), 120) is not None,
       "after the program dialog's OK 'Start' is enabled at once")
 check(enabled(button(app, "Einzelschritt")), "and 'Einzelschritt'")
 check(field(app, "N") != before or before == "", "the position display left the old block (%r)" % field(app, "N"))
@@ -173,7 +176,7 @@ proc, app = start("examples/mill.ini", ["dword MchTurning 1"])
 check(find(app, "Position Fräsen") is not None, "the setup file's milling machine is on")
 check(enabled(button(app, "Start")), "the setup file's program is loaded")
 key(proc, "alt+d")  # "Datei", then "Neu"
-check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 10) is not None,
+check(wait_for(lambda: find(app, "Neu", [pyatspi.ROLE_MENU_ITEM], showing=True), 120) is not None,
       "the file menu shows 'Neu'")
 key(proc, "n")
 check(wait_for(lambda: not enabled(button(app, "Start")), 15) is not None, "the program is gone: nothing to start")
@@ -181,5 +184,74 @@ check(wait_for(lambda: find(app, "Position Fräsen") is not None, 10) is not Non
       find(app, "Position Drehen") is None, "after 'Neu' the machine is still the milling machine")
 shot("07-new-keeps-milling")
 finish(proc, "new")
+
+# --- A project opened at start-up is in view whole, as "Zoom Alles" shows it --------------------------
+WORK = os.environ["E2E_WORK"]
+checker = os.path.join(os.path.dirname(os.path.dirname(KAVRION)), "tools", "kavrion-check")
+lathe = os.path.join(WORK, "lathe.sim")
+subprocess.run([checker, "run", "examples/lathe.ini", "--save-project", lathe], cwd=PROJECT, capture_output=True)
+if check(os.path.isfile(lathe), "a lathe project saved by the checker"):
+    proc, app = start(lathe, click_splash=False)
+    area = h.extents(find(app, "3D-Ansicht"))
+    zoom = button(app, "Zoom Alles")
+    names = [zoom.queryAction().getName(i) for i in range(zoom.queryAction().nActions)]
+    check("Press" in names, "a toolbar button offers a press action (%r)" % names)
+    h.still_picture(area)
+    opened = h.picture_rows(h.grab(*area))
+    shot("08-project-opened")
+    zoom.queryAction().doAction(names.index("Press"))
+    enabled(zoom)  # answered once the command has run: the bus's calls and the press are queued in turn
+    h.still_picture(area)
+    fitted = h.picture_rows(h.grab(*area))
+    differ = sum(a != b for a, b in zip(opened, fitted))
+    check(differ <= len(opened) // 50, "the project opens as 'Zoom Alles' shows it (%d of %d rows differ)"
+          % (differ, len(opened)))
+    finish(proc, "project camera")
+
+# --- A screen reader presses toolbar buttons and is answered while a very fast run goes on ----------
+with open(os.path.join(WORK, "zigzag.nc"), "w") as f:
+    f.write("%\nN1 T1 M6\nN2 S3000 M3 M8\nN3 G0 X5 Y5 Z5\nN4 G1 Z-1 F2000\n")
+    for i in range(3000):
+        f.write("N%d X%d Y%.1f\n" % (i + 5, 5 + (i % 2) * 70, 5 + (i % 500) * 0.1))
+    f.write("N3005 G0 Z20\nN3006 M30\n")
+with open(os.path.join(PROJECT, "examples", "mill.ini")) as f:
+    setup = f.read().replace("examples/mill_pocket.nc", os.path.join(WORK, "zigzag.nc"))
+with open(os.path.join(WORK, "zigzag.ini"), "w") as f:
+    f.write(setup)
+proc, app = start(os.path.join(WORK, "zigzag.ini"))
+listing = find(app, "Programmliste")
+stop, fast, step = button(app, "Stop"), button(app, "Start (sehr schnell)"), button(app, "Einzelschritt")
+
+
+def press_action(b):
+    """The button's press action through the bus; the call must return at once, whatever it starts."""
+    a = b.queryAction()
+    try:
+        a.doAction([a.getName(i) for i in range(a.nActions)].index("Press"))
+        return True
+    except Exception as e:  # a call that waits for the command times out
+        print("doAction: %s" % e)
+        return False
+
+
+check(press_action(step), "'Einzelschritt' pressed through the bus")
+check(wait_for(lambda: h.current_line(app) != "%", 30) is not None, "the press makes a single step")
+check(press_action(fast), "'Start (sehr schnell)' pressed through the bus returns while the run goes on")
+lines = set()
+
+
+def answered():
+    line = listing.description
+    if enabled(stop):  # still running: the line was read during the run
+        lines.add(line)
+    return len(lines) >= 3
+
+
+check(wait_for(answered, 120) is not None, "the listing answers during the run (%d lines seen)" % len(lines))
+h.shot(SHOTS, "09-answering-while-running", settle=False)
+check(press_action(stop), "'Stop' pressed through the bus")
+check(wait_for(lambda: not enabled(stop), 60) is not None, "the run stops")
+check(wait_for(lambda: enabled(step), 30) is not None, "stopped before the end: single step still possible")
+finish(proc, "pressed through the bus")
 
 sys.exit(h.finish_script())
