@@ -177,7 +177,57 @@ void DesignCheckTouched(SimInstance& in) {
     g.touchedTiles.clear();
 }
 
+CellDeviation DesignCellDeviation(const SimInstance& in, size_t c) {
+    const DesignModel& d = *in.design;
+    const PartGrid& g = *in.part;
+    CellDeviation dev;
+    const double top = g.top[c], want = std::min(d.low[c], g.savedTop[c]);
+    if (want > 0) dev.gouge = std::max(0.0, want - (top > 0 ? top : kHeightBase));
+    // Material where the design has none is stock down to the column's bottom.
+    if (top > 0)
+        dev.stock =
+            std::max(0.0, top - (d.high[c] > 0 ? std::max<double>(d.high[c], g.bottom[c]) : g.bottom[c]));
+    return dev;
+}
+
+bool DesignComparable(const SimInstance& in) {
+    return Milling(in) && in.design->top.size() == in.part->CellCount() &&
+           in.design->low.size() == in.part->CellCount() && in.design->high.size() == in.part->CellCount();
+}
+
 extern "C" {
+
+int FraxionDeviationView(SimInstance* instance, int on, double* stockScale) {
+    return Shield(0, [&]() -> int {
+        if (stockScale) *stockScale = 0;
+        if (!instance) return 0;
+        SimInstance& in = *instance;
+        bool changed = false;
+        {
+            LibraryGuard guard(LibraryLock());
+            const bool colour = on && DesignComparable(in);
+            double scale = 0;
+            if (colour) {
+                DesignCheckTouched(in);
+                const double tol = DesignTolerance(in);
+                for (size_t c = 0; c < in.part->CellCount(); ++c)
+                    scale = std::max(scale, DesignCellDeviation(in, c).stock);
+                // A legend from the tolerance to at least twice it.
+                scale = std::max(scale, 2 * tol);
+            }
+            changed = colour != (in.deviationView != 0) || scale != in.deviationScale;
+            in.deviationView = colour ? 1 : 0;
+            in.deviationScale = scale;
+            if (stockScale) *stockScale = scale;
+            if (changed && in.part && !in.Turning) {
+                std::fill(in.part->topDirty.begin(), in.part->topDirty.end(), uint8_t(1));
+                std::fill(in.part->bottomDirty.begin(), in.part->bottomDirty.end(), uint8_t(1));
+            }
+        }
+        if (changed) ChangeNotification(in);
+        return in.deviationView;
+    });
+}
 
 int FraxionSetDesign(SimInstance* instance, const Triangle* triangles, int triangleCount,
                      const double* position, const double* rotation, double scale, double tolerance) {
@@ -244,7 +294,7 @@ int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
         if (!instance || !stats) return 0;
         SimInstance& in = *instance;
         LibraryGuard guard(LibraryLock());
-        if (!Milling(in) || in.design->top.size() != in.part->CellCount()) return 0;
+        if (!DesignComparable(in)) return 0;
         DesignCheckTouched(in);
         const DesignModel& d = *in.design;
         const PartGrid& g = *in.part;
@@ -257,8 +307,9 @@ int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
             for (int iz = 0; iz < g.cellsZ; ++iz) {
                 const size_t c = g.Index(ix, iz);
                 const double top = g.top[c], want = std::min(d.low[c], g.savedTop[c]);
+                const CellDeviation dev = DesignCellDeviation(in, c);
                 if (want > 0) {
-                    const double depth = want - (top > 0 ? top : kHeightBase);
+                    const double depth = dev.gouge;
                     if (depth > tol) {
                         ++s.gougedCells;
                         gougeSum += depth;
@@ -270,9 +321,7 @@ int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats) {
                     }
                 }
                 if (top > 0) {
-                    // Material where the design has none is stock down to the column's bottom.
-                    const double stock =
-                        top - (d.high[c] > 0 ? std::max<double>(d.high[c], g.bottom[c]) : g.bottom[c]);
+                    const double stock = dev.stock;
                     if (stock > tol) {
                         ++s.stockCells;
                         stockSum += stock;

@@ -4,6 +4,7 @@
 
 #include "engine/fraxion.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,15 @@ void DesignPartChanged(SimInstance& in);
 void DesignPartReloaded(SimInstance& in);
 // Checks the cells marked since the last check; records gouges.
 void DesignCheckTouched(SimInstance& in);
+
+// The comparison of one cell (index into the part's grid): how deep the machined top lies below the
+// design (gouge) and how thick the material above it is (stock), both mm and 0 when none. Only
+// while DesignComparable holds.
+struct CellDeviation {
+    double gouge = 0, stock = 0;
+};
+bool DesignComparable(const SimInstance& in);
+CellDeviation DesignCellDeviation(const SimInstance& in, size_t c);
 
 // While a move runs whose tool tip never goes below `floor` (grid-relative height): tiles it marks
 // whose design lies lower by more than the tolerance need no check. Without a design it does nothing.

@@ -379,6 +379,17 @@ FRAXION_EXPORT int FraxionDesignGouge(SimInstance* instance, double* depth, doub
 /* Compares every cell of the part with the design; returns 1 and fills *stats, or 0 without a
  * design or a milling part (stats untouched). */
 FRAXION_EXPORT int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats);
+/* The view colours the milled part's top by its deviation from the design (on = 1): gouges beyond
+ * the tolerance red, within the tolerance green, remaining stock from light blue at the tolerance to
+ * dark blue at *stockScale mm (the thickest stock now, at least twice the tolerance); on = 0 shows
+ * the cell states again. Returns 1 when the view colours by deviation, 0 without a design or a
+ * milling part (*stockScale = 0). Call it again after a run to refresh the scale. */
+FRAXION_EXPORT int FraxionDeviationView(SimInstance* instance, int on, double* stockScale);
+/* The deviation view's colours, 0xRRGGBB (a legend shows the same). */
+#define FRAXION_DEVIATION_GOUGE 0xD91A1Au
+#define FRAXION_DEVIATION_WITHIN 0x33BF40u
+#define FRAXION_DEVIATION_STOCK_THIN 0xADD1FFu
+#define FRAXION_DEVIATION_STOCK_THICK 0x0D268Cu
 
 #ifdef __cplusplus
 }

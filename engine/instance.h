@@ -68,6 +68,10 @@ struct SimInstance {
     void (*stampCellsOverride)(StampCells& job) = nullptr;
     // The design model compared with the machined part (FraxionSetDesign); null when none is loaded.
     std::unique_ptr<DesignModel> design;
+    // FraxionDeviationView: the viewer colours the milled top by its deviation from the design, the
+    // blue of the stock darkening up to deviationScale mm.
+    int deviationView = 0;
+    double deviationScale = 0;
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,

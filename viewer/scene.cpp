@@ -52,21 +52,90 @@ class GlTileSink : public TileSink {
     RenderState& rs_;
 };
 
+// Sends a milled part's top to GL coloured per grid point by its deviation from the design model;
+// caller holds LibraryLock and has checked DesignComparable.
+class DeviationTileSink : public TileSink {
+  public:
+    DeviationTileSink(RenderState& rs, const SimInstance& in)
+        : rs_(rs), in_(in), tol_(DesignTolerance(in)), scale_(in.deviationScale) {
+        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
+        SetMaterial(1, 1);
+        glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        glBegin(GL_TRIANGLES);
+    }
+    ~DeviationTileSink() override {
+        glEnd();
+        glPopAttrib();
+    }
+    void Emit(const double v[3][3], const double n[3], bool) override {
+        const double s = rs_.sceneScale;
+        glNormal3d(n[0] * s, n[1] * s, n[2] * s);
+        for (int k = 0; k < 3; ++k) {
+            Colour(v[k]);
+            glVertex3dv(v[k]);
+        }
+    }
+
+  private:
+    static void Rgb(unsigned int c) { glColor3ub(GLubyte(c >> 16), GLubyte(c >> 8), GLubyte(c)); }
+    static void Mix(unsigned int a, unsigned int b, double f) {
+        auto part = [&](int shift) {
+            const double x = double((a >> shift) & 0xFF), y = double((b >> shift) & 0xFF);
+            return GLubyte(std::lround(x + (y - x) * f));
+        };
+        glColor3ub(part(16), part(8), part(0));
+    }
+    // The colour of the grid point nearest to a vertex.
+    void Colour(const double v[3]) const {
+        const PartGrid& g = *in_.part;
+        const double r = in_.resolution;
+        const int ix = std::clamp(int(std::lround(v[0] / r)), 0, g.cellsX - 1);
+        const int iz = std::clamp(int(std::lround(v[2] / r)), 0, g.cellsZ - 1);
+        const CellDeviation d = DesignCellDeviation(in_, g.Index(ix, iz));
+        if (d.gouge > tol_)
+            Rgb(FRAXION_DEVIATION_GOUGE);
+        else if (d.stock > tol_)
+            Mix(FRAXION_DEVIATION_STOCK_THIN, FRAXION_DEVIATION_STOCK_THICK,
+                std::clamp((d.stock - tol_) / std::max(scale_ - tol_, 1e-9), 0.0, 1.0));
+        else
+            Rgb(FRAXION_DEVIATION_WITHIN);
+    }
+
+    RenderState& rs_;
+    const SimInstance& in_;
+    double tol_, scale_;
+};
+
+bool DeviationShown(const SimInstance& in) {
+    return in.deviationView && DesignComparable(in);
+}
+
+// One surface of one tile into the list being compiled: the top by deviation when that view is on.
+void TriangulateForList(RenderState& rs, const SimInstance& in, const PartGrid& g, int a, int b, bool top,
+                        int step) {
+    if (top && DeviationShown(in)) {
+        DeviationTileSink sink(rs, in);
+        TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true, in.resolution, sink,
+                        step, false);
+        return;
+    }
+    GlTileSink sink(rs);
+    if (top)
+        TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true, in.resolution, sink,
+                        step);
+    else
+        TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false, in.resolution,
+                        sink, step);
+}
+
 // Compiles one surface of one tile if the model flags it; caller holds LibraryLock.
 void CompileTile(RenderState& rs, PartGrid& g, int a, int b, bool top) {
     const size_t k = size_t(b) + size_t(a) * size_t(g.tilesZ);
     uint8_t& dirty = top ? g.topDirty[k] : g.bottomDirty[k];
     if (!dirty) return;
     glNewList((top ? rs.topTiles : rs.bottomTiles)[a * kMaxTileSide + b], GL_COMPILE);
-    {
-        GlTileSink sink(rs);
-        if (top)
-            TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
-                            rs.instance->resolution, sink);
-        else
-            TriangulateTile(g, g.bottom.data(), g.top.data(), g.savedBottom.data(), a, b, false,
-                            rs.instance->resolution, sink);
-    }
+    TriangulateForList(rs, *rs.instance, g, a, b, top, 1);
     glEndList();
     dirty = 0;
     rs.coarseStale[a * kMaxTileSide + b] = true;
@@ -85,15 +154,7 @@ void CompileCoarseTiles(RenderState& rs) {
             if (!g || g->top.empty() || a >= g->tilesX || b >= g->tilesZ) return;
             for (bool top : {true, false}) {
                 glNewList((top ? rs.coarseTop : rs.coarseBottom)[k], GL_COMPILE);
-                {
-                    GlTileSink sink(rs);
-                    if (top)
-                        TriangulateTile(*g, g->top.data(), g->bottom.data(), g->savedTop.data(), a, b, true,
-                                        in.resolution, sink, rs.coarseStep);
-                    else
-                        TriangulateTile(*g, g->bottom.data(), g->top.data(), g->savedBottom.data(), a, b,
-                                        false, in.resolution, sink, rs.coarseStep);
-                }
+                TriangulateForList(rs, in, *g, a, b, top, rs.coarseStep);
                 glEndList();
             }
             rs.coarseStale[k] = false;

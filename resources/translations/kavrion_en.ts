@@ -256,6 +256,10 @@
         <source>Abbrechen</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Konturverletzung</source>
+        <translation>Gouge</translation>
+    </message>
 </context>
 <context>
     <name>Gui</name>
@@ -586,6 +590,74 @@
     <message>
         <source>Aufmaß X</source>
         <translation>Allowance X</translation>
+    </message>
+    <message>
+        <source>Fertigteil</source>
+        <translation>Design model</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Fertigteil öffnen</source>
+        <translation>Open design model</translation>
+    </message>
+    <message>
+        <source>Pos. %1</source>
+        <translation>Pos. %1</translation>
+    </message>
+    <message>
+        <source>Position %1</source>
+        <translation>Position %1</translation>
+    </message>
+    <message>
+        <source>Drehung %1</source>
+        <translation>Rotation %1</translation>
+    </message>
+    <message>
+        <source>Skalierung</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Toleranz (mm)</source>
+        <translation>Tolerance (mm)</translation>
+    </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>&amp;Entfernen</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Legende der Abweichung</source>
+        <translation>Legend of the deviation</translation>
+    </message>
+    <message>
+        <source>Konturverletzung</source>
+        <translation>Gouge</translation>
+    </message>
+    <message>
+        <source>innerhalb ±%1 mm</source>
+        <translation>within ±%1 mm</translation>
+    </message>
+    <message>
+        <source>Restmaterial %1 bis %2 mm</source>
+        <translation>remaining stock %1 to %2 mm</translation>
+    </message>
+    <message>
+        <source>Vergleich mit dem Fertigteil</source>
+        <translation>Comparison with the design model</translation>
     </message>
 </context>
 <context>
@@ -1111,6 +1183,10 @@
     <message>
         <source>&amp;Hilfe</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Abw&amp;eichung vom Fertigteil</source>
+        <translation>&amp;Deviation from the design model</translation>
     </message>
 </context>
 <context>
@@ -3358,6 +3434,14 @@ Should the previous version be overwritten?</translation>
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Fertigteil…</source>
+        <translation>&amp;Design model…</translation>
+    </message>
+    <message>
+        <source>Fertigteil…</source>
+        <translation>Design model…</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // stock, and what a design may not do to the library (hostile numbers).
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -274,4 +275,40 @@ TEST_F(DesignTest, TheDesignFollowsThePartAndIsDroppedWithIt) {
     Skip(120, 120, 70);
     Line(120, 120, 50);
     EXPECT_EQ(FraxionDesignGouge(in, nullptr, nullptr), 1);
+}
+
+// The view's colours come from the same per-cell comparison as the figures: the deepest red cell is
+// the largest gouge, the darkest blue the thickest stock; without a design nothing is coloured.
+TEST_F(DesignTest, TheDeviationViewFollowsTheComparisonAndNeedsADesign) {
+    double scale = -1;
+    EXPECT_EQ(FraxionDeviationView(in, 1, &scale), 0);
+    EXPECT_EQ(scale, 0);
+    const double pos[3] = {100, 100, 0};
+    ASSERT_TRUE(LoadDesign(StripDesign(), pos));
+    MillStrip(14.8);
+    FraxionDesignStats s{};
+    ASSERT_EQ(FraxionDesignCompare(in, &s), 1);
+    std::fill(in->part->topDirty.begin(), in->part->topDirty.end(), uint8_t(0));
+    ASSERT_EQ(FraxionDeviationView(in, 1, &scale), 1);
+    EXPECT_EQ(in->deviationView, 1);
+    EXPECT_TRUE(std::all_of(in->part->topDirty.begin(), in->part->topDirty.end(), [](uint8_t d) {
+        return d;
+    })) << "every tile is drawn again in the new colours";
+    double deepest = 0, thickest = 0;
+    for (size_t c = 0; c < in->part->CellCount(); ++c) {
+        const CellDeviation d = DesignCellDeviation(*in, c);
+        deepest = std::max(deepest, d.gouge);
+        thickest = std::max(thickest, d.stock);
+    }
+    EXPECT_DOUBLE_EQ(deepest, s.largestGouge);
+    EXPECT_DOUBLE_EQ(thickest, s.largestStock);
+    EXPECT_DOUBLE_EQ(scale, std::max(s.largestStock, 2 * s.tolerance));
+    // The stock of the uncut part: the scale follows when asked again.
+    FraxionReloadPart(in);
+    ASSERT_EQ(FraxionDeviationView(in, 1, &scale), 1);
+    EXPECT_NEAR(scale, 5, 1e-4);
+    EXPECT_EQ(FraxionDeviationView(in, 0, &scale), 0);
+    EXPECT_EQ(in->deviationView, 0);
+    FraxionSetDesign(in, nullptr, 0, nullptr, nullptr, 1, 0);
+    EXPECT_EQ(FraxionDeviationView(in, 1, &scale), 0) << "no design, no colours";
 }
