@@ -21,7 +21,7 @@ QColor Rgb(unsigned int c) {
 class Swatch : public QWidget {
   public:
     Swatch(unsigned int from, unsigned int to, QWidget* parent) : QWidget(parent), from_(from), to_(to) {
-        setFixedSize(from == to ? 14 : 48, 14);
+        setFixedSize(from == to ? 12 : 32, 12);
     }
 
   protected:
@@ -48,16 +48,17 @@ QString Millimetres(double v) {
 DeviationLegend::DeviationLegend(QWidget* parent) : QWidget(parent) {
     setAccessibleName(Ui(Tr("Gui", "Legende der Abweichung")));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(3);
     auto* gouge = new QLabel(Ui(Tr("Gui", "Konturverletzung")), this);
     within_ = new QLabel(this);
     stock_ = new QLabel(this);
     layout->addWidget(new Swatch(FRAXION_DEVIATION_GOUGE, FRAXION_DEVIATION_GOUGE, this));
     layout->addWidget(gouge);
-    layout->addSpacing(8);
+    layout->addSpacing(4);
     layout->addWidget(new Swatch(FRAXION_DEVIATION_WITHIN, FRAXION_DEVIATION_WITHIN, this));
     layout->addWidget(within_);
-    layout->addSpacing(8);
+    layout->addSpacing(4);
     layout->addWidget(new Swatch(FRAXION_DEVIATION_STOCK_THIN, FRAXION_DEVIATION_STOCK_THICK, this));
     layout->addWidget(stock_);
     for (QLabel* l : {gouge, within_, stock_})
@@ -66,9 +67,10 @@ DeviationLegend::DeviationLegend(QWidget* parent) : QWidget(parent) {
 }
 
 void DeviationLegend::SetScale(double tolerance, double stockScale) {
-    within_->setText(Ui(Tr("Gui", "innerhalb ±%1 mm")).arg(Millimetres(tolerance)));
-    stock_->setText(
-        Ui(Tr("Gui", "Restmaterial %1 bis %2 mm")).arg(Millimetres(tolerance), Millimetres(stockScale)));
+    // Short: the status bar holds it beside the stock's text. Green is within ±tolerance; the blue
+    // runs from the tolerance to the scale.
+    within_->setText(Ui(Tr("Gui", "±%1 mm")).arg(Millimetres(tolerance)));
+    stock_->setText(Ui(Tr("Gui", "Restmaterial bis %1 mm")).arg(Millimetres(stockScale)));
     within_->setAccessibleName(within_->text());
     stock_->setAccessibleName(stock_->text());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The legend of the deviation view (status bar): gouges red, within the tolerance green, remaining
-// stock from light to dark blue with the thicknesses at both ends.
+// stock from light blue at the tolerance to dark blue at the thickest stock.
 
 #include <QWidget>
 

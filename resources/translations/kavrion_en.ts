@@ -648,16 +648,16 @@
         <translation>Gouge</translation>
     </message>
     <message>
-        <source>innerhalb ±%1 mm</source>
-        <translation>within ±%1 mm</translation>
-    </message>
-    <message>
-        <source>Restmaterial %1 bis %2 mm</source>
-        <translation>remaining stock %1 to %2 mm</translation>
-    </message>
-    <message>
         <source>Vergleich mit dem Fertigteil</source>
         <translation>Comparison with the design model</translation>
+    </message>
+    <message>
+        <source>±%1 mm</source>
+        <translation>±%1 mm</translation>
+    </message>
+    <message>
+        <source>Restmaterial bis %1 mm</source>
+        <translation>remaining stock up to %1 mm</translation>
     </message>
 </context>
 <context>

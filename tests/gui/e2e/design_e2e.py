@@ -1,8 +1,8 @@
 """The comparison with the design model on the real kavrion, driven like a user through the accessibility
-bus and the keyboard: the pocket example with its design ("Fertigteil") is run to the end; the error list
-names the line that plunges too deep as "Konturverletzung" and its filter hides it; "Abweichung vom
-Fertigteil" in "Ansicht" colours the part (a red gouge, green where the pocket is right, blue stock) with a
-legend; the information dialog shows the figures; the workpiece dialog's "Fertigteil…" shows the design and
+bus and the keyboard: "Abweichung vom Fertigteil" in "Ansicht" colours the pocket example's part by its
+design ("Fertigteil") with a legend, the uncut pocket blue; after the run to the end the plunge that is
+too deep shows red and the rest green; the error list names that line as "Konturverletzung" and its
+filter hides it; the information dialog shows the figures; the workpiece dialog's "Fertigteil…" shows the design and
 removes it. Screenshots go to the shots folder; someone looks at them."""
 
 import os
@@ -86,9 +86,49 @@ check(wait_for(lambda: h.current_line(app), 180) is not None, "the listing shows
 click(listing)  # the splash goes with the first press on the panes
 h.wait_splash_gone(app)
 
-# --- The run: the too deep plunge is the one error ---------------------------------------------------------
+# --- The deviation view before the run: the whole pocket is stock ---------------------------------------
+def deviation_command():
+    """"Abweichung vom Fertigteil" in "Ansicht", through the keyboard."""
+    key(proc, "alt+a")
+    item = wait_for(lambda: find(app, "Abweichung vom Fertigteil", [pyatspi.ROLE_CHECK_MENU_ITEM,
+                                                                     pyatspi.ROLE_MENU_ITEM], showing=True), 60)
+    check(item is not None, "the view menu offers 'Abweichung vom Fertigteil'")
+    key(proc, "e")
+
+
+def legend():
+    return [t for t in labels_showing(app) if t.startswith("Restmaterial") or t.startswith("±")]
+
+
+view = find(app, "3D-Ansicht")
+area = h.extents(view)
+h.still_picture(area)
+plain = colour_counts(area)
+deviation_command()
+check(wait_for(lambda: "Restmaterial bis 5.000 mm" in legend(), 60) is not None,
+      "the legend shows in the status bar, the blue up to the pocket's 5 mm of stock (%r)" % legend())
+check("±0.100 mm" in legend(), "and the tolerance applied: half the resolution of 0.2 mm (%r)" % legend())
+check(wait_for(lambda: (colour_counts(area) or {}).get("blue", 0) > plain["blue"] + 200, 120) is not None,
+      "the uncut pocket shows blue, the rest of the block green (%r, plain %r)" % (colour_counts(area), plain))
+check(colour_counts(area)["green"] > 200 and colour_counts(area)["red"] == 0, "no red before the run")
+shot("01-deviation-before-run")
+
+# --- The run: the too deep plunge is the one error, red in the view -----------------------------------------
 press(frame, "Ende")
 check(wait_for(lambda: not enabled(button(app, "Einzelschritt")), 600) is not None, "the run reached the end")
+check(wait_for(lambda: "Restmaterial bis 0.200 mm" in legend(), 60) is not None,
+      "after the run the legend follows the part: no stock left, the scale at twice the tolerance (%r)" % legend())
+check(wait_for(lambda: (colour_counts(area) or {}).get("red", 0) > 20, 120) is not None,
+      "the gouge shows red in the view")
+h.still_picture(area)
+coloured = colour_counts(area)
+check(coloured["green"] > 200, "the pocket is green where it is right (%r)" % coloured)
+shot("02-deviation-after-run")
+deviation_command()
+check(wait_for(lambda: not legend(), 60) is not None, "the command again: the legend goes")
+check(wait_for(lambda: (colour_counts(area) or {}).get("red", 0) == 0, 120) is not None,
+      "and the view shows the cell states again")
+
 press(frame, "Fehlerliste")
 errors = dialog(app, "Fehlerliste")
 check(errors is not None, "the error list opens")
@@ -96,7 +136,7 @@ rows = wait_for(lambda: entries(errors, "Fehlerliste"), 60) or []
 gouges = [r for r in rows if "Konturverletzung" in r]
 check(len(gouges) == 1 and gouges[0].split()[0] == "120",
       "the error list names line N120 as 'Konturverletzung', once (%r)" % rows)
-shot("01-error-list-gouge", "Fehlerliste")
+shot("03-error-list-gouge", "Fehlerliste")
 box = find(errors, "Konturverletzung", [pyatspi.ROLE_CHECK_BOX], showing=True)
 if check(box is not None, "the error list has the filter checkbox 'Konturverletzung'"):
     click(box)
@@ -109,37 +149,6 @@ if check(box is not None, "the error list has the filter checkbox 'Konturverletz
           is not None, "with it the gouge is back")
 press(errors, "Abbrechen")
 
-# --- The deviation view ----------------------------------------------------------------------------------
-view = find(app, "3D-Ansicht")
-area = h.extents(view)
-h.still_picture(area)
-plain = colour_counts(area)
-key(proc, "alt+a")  # "Ansicht"
-check(wait_for(lambda: find(app, "Abweichung vom Fertigteil", [pyatspi.ROLE_CHECK_MENU_ITEM,
-                                                                pyatspi.ROLE_MENU_ITEM], showing=True), 60)
-      is not None, "the view menu offers 'Abweichung vom Fertigteil'")
-key(proc, "e")
-legend = wait_for(lambda: [t for t in labels_showing(app) if t.startswith("Restmaterial")], 60)
-check(legend is not None, "the legend shows in the status bar (%r)" % legend)
-check(any(t.startswith("innerhalb ±0.100 mm") for t in labels_showing(app)),
-      "the legend names the tolerance applied: half the resolution of 0.2 mm (%r)" % labels_showing(app))
-check(wait_for(lambda: (colour_counts(area) or {}).get("red", 0) > 20, 120) is not None,
-      "the gouge shows red in the view")
-h.still_picture(area)
-coloured = colour_counts(area)
-check(coloured["green"] > 200 and coloured["blue"] > 200,
-      "the right pocket shows green, the uncut stock blue (%r, before %r)" % (coloured, plain))
-check(plain["red"] < coloured["red"], "the plain view had no such red (%r)" % plain)
-shot("02-deviation-view")
-key(proc, "alt+a")
-wait_for(lambda: find(app, "Abweichung vom Fertigteil", [pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU_ITEM],
-                      showing=True), 60)
-key(proc, "e")
-check(wait_for(lambda: not any(t.startswith("Restmaterial") for t in labels_showing(app)), 60) is not None,
-      "the command again: the legend goes")
-check(wait_for(lambda: (colour_counts(area) or {}).get("red", 0) <= plain["red"], 120) is not None,
-      "and the view shows the cell states again")
-
 # --- The information dialog --------------------------------------------------------------------------------
 press(frame, "Informationen")
 info = dialog(app, "Informationen")
@@ -149,7 +158,7 @@ largest = [f for f in figures if f.startswith("größte Konturverletzung")]
 check(len(largest) == 1 and abs(float(largest[0].split(":")[1].split()[0]) - 0.2) <= 0.2 + 1e-9,
       "the information shows the largest gouge, 0.2 mm within the resolution (%r)" % figures)
 check(any(f.startswith("Zeile ") and "(N120)" in f for f in figures), "and the gouging line N120 (%r)" % figures)
-shot("03-information", "Informationen")
+shot("04-information", "Informationen")
 press(info, "OK")
 
 # --- The workpiece dialog's "Fertigteil…" --------------------------------------------------------------
@@ -162,7 +171,7 @@ if check(design is not None, "'Fertigteil…' opens the design dialog"):
     check((field(design, "Datei") or "").endswith("pocket_design.stl"),
           "it shows the setup's design file (%r)" % field(design, "Datei"))
     check(field(design, "Toleranz") == "0.02", "and its tolerance (%r)" % field(design, "Toleranz"))
-    shot("04-design-dialog", "Fertigteil")
+    shot("05-design-dialog", "Fertigteil")
     press(design, "Entfernen")
     check(wait_for(lambda: dialog(app, "Fertigteil", 1) is None, 60) is not None, "'Entfernen' closes it")
 press(part, "Abbrechen")
