@@ -189,3 +189,35 @@ TEST_F(DesignCheckTest, AProjectKeepsTheDesignAndItsGouges) {
     const std::string cut = Write("cut.sim", a.substr(0, b.size() + 100));
     EXPECT_EQ(Check("open " + cut).status, 2);
 }
+
+// In English the comparison, the condition and its CI rule speak English; the rule id and the numbers
+// stay as they are in German.
+TEST_F(DesignCheckTest, TheComparisonSpeaksEnglish) {
+    const std::string setup = Setup(Example());
+    const std::string sarif = dir + "/out.sarif", junit = dir + "/out.xml", html = dir + "/report.html";
+    const CheckRun text =
+        Check("run --lang en " + setup + " --sarif " + sarif + " --junit " + junit + " --report " + html);
+    ASSERT_EQ(text.status, 1);
+    std::string all;
+    for (const std::string& line : text.lines)
+        all += line + "\n";
+    for (const char* english :
+         {"120\tGouge\n", "\nDesign model\n", "\nLargest gouge\t0.200 mm\tX", "\nGouged volume\t",
+          "\nRemaining stock, volume\t", "\nLine 16 (N120)\t0.200 mm\t"})
+        EXPECT_NE(all.find(english), std::string::npos) << english << "\n" << all;
+    EXPECT_EQ(all.find("Konturverletzung"), std::string::npos) << all;
+
+    const std::string s = ReadFile(sarif);
+    EXPECT_NE(s.find("{\"id\": \"condition/gouge\", \"shortDescription\": {\"text\": \"Gouge\"}"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("\"ruleId\": \"condition/gouge\""), std::string::npos);
+    const std::string j = ReadFile(junit);
+    EXPECT_NE(j.find("classname=\"kavrion.condition.gouge\" name=\"Gouge\""), std::string::npos) << j;
+    const std::string page = ReadFile(html);
+    const auto section = page.find("<h2 id=\"fertigteil\">Design model</h2>");
+    ASSERT_NE(section, std::string::npos);
+    for (const char* english :
+         {"<th>Depth (mm)</th>", "<td>Largest gouge</td>", "<a href=\"#fertigteil\">Design model"})
+        EXPECT_NE(page.find(english), std::string::npos) << english;
+}
