@@ -123,4 +123,22 @@ bool ApplyProgramDialog(Session& s, const ProgramRecord& edited) {
     return loaded;
 }
 
+DesignStatus ApplyDesignDialog(Session& s, const DesignSettings* settings) {
+    DesignStatus status = DesignStatus::None;
+    if (!settings) {
+        ResetDesign(s);
+    } else {
+        DesignState before = s.design;
+        status = LoadDesign(s, *settings);
+        if (status != DesignStatus::Loaded && before.loaded) {
+            s.design = std::move(before);
+            SendDesign(s);
+        }
+    }
+    RefreshErrorList(s.nc);
+    RefreshAnalysisViews(s);
+    s.host.Refresh(RefreshWhat::CommandStates);
+    return status;
+}
+
 } // namespace kavrion

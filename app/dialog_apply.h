@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/design.h"
 #include "app/settings.h"
 #include "nc/program.h"
 #include "records/tool_record.h"
@@ -29,5 +30,10 @@ void ApplyToolsDialog(Session& s, const ToolRecord& form, const std::vector<Tool
 // 185 when that fails: the old list stays), the zero point sent and the current part kept as the
 // library's restore point. Returns whether the program loaded.
 bool ApplyProgramDialog(Session& s, const ProgramRecord& edited);
+
+// Design dialog apply ("Fertigteil…"): the design model loaded with `settings`, or removed when it is
+// null. A design that cannot be loaded (its message shown) leaves the one held before. The gouges of
+// an earlier run go with the old design: the error list, the information and the commands follow.
+DesignStatus ApplyDesignDialog(Session& s, const DesignSettings* settings);
 
 } // namespace kavrion

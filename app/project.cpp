@@ -47,10 +47,12 @@ constexpr ProjectModule kModules[] = {
     CoreModule<WriteOptimiseModule, ReadOptimiseModule, ResetOptimisation>(),
     CoreModule<WriteTimesModule, ReadTimesModule, ResetTimes>(),
     CoreModule<WriteInformationModule, ReadInformationModule, ResetInformation>(),
+    // Optional, written only with a design: files without one are as they always were.
+    {WriteDesignModule, ReadDesignModule, ResetDesign},
 };
 
 // A new project resets the workpiece first and the machine after the program and the tools.
-constexpr int kResetOrder[] = {3, 2, 1, 0, 4, 5, 6, 7, 8};
+constexpr int kResetOrder[] = {3, 2, 1, 0, 4, 5, 6, 7, 8, 9};
 
 void Warn(Session& s, int caption, int text, const std::string& path) {
     s.host.MessageBox(caption, FormatMessage(text, {path}), MsgIcon::Warning, MsgButtons::Ok);

@@ -3,6 +3,7 @@
 // the registry store, the host and the library instance. It hands the processing its context (`nc`),
 // never itself. A test makes a fresh one.
 
+#include "app/design.h"
 #include "app/editor.h"
 #include "app/settings.h"
 #include "app/tools.h"
@@ -37,6 +38,7 @@ struct Session {
     AnalysisState analysis;
     WorkpieceRecord workpiece;     // value-initialised: the defaults
     WorkpieceModel workpieceModel; // the held STL model and the dialog's pending one
+    DesignState design;            // the design model the machined part is compared with
     std::string projectPath;       // the project file last opened or saved, empty for none
     EditorState editor;            // the NC editor's file, encoding and numbering values
     // Setup-file values a dialog would refuse, each kept at its previous value; one line per
@@ -45,7 +47,7 @@ struct Session {
     ExecLimits runLimits; // bounds of a program's run; fuzzing and tests lower them
 
     // The processing's view of the members above; declared last, so they exist when it is bound.
-    NcContext nc{host, instance, settings, program, tools, analysis, workpiece, setupNotes, runLimits};
+    NcContext nc{host, instance, settings, program, tools, analysis, workpiece, setupNotes, runLimits, design};
 };
 
 } // namespace kavrion

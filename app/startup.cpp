@@ -18,6 +18,8 @@ PartStatus StartSession(Session& s, const std::string* setupFile) {
     else
         s.program.record = ProgramRecord{};
     const PartStatus part = ReadPartSection(s, setupFile);
+    ResetDesign(s);
+    if (setupFile) ReadDesignSection(s, *setupFile);
     SendProgramZero(s.nc);
     ClampToolForBlock(s.nc, false);
     PlaceToolBeforeCurrent(s.nc, false);

@@ -38,6 +38,8 @@ bool CutLine(SimInstance& in, const double target[3], double feed, const MoveRep
 bool CutArc(SimInstance& in, const double end[3], const double centre[3], int ccw, int plane, double feed,
             const MoveReport& rep);
 
+// How far the tool tip lies below the reference point (0 without a tool), mm.
+double ReferenceOffset(const SimInstance& in);
 // Converts the raw accumulators into the report outputs (cm^3, cm^3/mm).
 void FinishMove(SimInstance& in, MoveState& st, const MoveReport& rep);
 // Records a path point lowered to half a cell above the tool tip.

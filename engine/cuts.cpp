@@ -134,6 +134,10 @@ void RecordPath(SimInstance& in, const double end[3], const double* centre, int 
     RecordPathSegment(in, e, c, rapid, arc, direction, plane, jump, in.tool ? in.tool->toolNumber : -1);
 }
 
+double ReferenceOffset(const SimInstance& in) {
+    return in.tool ? in.tool->referenceOffset : 0;
+}
+
 void FinishMove(SimInstance& in, MoveState& st, const MoveReport& rep) {
     if (*rep.pathLength > 0) st.rawSection = std::max(st.rawSection, st.rawVolume / *rep.pathLength);
     const double r = in.resolution, factor = r * r / 1000.0, least = std::pow(0.1 * r, 3);
@@ -486,10 +490,15 @@ void FraxionMoveLin(SimInstance* instance, const double* target, double feed, do
         instance->stopRequested = 0;
         const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
                              removedVolume, cutSection, collision,    stopOnCollision};
-        if (instance->Turning)
+        if (instance->Turning) {
             TurningMoveLin(*instance, target, feed, rep, rapid);
-        else
+        } else {
+            double t[3];
+            MachineToModel(*instance, target, t);
+            const DesignMoveFloor floor(*instance,
+                                        std::min(t[1], instance->toolPos[1]) - ReferenceOffset(*instance));
             CutLine(*instance, target, feed, rep, rapid);
+        }
     });
 }
 
@@ -501,10 +510,20 @@ void FraxionMoveArc(SimInstance* instance, const double* end, const double* cent
         instance->stopRequested = 0;
         const MoveReport rep{envMin,        envMax,     envelopeOnly, pathLength,
                              removedVolume, cutSection, collision,    stopOnCollision};
-        if (instance->Turning)
+        if (instance->Turning) {
             TurningMoveArc(*instance, end, centre, ccw, feed, rep);
-        else
+        } else {
+            // Below the lower end, and for an arc standing upright below its centre by its radius.
+            double e[3], c[3];
+            MachineToModel(*instance, end, e);
+            MachineToModel(*instance, centre, c);
+            const double* s = instance->toolPos;
+            const double r = std::sqrt((s[0] - c[0]) * (s[0] - c[0]) + (s[1] - c[1]) * (s[1] - c[1]) +
+                                       (s[2] - c[2]) * (s[2] - c[2]));
+            const double low = std::min({s[1], e[1], plane == 0 ? s[1] : c[1] - r});
+            const DesignMoveFloor floor(*instance, low - ReferenceOffset(*instance));
             CutArc(*instance, end, centre, ccw, plane, feed, rep);
+        }
     });
 }
 

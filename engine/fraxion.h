@@ -334,6 +334,63 @@ FRAXION_EXPORT void FraxionMillCircBore(SimInstance* instance, double R, int J, 
                                         double* removedVolume, double* cutSection, int* collision,
                                         int stopOnCollision);
 
+/* ---- Design model (milling) ---------------------------------------------------------------
+ * The part as drawn, compared with the machined part. Its reachable top (what a tool along the
+ * tool axis can reach: the highest surface over each cell) is rasterised onto the workpiece grid,
+ * and every cell a move changes is checked: a cell whose machined top lies more than the tolerance
+ * below the design's top (or below the stock's top where the stock was lower) is gouged. The
+ * comparison follows the part through clamping, moving, turning over and reloading; a lathe is not
+ * compared. Without a design none of this costs anything. */
+
+/* Statistics of FraxionDesignCompare; 112 bytes. Positions are machine points on the machined
+ * surface; volumes in cm^3, lengths in mm. */
+typedef struct FraxionDesignStats {
+    double tolerance;        /* the tolerance applied: the given one, at least half the resolution */
+    double largestGouge;     /* deepest gouge, 0 = none */
+    double gougePosition[3]; /* where it is */
+    double gougedVolume;     /* design material cut away */
+    double largestStock;     /* thickest material left above the design (beyond the tolerance) */
+    double stockPosition[3];
+    double meanStock;    /* mean thickness over the cells with stock beyond the tolerance */
+    double stockVolume;  /* material left above the design */
+    int gougedCells;     /* cells gouged beyond the tolerance */
+    int stockCells;      /* cells with stock beyond the tolerance */
+    int largestGougeTag; /* FraxionDesignTag of the move that first gouged the deepest cell, -1 */
+    int reserved;        /* 0 */
+} FraxionDesignStats;
+FRAXION_STATIC_ASSERT(sizeof(FraxionDesignStats) == 112, "FraxionDesignStats is 112 bytes");
+
+/* Loads the design: `triangleCount` triangles (model frame, as for FraxionClampPart, copied),
+ * multiplied by `scale`, turned by `rotation` and placed with their minimum corner at `position`
+ * exactly as an STL workpiece is; `tolerance` in mm (raised to half the resolution when below).
+ * Forgets the gouges of a previous design. Returns 1 when loaded; NULL triangles or a count of 0
+ * remove the design, and so do unusable numbers or a model too large for memory (returns 0). */
+FRAXION_EXPORT int FraxionSetDesign(SimInstance* instance, const Triangle* triangles, int triangleCount,
+                                    const double* position, const double* rotation, double scale,
+                                    double tolerance);
+/* Tags the cells the following moves gouge first (the host passes its block number). Checks the
+ * moves made before the call under the previous tag. */
+FRAXION_EXPORT void FraxionDesignTag(SimInstance* instance, int tag);
+/* Checks the cells changed by the moves since the last call; returns 1 when one of them was
+ * gouged (newly or deeper than before), with the deepest of these gouges in *depth (mm) and its
+ * machine point on the machined surface in position[3]; 0 otherwise (*depth = 0). Either pointer may
+ * be NULL. Call it after every move to learn which move gouged. */
+FRAXION_EXPORT int FraxionDesignGouge(SimInstance* instance, double* depth, double* position);
+/* Compares every cell of the part with the design; returns 1 and fills *stats, or 0 without a
+ * design or a milling part (stats untouched). */
+FRAXION_EXPORT int FraxionDesignCompare(SimInstance* instance, FraxionDesignStats* stats);
+/* The view colours the milled part's top by its deviation from the design (on = 1): gouges beyond
+ * the tolerance red, within the tolerance green, remaining stock from light blue at the tolerance to
+ * dark blue at *stockScale mm (the thickest stock now, at least twice the tolerance); on = 0 shows
+ * the cell states again. Returns 1 when the view colours by deviation, 0 without a design or a
+ * milling part (*stockScale = 0). Call it again after a run to refresh the scale. */
+FRAXION_EXPORT int FraxionDeviationView(SimInstance* instance, int on, double* stockScale);
+/* The deviation view's colours, 0xRRGGBB (a legend shows the same). */
+#define FRAXION_DEVIATION_GOUGE 0xD91A1Au
+#define FRAXION_DEVIATION_WITHIN 0x33BF40u
+#define FRAXION_DEVIATION_STOCK_THIN 0xADD1FFu
+#define FRAXION_DEVIATION_STOCK_THICK 0x0D268Cu
+
 #ifdef __cplusplus
 }
 #endif

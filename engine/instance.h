@@ -2,6 +2,7 @@
 // lock, the machine/model frame mapping, change notification, redraw during a move and pacing.
 #pragma once
 
+#include "engine/design.h"
 #include "engine/fraxion.h"
 #include "engine/paths.h"
 #include "engine/viewer_link.h"
@@ -65,6 +66,12 @@ struct SimInstance {
     // When set, does the cell work of every stamp instead of the library (benchmarks and tests compare
     // the library against a plain per-cell stamp through it).
     void (*stampCellsOverride)(StampCells& job) = nullptr;
+    // The design model compared with the machined part (FraxionSetDesign); null when none is loaded.
+    std::unique_ptr<DesignModel> design;
+    // FraxionDeviationView: the viewer colours the milled top by its deviation from the design, the
+    // blue of the stock darkening up to deviationScale mm.
+    int deviationView = 0;
+    double deviationScale = 0;
 };
 
 // The one library-wide lock (recursive: model changes may nest). Guards part grids and profiles,

@@ -105,6 +105,7 @@ void FraxionMachine(SimInstance* instance, int Turning, int Orientation, int Too
                 double pos[3] = {in.part->position[0], in.part->position[1], in.part->position[2]};
                 PlacePart(in, *in.part, pos);
             }
+            DesignPartChanged(in);
             MachineToModel(in, machine, in.toolPos);
             ComputeZeroModel(in);
             in.SpindleDiameter = SpindleDiameter;

@@ -134,7 +134,7 @@ bool TileIsFlat(const PartGrid& g, const float* S, const float* R, int a, int b)
 // that lies on its edges: the corners of neighbouring quads and cells in this tile, and on the
 // tile's border every grid point unless the neighbouring tile is one flat quad itself.
 void TriangulateTile(const PartGrid& g, const float* S, const float* O, const float* R, int a, int b,
-                     bool top, double s, TileSink& sink, int step) {
+                     bool top, double s, TileSink& sink, int step, bool merge) {
     const int t = g.tileSize;
     const size_t NZ = size_t(g.cellsZ);
     const int ix0 = a * t, ix1 = std::min(a * t + t - 1, g.cellsX - 2);
@@ -161,8 +161,8 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
         return vertex[size_t(vz - vz0) + size_t(vx - vx0) * size_t(prow)];
     };
     // The tile's border: neighbours that are not one flat quad put vertices anywhere along it.
-    const bool flatLow[2] = {TileIsFlat(g, S, R, a - 1, b), TileIsFlat(g, S, R, a, b - 1)};
-    const bool flatHigh[2] = {TileIsFlat(g, S, R, a + 1, b), TileIsFlat(g, S, R, a, b + 1)};
+    const bool flatLow[2] = {merge && TileIsFlat(g, S, R, a - 1, b), merge && TileIsFlat(g, S, R, a, b - 1)};
+    const bool flatHigh[2] = {merge && TileIsFlat(g, S, R, a + 1, b), merge && TileIsFlat(g, S, R, a, b + 1)};
     for (int vx = vx0; vx <= vx1 + 1; ++vx) {
         if (!flatLow[1]) isVertex(vx, vz0) = 1;
         if (!flatHigh[1]) isVertex(vx, vz1 + 1) = 1;
@@ -176,7 +176,7 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
     auto corners = [&](const MergedQuad& q) {
         isVertex(q.x0, q.z0) = isVertex(q.x0, q.z1) = isVertex(q.x1, q.z1) = isVertex(q.x1, q.z0) = 1;
     };
-    if (TileIsFlat(g, S, R, a, b)) {
+    if (merge && TileIsFlat(g, S, R, a, b)) {
         quads.push_back({vx0, vz0, vx1 + 1, vz1 + 1});
         corners(quads.back());
     } else {
@@ -191,7 +191,7 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
                 isDone(ix, iz) = 1;
                 const Mark h00 = at(ix, iz), h01 = at(ix, iz + 1), h10 = at(ix + 1, iz),
                            h11 = at(ix + 1, iz + 1);
-                if (h00.Solid() && h10.Solid() && iz < vz1 && !isDone(ix, iz + 1) && h01 == h00 &&
+                if (merge && h00.Solid() && h10.Solid() && iz < vz1 && !isDone(ix, iz + 1) && h01 == h00 &&
                     h11 == h10) {
                     int end = iz; // last cell of the run along iz
                     while (end + 1 <= vz1 && !isDone(ix, end + 1) && at(ix, end + 2) == h00 &&
@@ -199,7 +199,7 @@ void TriangulateTile(const PartGrid& g, const float* S, const float* O, const fl
                         isDone(ix, ++end) = 1;
                     quads.push_back({ix, iz, ix + 1, end + 1});
                     corners(quads.back());
-                } else if (h00.Solid() && h01.Solid() && ix < vx1 && h10 == h00 && h11 == h01) {
+                } else if (merge && h00.Solid() && h01.Solid() && ix < vx1 && h10 == h00 && h11 == h01) {
                     int end = ix; // last row of the run along ix
                     while (end + 1 <= vx1 && !isDone(end + 1, iz) && at(end + 2, iz) == h00 &&
                            at(end + 2, iz + 1) == h01)

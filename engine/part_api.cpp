@@ -59,6 +59,7 @@ void FraxionClampPart(SimInstance* instance, const Triangle* triangles, int tria
                 if (in.part) PlacePart(in, *in.part, position);
                 if (in.tool) RebuildToolMap(in);
             }
+            DesignPartChanged(in);
             MakeToolPosRelative(in);
             in.lastStampValid = 0;
         }
@@ -84,6 +85,7 @@ void FraxionMovePart(SimInstance* instance, const double* position) {
             MakeToolPosAbsolute(in);
             PlacePart(in, *in.part, position);
             MakeToolPosRelative(in);
+            DesignPartChanged(in);
         }
         ChangeNotification(in);
     });
@@ -99,6 +101,7 @@ void FraxionTurnPart(SimInstance* instance, int mode) {
                 TurningTurnPart(in);
             else
                 TurnGridOver(*in.part, mode);
+            DesignPartChanged(in);
         }
         ClearPaths(in);
         ChangeNotification(in);
@@ -111,6 +114,7 @@ void FraxionReleasePart(SimInstance* instance) {
         {
             LibraryGuard guard(LibraryLock());
             DestroyPart(*instance);
+            DesignPartChanged(*instance);
         }
         ClearPaths(*instance);
         ChangeNotification(*instance);

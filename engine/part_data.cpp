@@ -141,6 +141,7 @@ void FraxionSavePart(SimInstance* instance) {
                     CopyToReload(*in.part);
                     SetAllTiles(*in.part);
                 }
+                DesignPartReloaded(in);
             }
         }
         ChangeNotification(in);
@@ -165,6 +166,7 @@ void FraxionReloadPart(SimInstance* instance) {
                     g.bottom = g.savedBottom;
                     SetAllTiles(g);
                 }
+                DesignPartReloaded(in);
             }
         }
         ClearPaths(in);
@@ -230,6 +232,7 @@ void FraxionPutPartData(SimInstance* instance, const void* data, int size) {
                 if (in.tool && !in.Turning) RebuildToolMap(in);
             }
             MakeToolPosRelative(in);
+            DesignPartChanged(in);
             in.lastStampValid = 0;
         }
         ClearPaths(in);

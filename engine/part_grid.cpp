@@ -103,6 +103,29 @@ void PlacePart(SimInstance& in, PartGrid& g, const double position[3]) {
     }
 }
 
+namespace {
+
+void TouchTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2) {
+    const int ts = g.tileSize;
+    for (int tx = ix1 / ts; tx <= ix2 / ts && tx < g.tilesX; ++tx)
+        for (int tz = iz1 / ts; tz <= iz2 / ts && tz < g.tilesZ; ++tz) {
+            int32_t* b = g.touchBox.data() + 4 * (size_t(tz) + size_t(tx) * size_t(g.tilesZ));
+            float& floor = g.touchFloor[size_t(tz) + size_t(tx) * size_t(g.tilesZ)];
+            if (b[0] > b[1]) {
+                g.touchedTiles.push_back(tz + tx * g.tilesZ);
+                b[0] = INT32_MAX, b[1] = -1, b[2] = INT32_MAX, b[3] = -1;
+                floor = HUGE_VALF;
+            }
+            floor = std::min(floor, g.designFloor);
+            b[0] = std::min(b[0], std::max(ix1, tx * ts));
+            b[1] = std::max(b[1], std::min(ix2, tx * ts + ts - 1));
+            b[2] = std::min(b[2], std::max(iz1, tz * ts));
+            b[3] = std::max(b[3], std::min(iz2, tz * ts + ts - 1));
+        }
+}
+
+} // namespace
+
 void MarkTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2, bool top, bool bottom) {
     if (g.tileSize <= 0) return;
     auto range = [&](int a1, int a2, int tiles, int& t1, int& t2) {
@@ -111,6 +134,7 @@ void MarkTiles(PartGrid& g, int ix1, int ix2, int iz1, int iz2, bool top, bool b
         if (a1 % g.tileSize == 0 && t1 > 0) --t1;
         t2 = std::min(a2 / g.tileSize, tiles - 1);
     };
+    if (!g.touchBox.empty()) TouchTiles(g, ix1, ix2, iz1, iz2);
     int tx1, tx2, tz1, tz2;
     range(ix1, ix2, g.tilesX, tx1, tx2);
     range(iz1, iz2, g.tilesZ, tz1, tz2);

@@ -4,6 +4,7 @@
 
 #include "engine/fraxion.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,14 @@ struct PartGrid {
     double turnWorkLeft = kTurnWorkLimit;
     bool turnWorkExhausted = false;
     double position[3] = {}; // machine position last given
+    // While a design model is compared (design.h): per tile the box of cells marked since the last
+    // check, as ix1, ix2, iz1, iz2 (ix1 > ix2: none), and the list of tiles with a box. Empty otherwise.
+    std::vector<int32_t> touchBox;
+    std::vector<int32_t> touchedTiles;
+    // Per tile the lowest tool tip that marked it since the last check (grid heights); a move that
+    // knows no bound for its tips leaves designFloor at -infinity while it runs.
+    std::vector<float> touchFloor;
+    float designFloor = -HUGE_VALF;
 
     size_t CellCount() const { return size_t(cellsX) * size_t(cellsZ); }
     size_t Index(int ix, int iz) const { return size_t(iz) + size_t(ix) * size_t(cellsZ); }
@@ -72,6 +81,15 @@ bool GridFitsMemory(double cells);
 std::unique_ptr<PartGrid> BuildBlockGrid(double lengthX, double height, double lengthZ, double resolution);
 std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* triangles, int count,
                                             const double angles[3], double resolution);
+// Fills `target` (sized, cleared) from triangles already turned: column ix samples the plane
+// x = x0 + ix r, row iz z = z0 + iz r, heights are y - y0. False when the work lists do not fit into
+// memory (the target is then incomplete).
+bool RasteriseTriangles(SimInstance& in, const Triangle* triangles, int count, double x0, double z0,
+                        double y0, double r, PartGrid& target);
+// Triangles turned by Rx * Ry * Rz (model axes, degrees), and the bounds of a triangle list.
+void RotateTriangles(const Triangle* triangles, int count, const double angles[3],
+                     std::vector<Triangle>& out);
+void TriangleBounds(const Triangle* triangles, int count, double lo[3], double hi[3]);
 void PlacePart(SimInstance& in, PartGrid& g, const double position[3]);
 void CopyToReload(PartGrid& g);
 void SetAllTiles(PartGrid& g);

@@ -89,34 +89,54 @@ void FillColumn(const ColumnJob& job, int ix, const std::vector<int>& list) {
 
 } // namespace
 
-std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* triangles, int count,
-                                            const double angles[3], double r) {
-    std::vector<Triangle> rotated;
-    if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
-        double R[3][3];
-        RotationMatrix(angles, R);
-        if (!MemoryAvailable(double(count) * sizeof(Triangle))) return nullptr;
-        rotated.resize(size_t(count));
-        for (int i = 0; i < count; ++i) {
-            Rotate(R, triangles[i].a, rotated[i].a);
-            Rotate(R, triangles[i].b, rotated[i].b);
-            Rotate(R, triangles[i].c, rotated[i].c);
-            Rotate(R, triangles[i].n, rotated[i].n);
-        }
-        triangles = rotated.data();
+void RotateTriangles(const Triangle* triangles, int count, const double angles[3],
+                     std::vector<Triangle>& out) {
+    double R[3][3];
+    RotationMatrix(angles, R);
+    out.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        Rotate(R, triangles[i].a, out[size_t(i)].a);
+        Rotate(R, triangles[i].b, out[size_t(i)].b);
+        Rotate(R, triangles[i].c, out[size_t(i)].c);
+        Rotate(R, triangles[i].n, out[size_t(i)].n);
     }
-    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+}
+
+void TriangleBounds(const Triangle* triangles, int count, double lo[3], double hi[3]) {
+    for (int k = 0; k < 3; ++k)
+        lo[k] = HUGE_VAL, hi[k] = -HUGE_VAL;
     for (int i = 0; i < count; ++i)
         for (const double* v : {triangles[i].a, triangles[i].b, triangles[i].c})
             for (int k = 0; k < 3; ++k)
                 lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+}
+
+std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* triangles, int count,
+                                            const double angles[3], double r) {
+    std::vector<Triangle> rotated;
+    if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
+        if (!MemoryAvailable(double(count) * sizeof(Triangle))) return nullptr;
+        RotateTriangles(triangles, count, angles, rotated);
+        triangles = rotated.data();
+    }
+    double lo[3], hi[3];
+    TriangleBounds(triangles, count, lo, hi);
     auto g = std::make_unique<PartGrid>();
     g->height = hi[1] - lo[1];
     g->lengthX = hi[0] - lo[0];
     g->lengthZ = hi[2] - lo[2];
     if (!SizeGrid(*g, r)) return nullptr;
-    ColumnJob job{g.get(), triangles, lo[0] - kGridMargin * r, lo[2] - kGridMargin * r, lo[1] - 0.01, r};
+    if (!RasteriseTriangles(in, triangles, count, lo[0] - kGridMargin * r, lo[2] - kGridMargin * r,
+                            lo[1] - 0.01, r, *g))
+        return nullptr;
+    CopyToReload(*g);
+    return g;
+}
 
+bool RasteriseTriangles(SimInstance& in, const Triangle* triangles, int count, double x0, double z0,
+                        double y0, double r, PartGrid& target) {
+    PartGrid* g = &target;
+    ColumnJob job{g, triangles, x0, z0, y0, r};
     // Columns of each non-vertical triangle, with a guard column on either side. Counted first, so
     // that lists which would not fit into memory (huge triangles at a fine resolution) are refused.
     auto columnRange = [&](const Triangle& t, long& c1, long& c2) {
@@ -135,7 +155,7 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
             ++sizes[size_t(c)];
         entries += double(c2 - c1 + 1);
     }
-    if (!MemoryAvailable(entries * sizeof(int))) return nullptr;
+    if (!MemoryAvailable(entries * sizeof(int))) return false;
 
     auto progress = [&](int kind, int value) {
         if (in.progressCallback) in.progressCallback(kind, value);
@@ -187,6 +207,5 @@ std::unique_ptr<PartGrid> BuildTriangleGrid(SimInstance& in, const Triangle* tri
         progress(1, count + ix);
     }
     progress(2, 0);
-    CopyToReload(*g);
-    return g;
+    return true;
 }

@@ -21,6 +21,7 @@ target_sources(kavrion_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tools_dialog.ui
   ${CMAKE_CURRENT_LIST_DIR}/workpiece_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/workpiece_dialog.ui
+  ${CMAKE_CURRENT_LIST_DIR}/design_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reclamp_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reclamp_dialog.ui
 )

@@ -21,6 +21,7 @@ ErrorListDialog::ErrorListDialog(Session& s, QWidget* parent)
     const auto checks = FilterChecks();
     for (std::size_t i = 0; i < checks.size(); ++i)
         checks[i]->setChecked(s_.analysis.errorList.filter[i] != 0);
+    ui_->gougeCheck->setChecked(s_.analysis.errorList.gougeHidden == 0);
     connect(ui_->refreshButton, &QPushButton::clicked, this, &ErrorListDialog::Rebuild);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->errorList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -48,6 +49,7 @@ void ErrorListDialog::Rebuild() {
     const auto checks = FilterChecks();
     for (std::size_t i = 0; i < checks.size(); ++i)
         s_.analysis.errorList.filter[i] = checks[i]->isChecked() ? 1 : 0;
+    s_.analysis.errorList.gougeHidden = ui_->gougeCheck->isChecked() ? 0 : 1;
     RefreshErrorList(s_.nc);
     Refresh();
 }
@@ -88,6 +90,8 @@ void ErrorListDialog::RefreshControlStates() {
     const auto checks = FilterChecks();
     for (std::size_t i = 0; i < checks.size(); ++i)
         checks[i]->setEnabled(enabled[i]);
+    // Gouges exist only against a design model, which a lathe does not take.
+    ui_->gougeCheck->setVisible(s_.design.loaded && !s_.settings.Turning);
 }
 
 } // namespace kavrion::gui

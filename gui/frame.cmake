@@ -1,5 +1,6 @@
 # The frame: main window, panes, listing, position display, splash, host and the command table.
 target_sources(kavrion_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/deviation_legend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gui_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listing_pane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp

@@ -1,7 +1,11 @@
 #include "gui/information_dialog.h"
 
+#include <QVBoxLayout>
+
+#include "app/design.h"
 #include "app/session.h"
 #include "gui/number_field.h"
+#include "gui/text.h"
 #include "gui/tool_list.h"
 #include "ui_information_dialog.h"
 
@@ -16,6 +20,14 @@ InformationDialog::InformationDialog(Session& s, QWidget* parent)
     ui_->yLabel->setVisible(!turning);
     ui_->yFromValue->setVisible(!turning);
     ui_->yToValue->setVisible(!turning);
+    design_ = new QGroupBox(Ui(Tr("Gui", "Fertigteil")), this);
+    design_->setAccessibleName(design_->title());
+    designFigures_ = new QListWidget(design_);
+    designFigures_->setAccessibleName(Ui(Tr("Gui", "Vergleich mit dem Fertigteil")));
+    designFigures_->setMinimumHeight(designFigures_->fontMetrics().height() * 8);
+    auto* designLayout = new QVBoxLayout(design_);
+    designLayout->addWidget(designFigures_);
+    ui_->mainLayout->insertWidget(ui_->mainLayout->count() - 1, design_);
     connect(ui_->toolList, &QListWidget::itemSelectionChanged, this, &InformationDialog::Recompute);
     connect(ui_->refreshButton, &QPushButton::clicked, this, &InformationDialog::Recompute);
     connect(ui_->okButton, &QPushButton::clicked, this, &QDialog::close);
@@ -53,6 +65,23 @@ void InformationDialog::Show() {
     ui_->arcValue->setText(QString::number(r.moves[2]));
     ui_->linesValue->setText(QString::number(r.blocks));
     ui_->toolsValue->setText(QString::number(r.toolCount));
+    ShowDesign();
+}
+
+// One row per figure and per gouging line: caption, value and where, separated by tabs' widths.
+void InformationDialog::ShowDesign() {
+    const DesignComparison c = CompareWithDesign(s_);
+    design_->setVisible(c.valid);
+    designFigures_->clear();
+    if (!c.valid) return;
+    std::vector<DesignRow> rows = DesignFigureRows(c);
+    for (DesignRow& r : DesignLineRows(c))
+        rows.push_back(std::move(r));
+    for (const DesignRow& r : rows) {
+        QString text = ShowText(r.caption) + QStringLiteral(": ") + ShowText(r.value);
+        if (!r.position.empty()) text += QStringLiteral("   ") + ShowText(r.position);
+        designFigures_->addItem(text);
+    }
 }
 
 } // namespace kavrion::gui

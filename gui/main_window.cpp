@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/workpiece.h"
 #include "engine/fraxion.h"
+#include "gui/deviation_legend.h"
 #include "gui/listing_pane.h"
 #include "gui/panes.h"
 #include "gui/position_pane.h"
@@ -275,6 +276,9 @@ void MainWindow::BuildStatusBar() {
     bar->addWidget(status_[1]);
     bar->addWidget(status_[2], 1);
     bar->addPermanentWidget(stock_);
+    legend_ = new DeviationLegend(bar);
+    legend_->hide();
+    bar->addPermanentWidget(legend_);
 }
 
 // ---- command table -------------------------------------------------------------------------------
@@ -311,6 +315,11 @@ void MainWindow::BindFrameCommands() {
     BindCommand(CMD_HIDE_PATHS, [this, &r] { ToggleView(r.ShowPath); });
     BindCommand(CMD_SHOW_AXES, [this, &r] { ToggleView(r.ShowAxes); });
     BindCommand(CMD_SHOW_CUTAWAY, [this, &r] { ToggleView(r.ShowCutaway); });
+    BindCommand(CMD_SHOW_DEVIATION, [this] {
+        deviationWanted_ = !deviationWanted_;
+        ApplyDeviationView();
+        UpdateView(false);
+    });
     BindCommand(CMD_ISOMETRIC, [this, &r] { ToggleView(r.Perspective); });
     BindCommand(CMD_TRANSPARENT, [this, &r] { ToggleView(r.Transparent); });
     for (int m = 0; m < 4; ++m)
@@ -370,6 +379,22 @@ void MainWindow::Toggle(int32_t& flag) {
 void MainWindow::ToggleView(int32_t& flag) {
     Toggle(flag);
     UpdateView(false);
+}
+
+void MainWindow::ApplyDeviationView() {
+    const bool possible = session_.design.loaded && !session_.settings.Turning;
+    if (!possible) deviationWanted_ = false;
+    double scale = 0;
+    const bool shown =
+        session_.instance && FraxionDeviationView(session_.instance, deviationWanted_ ? 1 : 0, &scale) == 1;
+    if (shown != deviationShown_ || scale != deviationScale_) {
+        deviationShown_ = shown;
+        deviationScale_ = scale;
+        if (shown) legend_->SetScale(CompareWithDesign(session_).stats.tolerance, scale);
+        legend_->setVisible(shown);
+    }
+    EnableCommand(CMD_SHOW_DEVIATION, possible);
+    CheckCommand(CMD_SHOW_DEVIATION, shown);
 }
 
 void MainWindow::SetViewerMode(int mode) {
@@ -575,6 +600,8 @@ void MainWindow::RefreshCommandStates() {
     CheckCommand(CMD_ISOMETRIC, r.Perspective == 0);
     CheckCommand(CMD_TRANSPARENT, r.Transparent);
     CheckCommand(CMD_HIDE_AUTO, r.HideAuto);
+    // The scale is taken again once a run is over (a run refreshes the commands often).
+    if (!IsRunning(session_.nc) || !deviationShown_) ApplyDeviationView();
     listing_->SetRunning(IsRunning(session_.nc));
 }
 

@@ -23,6 +23,10 @@ class QToolBar;
 
 namespace kavrion {
 
+namespace gui {
+class DeviationLegend;
+}
+using gui::DeviationLegend;
 class ListingPane;
 class PaneArea;
 class PositionPane;
@@ -100,6 +104,9 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     void ApplyEnabled(int command);
     void Toggle(int32_t& flag);
     void ToggleView(int32_t& flag);
+    // The deviation view ("Abweichung vom Fertigteil"): on while asked for and a design is loaded;
+    // the legend's scale follows the part after a run.
+    void ApplyDeviationView();
     void SetViewerMode(int mode);
     void ListingKey(int command, long count, bool toEnd, bool timer);
     void Timer1();
@@ -122,6 +129,10 @@ class MainWindow : public QMainWindow, public Shell, public HostSink {
     QProgressBar* progress_ = nullptr;
     std::array<QLabel*, 3> status_{};
     QLabel* stock_ = nullptr; // which stock a run starts from
+    DeviationLegend* legend_ = nullptr;
+    bool deviationWanted_ = false;
+    bool deviationShown_ = false;
+    double deviationScale_ = 0;
     long long progressLast_ = -1;
 
     std::map<int, QAction*> actions_;

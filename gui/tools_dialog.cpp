@@ -309,7 +309,7 @@ void ToolsDialog::SaveTol() {
     std::string path = ToolDescription(t, turning_, false);
     if (!s_.host.AskFileName(kTolSaveFilter, kTolSaveTitle, true, "tol", "ToolDir", path, nullptr)) return;
     if (!WriteTolFile(path, turning_, t))
-        s_.host.MessageBox(182, FormatMessage(183, {path}), MsgIcon::Warning, MsgButtons::Ok);
+        s_.host.MessageBox(IDS_FILE_SAVE, FormatMessage(IDS_FILE_SAVE_FAILED, {path}), MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void ToolsDialog::Apply() {

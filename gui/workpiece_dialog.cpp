@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/workpiece.h"
+#include "gui/design_dialog.h"
 #include "gui/number_field.h"
 #include "gui/text.h"
 #include "ui_workpiece_dialog.h"
@@ -31,12 +32,18 @@ WorkpieceDialog::WorkpieceDialog(Session& s, QWidget* parent)
         for (QWidget* w : std::initializer_list<QWidget*>{
                  ui_->stlRadio, ui_->nameLabel, ui_->nameEdit, ui_->browseButton, ui_->posXLabel,
                  ui_->posXEdit, ui_->posYLabel, ui_->posYEdit, ui_->rotXLabel, ui_->rotXEdit, ui_->rotYLabel,
-                 ui_->rotYEdit, ui_->rotZLabel, ui_->rotZEdit, ui_->scaleLabel, ui_->scaleEdit})
+                 ui_->rotYEdit, ui_->rotZLabel, ui_->rotZEdit, ui_->scaleLabel, ui_->scaleEdit,
+                 ui_->designButton}) // a turned part is not compared with a design
             w->setVisible(false);
     }
     for (QRadioButton* r : {ui_->blockRadio, ui_->autoRadio, ui_->stlRadio})
         connect(r, &QRadioButton::toggled, this, [this] { UpdateControlStates(); });
     connect(ui_->browseButton, &QPushButton::clicked, this, &WorkpieceDialog::Browse);
+    connect(ui_->designButton, &QPushButton::clicked, this, [this] {
+        auto* d = new DesignDialog(s_, this);
+        d->setModal(true);
+        d->show();
+    });
     connect(ui_->applyButton, &QPushButton::clicked, this, &WorkpieceDialog::Apply);
     connect(ui_->okButton, &QPushButton::clicked, this, [this] {
         if (Apply()) close();

@@ -9,7 +9,10 @@
 
 namespace kavrion {
 
+// The eight conditions of the file formats (filters, search flags); the gouge into the design model
+// (condition 8) comes after them and has its filter flag apart.
 constexpr int kConditionCount = 8;
+constexpr int kAllConditionCount = 9;
 // The smallest normal double marks a bound that was left empty.
 constexpr double kNoBound = 2.2250738585072014e-308;
 
@@ -24,6 +27,8 @@ inline bool ToolSelected(const std::vector<std::int32_t>& tools, int tool) {
 
 struct ErrorListSettings {
     std::array<std::int32_t, kConditionCount> filter{1, 1, 1, 1, 1, 1, 1, 1};
+    // Condition 8 left out of the list; stored as "hidden" so that files from before list it.
+    std::int32_t gougeHidden = 0;
 };
 
 struct ErrorListEntry {

@@ -109,20 +109,23 @@ bool BlockHasCondition(const NcContext& s, const NcBlock& b, int condition) {
         return b.motion > 0 && set.CoolantControl && b.coolant == 9;
     case CondEmptyMove:
         return b.motion > 0 && b.removedVolume == 0;
+    case CondGouge:
+        return b.index >= 0 && BlockGouges(s, static_cast<std::size_t>(b.index));
     default:
         return false;
     }
 }
 
 int FirstCondition(const NcContext& s, const NcBlock& b) {
-    for (int c = 0; c < kConditionCount; ++c)
+    for (int c = 0; c < kAllConditionCount; ++c)
         if (BlockHasCondition(s, b, c)) return c;
     return -1;
 }
 
 std::string ConditionText(int condition) {
-    return condition >= 0 && condition < kConditionCount ? std::string(LoadString(ConditionTextId(condition)))
-                                                         : std::string();
+    return condition >= 0 && condition < kAllConditionCount
+               ? std::string(LoadString(ConditionTextId(condition)))
+               : std::string();
 }
 
 void RefreshErrorList(NcContext& s) {
@@ -131,10 +134,12 @@ void RefreshErrorList(NcContext& s) {
     a.errors.clear();
     for (std::size_t i = 0; i + 1 < p.blocks.size(); ++i) {
         const NcBlock& b = p.blocks[i];
-        for (int c = 0; c < kConditionCount; ++c) {
+        for (int c = 0; c < kAllConditionCount; ++c) {
             const auto flag =
                 std::find(kFilterCondition.begin(), kFilterCondition.end(), c) - kFilterCondition.begin();
-            if (!a.errorList.filter[static_cast<std::size_t>(flag)]) continue;
+            if (c == CondGouge ? a.errorList.gougeHidden != 0
+                               : !a.errorList.filter[static_cast<std::size_t>(flag)])
+                continue;
             if (!BlockHasCondition(s, b, c)) continue;
             if (i > 0 && BlockHasCondition(s, p.blocks[i - 1], c)) continue;
             a.errors.push_back({i, b.lineNumber, c, std::to_string(b.lineNumber) + "\t" + ConditionText(c)});
@@ -210,10 +215,11 @@ bool FindNext(NcContext& s) {
         }
     }
     const int criterion = std::clamp(q.criterion, 0, 7);
-    s.host.MessageBox(213, FormatMessage(214, {LoadString(kCriterionName[criterion])}), MsgIcon::Information,
-                      MsgButtons::Ok);
+    s.host.MessageBox(IDS_SEARCH,
+                      FormatMessage(IDS_SEARCH_NOT_FOUND, {LoadString(kCriterionName[criterion])}),
+                      MsgIcon::Information, MsgButtons::Ok);
     q.defined = 0;
-    s.host.EnableCommand(40024, false);
+    s.host.EnableCommand(CMD_FIND_NEXT, false);
     return false;
 }
 
@@ -250,7 +256,7 @@ bool StartSearch(NcContext& s, const SearchSettings& edited) {
     if (IsRunning(s)) return false;
     s.analysis.search = edited;
     s.analysis.search.defined = 1;
-    s.host.EnableCommand(40024, true);
+    s.host.EnableCommand(CMD_FIND_NEXT, true);
     return FindNext(s);
 }
 
@@ -283,6 +289,7 @@ bool WriteErrorListModule(NcContext& s, std::ostream& out) {
     for (int i = 0; i < kConditionCount; ++i)
         le::PutI32(&bytes[static_cast<std::size_t>(4 * i)],
                    s.analysis.errorList.filter[static_cast<std::size_t>(i)]);
+    le::PutI32(&bytes[32], s.analysis.errorList.gougeHidden ? 1 : 0);
     return static_cast<bool>(out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -295,6 +302,7 @@ bool ReadErrorListModule(NcContext& s, std::istream& in) {
     for (int i = 0; i < kConditionCount; ++i)
         s.analysis.errorList.filter[static_cast<std::size_t>(i)] =
             le::GetI32(&bytes[static_cast<std::size_t>(4 * i)]);
+    s.analysis.errorList.gougeHidden = le::GetI32(&bytes[32]) != 0 ? 1 : 0;
     return true;
 }
 

@@ -25,7 +25,8 @@ enum Condition : int {
     CondRapidInMaterial = 4,
     CondToolMissing = 5,
     CondCoolantOff = 6,
-    CondEmptyMove = 7
+    CondEmptyMove = 7,
+    CondGouge = 8 // "Konturverletzung": the block cut into the design model
 };
 
 bool BlockHasCondition(const NcContext& s, const NcBlock& b, int condition);
@@ -34,7 +35,7 @@ bool BlockHasCondition(const NcContext& s, const NcBlock& b, int condition);
 // same frame). `withComp` takes the compensated path.
 PathPoints BlockExtremePoints(const NcContext& s, const NcBlock& b, bool withComp);
 
-// The first condition 0..7 the block shows, or -1.
+// The first condition 0..8 the block shows, or -1.
 int FirstCondition(const NcContext& s, const NcBlock& b);
 std::string ConditionText(int condition);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nc/analysis_state.h"
+#include "nc/design_gouges.h"
 #include "nc/program.h"
 #include "platform/host.h"
 #include "records/magazine.h"
@@ -38,6 +39,7 @@ struct NcContext {
     // Setup-file values refused while reading, one line each, for the checker to report.
     std::vector<std::string>& setupNotes;
     ExecLimits& runLimits; // bounds of a program's run
+    DesignGouges& design;  // the gouges into the design model, by block
 
     MachineFrame Frame() const { return {settings, tools, workpiece, program.record}; }
     bool Turning() const { return settings.Turning != 0; }

@@ -69,8 +69,8 @@ bool Step(NcContext& s) {
     if (!collided) Advance(s);
     RefreshAfterStep(s);
     if (collided) {
-        const MsgAnswer a =
-            s.host.MessageBox(189, std::string(LoadString(191)), MsgIcon::Information, MsgButtons::OkCancel);
+        const MsgAnswer a = s.host.MessageBox(IDS_SIMULATION, std::string(LoadString(IDS_COLLISION_OCCURRED)),
+                                              MsgIcon::Information, MsgButtons::OkCancel);
         PlaceToolBeforeCurrent(s, false);
         SimulateCurrentBlock(s, false, false, nullptr, nullptr, false);
         Advance(s);
@@ -78,8 +78,8 @@ bool Step(NcContext& s) {
         return a == MsgAnswer::Ok;
     }
     if (set.StopAtBreakpoints && HasCurrent(s) && p.blocks[p.current].breakpoint) {
-        const MsgAnswer a =
-            s.host.MessageBox(189, std::string(LoadString(190)), MsgIcon::Information, MsgButtons::OkCancel);
+        const MsgAnswer a = s.host.MessageBox(IDS_SIMULATION, std::string(LoadString(IDS_BREAKPOINT_REACHED)),
+                                              MsgIcon::Information, MsgButtons::OkCancel);
         return a == MsgAnswer::Ok;
     }
     return true;
@@ -128,7 +128,7 @@ void Run(NcContext& s, int mode) {
 void StopRun(NcContext& s) {
     if (!IsRunning(s)) return;
     if (s.instance) FraxionStop(s.instance);
-    s.host.EnableCommand(CmdStop, false);
+    s.host.EnableCommand(CMD_STOP, false);
     s.analysis.runMode = 0;
 }
 
@@ -212,24 +212,24 @@ std::vector<std::pair<int, bool>> RefreshSimulationCommands(NcContext& s) {
     const bool running = mode != 0;
     const bool breakpoint = program && s.program.blocks[s.program.current].breakpoint;
     const std::vector<std::pair<int, bool>> states = {
-        {CmdSingleStep, !running && movable},
-        {CmdStart, movable && mode != 1 && mode != 2},
-        {CmdStartFast, movable && mode != 1 && mode != 3},
-        {CmdStartVeryFast, movable && mode != 1 && mode != 4},
-        {CmdStop, running},
-        {CmdToStart, !running && program},
-        {CmdNextLine, !running && program},
-        {CmdToEnd, !running && program},
-        {CmdToCurrent, !running && program},
-        {CmdToBreakpoint, !running && program},
-        {40023, program},
-        {40024, program && s.analysis.search.defined != 0},
-        {40029, program},
-        {40055, program},
-        {40082, program},
-        {40030, program && !s.settings.Turning},
-        {CmdSetBreakpoint, !running && program && !breakpoint},
-        {CmdClearBreakpoint, !running && program && breakpoint},
+        {CMD_SINGLE_STEP, !running && movable},
+        {CMD_START, movable && mode != 1 && mode != 2},
+        {CMD_START_FAST, movable && mode != 1 && mode != 3},
+        {CMD_START_VERY_FAST, movable && mode != 1 && mode != 4},
+        {CMD_STOP, running},
+        {CMD_TO_BEGIN, !running && program},
+        {CMD_NEXT_LINE, !running && program},
+        {CMD_TO_END, !running && program},
+        {CMD_CURRENT_LINE, !running && program},
+        {CMD_NEXT_BREAKPOINT, !running && program},
+        {CMD_SEARCH, program},
+        {CMD_FIND_NEXT, program && s.analysis.search.defined != 0},
+        {CMD_ERROR_LIST, program},
+        {CMD_TIMES, program},
+        {CMD_INFORMATION, program},
+        {CMD_OPTIMISATION, program && !s.settings.Turning},
+        {CMD_SET_BREAKPOINT, !running && program && !breakpoint},
+        {CMD_CLEAR_BREAKPOINT, !running && program && breakpoint},
     };
     for (const auto& [command, enabled] : states)
         s.host.EnableCommand(command, enabled);

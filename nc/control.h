@@ -4,24 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "resources/commands.h"
+
 namespace kavrion {
 
 struct NcContext;
-
-enum SimCommand : int {
-    CmdSingleStep = 40020,
-    CmdStart = 40004,
-    CmdStartFast = 40018,
-    CmdStartVeryFast = 40019,
-    CmdStop = 40010,
-    CmdToStart = 40012,
-    CmdNextLine = 40087,
-    CmdToCurrent = 40013,
-    CmdToBreakpoint = 40022,
-    CmdToEnd = 40021,
-    CmdSetBreakpoint = 40014,
-    CmdClearBreakpoint = 40015
-};
 
 // Executes the current block once; false to stop the run.
 bool Step(NcContext& s);

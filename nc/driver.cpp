@@ -366,7 +366,10 @@ void SimulateCurrentBlock(NcContext& s, bool stopOnCollision, bool skipRapid, do
     const bool lathe = s.settings.Turning && !envelopeOnly && s.instance;
     const bool stoppedBefore = lathe && FraxionTurnCutsStopped(s.instance);
     if (s.instance) FraxionMoveLimits(s.instance); // from earlier blocks: not this one's
+    const std::size_t block = s.program.current;
+    if (!envelopeOnly) DesignBeforeBlock(s, block);
     SimulateBlock(s, stopOnCollision, skipRapid, envMin, envMax, envelopeOnly);
+    if (!envelopeOnly) DesignAfterBlock(s, block);
     if (!envelopeOnly && s.instance) NoteMoveLimits(s);
     // The library stops a turned part's cuts that would take minutes; say where the removal ends.
     if (lathe && !stoppedBefore && FraxionTurnCutsStopped(s.instance) &&

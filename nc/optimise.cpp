@@ -303,7 +303,7 @@ std::string OptimisedProgramText(const NcContext& s) {
 
 bool WriteOptimisedProgram(NcContext& s, const std::string& path) {
     if (WriteFileAtomic(path, OptimisedProgramText(s))) return true;
-    s.host.MessageBox(182, FormatMessage(183, {path}), MsgIcon::Warning, MsgButtons::Ok);
+    s.host.MessageBox(IDS_FILE_SAVE, FormatMessage(IDS_FILE_SAVE_FAILED, {path}), MsgIcon::Warning, MsgButtons::Ok);
     return false;
 }
 

@@ -335,7 +335,7 @@ bool LoadProgramBlocks(NcContext& s, bool owner, const std::string& path, int fi
     s.program.loadFault = ProgramLoadFault::None;
     auto fail = [&](ProgramLoadFault why = ProgramLoadFault::Unreadable) {
         s.program.loadFault = why;
-        if (owner) s.host.MessageBox(184, ProgramLoadFaultText(why, path), MsgIcon::Warning, MsgButtons::Ok);
+        if (owner) s.host.MessageBox(IDS_FILE_OPEN, ProgramLoadFaultText(why, path), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     };
     // Only a regular file has an end: a device would be read forever, and opening a pipe waits for

@@ -87,6 +87,7 @@ enum Command : int {
     CMD_NEXT_LINE = 40087,
     CMD_OPTIMIZED = 40088,
     CMD_CONFIGURATION = 40089,
+    CMD_SHOW_DEVIATION = 40090, // colours the machined part by its deviation from the design model
     CMD_HELP = 40134,
 };
 
@@ -177,6 +178,7 @@ inline constexpr CommandInfo kCommands[] = {
     {CMD_NEXT_LINE, TextMark("Menus", "&nächste Zeile\tStrg+N"), 269},
     {CMD_OPTIMIZED, TextMark("Menus", "optimierte Vorschübe verwenden"), 0},
     {CMD_CONFIGURATION, TextMark("Menus", "&Konfiguration..."), 0},
+    {CMD_SHOW_DEVIATION, TextMark("Menus", "Abw&eichung vom Fertigteil"), 0},
     {CMD_HELP, TextMark("Menus", "In&halt"), 0},
 };
 

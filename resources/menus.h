@@ -85,6 +85,7 @@ inline constexpr MenuEntry kView[] = {I(CMD_MODE_ROTATE),
                                       S,
                                       I(CMD_SHOW_AXES),
                                       I(CMD_SHOW_CUTAWAY),
+                                      I(CMD_SHOW_DEVIATION),
                                       I(CMD_ISOMETRIC),
                                       I(CMD_TRANSPARENT),
                                       I(CMD_HIDE_AUTO)};
@@ -188,6 +189,7 @@ inline constexpr int kCheckableCommands[] = {
     CMD_MODE_PAN,         CMD_MODE_ZOOM,          CMD_MODE_ZOOM_RECT,
     CMD_HIDE_SPINDLE,     CMD_HIDE_TOOL,          CMD_HIDE_PART,
     CMD_HIDE_PATHS,       CMD_SHOW_AXES,          CMD_SHOW_CUTAWAY,
-    CMD_ISOMETRIC,        CMD_TRANSPARENT,        CMD_HIDE_AUTO};
+    CMD_ISOMETRIC,        CMD_TRANSPARENT,        CMD_HIDE_AUTO,
+    CMD_SHOW_DEVIATION};
 
 } // namespace kavrion

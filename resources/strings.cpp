@@ -181,6 +181,11 @@ constexpr StringEntry kMain[] = {
     {356,
      TextMark("Strings", "Mit der Skalierung %s werden die Koordinaten des Modells in der STL-Datei \"%s\" "
                          "unendlich groß. Bitte die Skalierung prüfen.")},
+    {357, TextMark("Strings", "Konturverletzung")},
+    {358,
+     TextMark("Strings", "Das Fertigteil \"%s\" kann mit diesen Werten für Lage, Drehung, Skalierung oder "
+                         "Toleranz nicht platziert werden.")},
+    {359, TextMark("Strings", "Fertigteil öffnen")},
 };
 
 constexpr StringEntry kSetup[] = {

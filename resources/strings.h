@@ -146,6 +146,9 @@ enum StringId : int {
     IDS_PROGRAM_NO_MEMORY = 354,   // a program whose block list does not fit into memory
     IDS_PROGRAM_TOO_LONG = 355,    // a program with more lines than a block list may hold
     IDS_STL_SCALE_OVERFLOW = 356,  // an STL model whose coordinates the scale makes infinite
+    IDS_COND_GOUGE = 357,          // condition 8 "Konturverletzung"
+    IDS_DESIGN_UNUSABLE = 358,     // a design whose placement numbers cannot be used
+    IDS_DESIGN_OPEN_TITLE = 359,   // "Fertigteil öffnen"
 };
 
 // Text numbers of the installer.
@@ -163,13 +166,14 @@ enum SetupStringId : int {
     IDS_SETUP_NO_TARGET = 12,
 };
 
-// The text number of error condition 0..7 (0 limit switch, 1 table, 2 collision, 3 spindle off,
-// 4 rapid in material, 5 tool missing, 6 coolant off, 7 empty move); 0 for any other number.
+// The text number of error condition 0..8 (0 limit switch, 1 table, 2 collision, 3 spindle off,
+// 4 rapid in material, 5 tool missing, 6 coolant off, 7 empty move, 8 gouge into the design); 0 for
+// any other number.
 constexpr int ConditionTextId(int condition) {
-    constexpr int ids[8] = {IDS_COND_LIMIT_SWITCH, IDS_COND_TABLE,         IDS_COND_COLLISION,
+    constexpr int ids[9] = {IDS_COND_LIMIT_SWITCH, IDS_COND_TABLE,         IDS_COND_COLLISION,
                             IDS_COND_SPINDLE_OFF,  IDS_COND_RAPID_IN_PART, IDS_COND_TOOL_MISSING,
-                            IDS_COND_COOLANT_OFF,  IDS_COND_EMPTY_MOVE};
-    return (condition >= 0 && condition < 8) ? ids[condition] : 0;
+                            IDS_COND_COOLANT_OFF,  IDS_COND_EMPTY_MOVE,    IDS_COND_GOUGE};
+    return (condition >= 0 && condition < 9) ? ids[condition] : 0;
 }
 
 struct StringEntry {

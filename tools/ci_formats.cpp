@@ -26,8 +26,12 @@ constexpr std::array<const char*, kConditionCount> kConditionIds = {
     "limit-switch",      "table",        "collision",   "spindle-off",
     "rapid-in-material", "tool-missing", "coolant-off", "empty-move"};
 constexpr int kNoteKinds = kNoteKindCount;
+// The gouge into a design model came later: its rule follows the notes' rules, so that the
+// positions of the others stay.
+constexpr int kGougeRuleIndex = kConditionCount + kNoteKinds;
 
 std::string ConditionRule(int c) {
+    if (c == CondGouge) return "condition/gouge";
     return std::string("condition/") + kConditionIds[static_cast<std::size_t>(c)];
 }
 std::string NoteRule(NoteKind k) {
@@ -87,17 +91,18 @@ std::string_view BlockText(const Program& p, std::size_t block) {
 void ConditionCases(const Session& s, CheckOutcome& out) {
     const Program& p = s.program;
     const auto enabled = EnableErrorChecks(s.nc);
-    for (int c = 0; c < kConditionCount; ++c) {
+    // The gouge is checked only against a design model.
+    const int conditions = s.design.loaded ? kAllConditionCount : kConditionCount;
+    for (int c = 0; c < conditions; ++c) {
         std::size_t flag = 0;
-        while (kFilterCondition[flag] != c)
+        while (flag < kFilterCondition.size() && kFilterCondition[flag] != c)
             ++flag;
         const std::string rule = ConditionRule(c), text = ConditionText(c);
         std::string& o = out.junitCases;
-        o += "  <testcase classname=\"kavrion.condition." +
-             std::string(kConditionIds[static_cast<std::size_t>(c)]) + "\" name=\"" + XmlEscape(text) +
-             "\">\n";
+        o += "  <testcase classname=\"kavrion." + rule.substr(0, rule.find('/')) + "." +
+             rule.substr(rule.find('/') + 1) + "\" name=\"" + XmlEscape(text) + "\">\n";
         ++out.tests;
-        if (!enabled[flag]) {
+        if (flag < enabled.size() && !enabled[flag]) {
             o += "    <skipped>Die Pr\xC3\xBC"
                  "fung ist in den Maschineneinstellungen ausgeschaltet.</skipped>\n";
             ++out.skipped;
@@ -107,8 +112,8 @@ void ConditionCases(const Session& s, CheckOutcome& out) {
             if (e.condition != c) continue;
             const std::string_view line = BlockText(p, e.block);
             Failure(o, rule, Where(p, e.block, e.lineNumber) + ": " + text, line);
-            Result(out.sarifResults, rule, c, "error", text, p.record.fileName, FileLine(p, e.block),
-                   e.lineNumber, line, out.input);
+            Result(out.sarifResults, rule, c == CondGouge ? kGougeRuleIndex : c, "error", text,
+                   p.record.fileName, FileLine(p, e.block), e.lineNumber, line, out.input);
             failed = true;
         }
         out.failures += failed;
@@ -186,8 +191,10 @@ std::string Rules() {
     for (int k = 1; k <= kNoteKinds; ++k) {
         const auto kind = static_cast<NoteKind>(k);
         Rule(o, NoteRule(kind), FormatText(Tr("Check", "Hinweis: %s"), {NoteKindText(kind)}), "note");
-        o += k < kNoteKinds ? ",\n" : "\n";
+        o += ",\n";
     }
+    Rule(o, ConditionRule(CondGouge), ConditionText(CondGouge), "error");
+    o += "\n";
     return o;
 }
 

@@ -202,7 +202,7 @@ int RunDump(int argc, char** argv) {
     }
     if (program.empty()) return Usage();
     if (!setup.empty() && !IniFile::Load(setup)) {
-        std::fprintf(stderr, "%s\n", FormatMessage(185, {setup}).c_str());
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_OPEN_FAILED, {setup}).c_str());
         return 2;
     }
 
@@ -223,7 +223,7 @@ int RunDump(int argc, char** argv) {
         rec.fileType = type;
         rec.iselFlag = type == FileIsel;
         if (!LoadProgram(s.nc, false, program, type)) {
-            std::fprintf(stderr, "%s\n", FormatMessage(185, {program}).c_str());
+            std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_OPEN_FAILED, {program}).c_str());
             status = 2;
         } else {
             std::string out;

@@ -577,7 +577,29 @@ std::vector<ReportPicture> RenderReportPictures(Session& s) {
     return out;
 }
 
-std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures) {
+// The comparison with the design model: the figures, then the gouging lines.
+static void DesignSection(std::string& o, const Program& p, const DesignComparison& c) {
+    auto mm = [](double v) { return HtmlEscape(FormatReal(v, "%.3f")); };
+    o += "<h2 id=\"fertigteil\">" + std::string(Tr("Report", "Fertigteil")) + "</h2>\n<table>\n<tbody>\n";
+    for (const DesignRow& r : DesignFigureRows(c))
+        o += "<tr><td>" + HtmlEscape(r.caption) + "</td><td class=\"n\">" + HtmlEscape(r.value) +
+             "</td><td>" + HtmlEscape(r.position) + "</td></tr>\n";
+    o += "</tbody></table>\n";
+    if (c.lines.empty()) return;
+    o += "<table>\n<thead><tr><th>" + std::string(Tr("Report", "Zeile")) + "</th><th>N</th><th>" +
+         std::string(Tr("Report", "Tiefe (mm)")) + "</th><th>" + std::string(Tr("Report", "Stelle")) +
+         "</th><th>" + std::string(Tr("Report", "Satz")) + "</th></tr></thead>\n<tbody>\n";
+    for (const GougeLine& l : c.lines)
+        o += "<tr class=\"err\"><td class=\"n\">" + std::to_string(l.fileLine) + "</td><td class=\"n\">" +
+             std::to_string(l.lineNumber) + "</td><td class=\"n\">" + mm(l.depth) + "</td><td>X" +
+             mm(l.position[0]) + " Y" + mm(l.position[1]) + " Z" + mm(l.position[2]) + "</td><td><code>" +
+             (l.block < p.blocks.size() ? LineText(p, p.blocks[l.block]) : std::string()) +
+             "</code></td></tr>\n";
+    o += "</tbody></table>\n";
+}
+
+std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures,
+                       const DesignComparison* design) {
     const std::vector<ErrorRow> rows = ErrorRows(s);
     std::string o;
     o.reserve(4096 + rows.size() * 160 + std::min(rows.size(), kReportExcerpts) * 600);
@@ -592,11 +614,14 @@ std::string ReportHtml(Session& s, const std::string& setupPath, const std::vect
          Str(IDS_TIP_ERROR_LIST) + "</a><a href=\"#informationen\">" + Str(IDS_TIP_INFORMATION) +
          "</a><a href=\"#zeiten\">" + Str(IDS_TIP_TIMES) + "</a><a href=\"#optimierung\">" +
          Str(IDS_TIP_OPTIMISATION) + "</a>";
+    const bool compared = design && design->valid;
+    if (compared) o += "<a href=\"#fertigteil\">" + std::string(Tr("Report", "Fertigteil")) + "</a>";
     if (!s.program.notes.empty() || s.program.notesDropped)
         o += "<a href=\"#hinweise\">" + std::string(Tr("Check", "Hinweise")) + "</a>";
     o += "</nav>\n";
     Pictures(o, pictures);
     Errors(o, s, rows);
+    if (compared) DesignSection(o, s.program, *design);
     PerTool(o, s);
     Chart(o, s);
     Notes(o, s.program);
@@ -605,8 +630,9 @@ std::string ReportHtml(Session& s, const std::string& setupPath, const std::vect
 }
 
 int WriteReport(Session& s, const std::string& setupPath, const std::string& htmlPath, std::string& message) {
+    const DesignComparison design = CompareWithDesign(s); // before the pictures reload the stock
     const std::vector<ReportPicture> pictures = RenderReportPictures(s);
-    if (!WriteFileAtomic(htmlPath, ReportHtml(s, setupPath, pictures))) {
+    if (!WriteFileAtomic(htmlPath, ReportHtml(s, setupPath, pictures, &design))) {
         message = FormatMessage(IDS_FILE_SAVE_FAILED, {htmlPath});
         return 2;
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/design.h"
 #include "nc/program.h"
 
 namespace kavrion {
@@ -48,7 +49,10 @@ std::vector<ReportPicture> RenderReportPictures(Session& s);
 // The whole page. `setupPath` names the setup file in the head. The session's error list,
 // information and times must be current (RefreshErrorList, RefreshInformation, RefreshTimes);
 // they are as they were afterwards.
-std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures);
+// `design`: the comparison with the design model, taken before the pictures reloaded the stock (none
+// when null or not valid).
+std::string ReportHtml(Session& s, const std::string& setupPath, const std::vector<ReportPicture>& pictures,
+                       const DesignComparison* design = nullptr);
 
 // Pictures, page, and the file written atomically (an old file stays whole when writing fails).
 // 0, or 2 with a message for the error stream.

@@ -52,6 +52,8 @@ struct Options {
     std::string project;
     std::string snapshot;
     std::string report; // --report FILE.html
+    std::string design; // --design FILE.stl
+    std::optional<double> tolerance;
     int view = -1;
     int width = 800, height = 600;
 };
@@ -67,7 +69,7 @@ int Usage(bool run) {
                      "[--junit FILE] [--sarif FILE] [--optimise OUT --target T "
                      "--overshoot P --min-feed A --max-feed B] [--export-stl FILE [--text]] "
                      "[--save-project FILE] [--snapshot FILE.png [--view 0..5] [--size WxH]] "
-                     "[--report FILE.html]\n"
+                     "[--report FILE.html] [--design FILE.stl [--tolerance T]]\n"
                      "(with several setups: no --optimise, --export-stl, --save-project, --snapshot, "
                      "--report)\n");
     else
@@ -157,6 +159,14 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
             o.snapshot = argv[++i];
         } else if (run && a == "--report" && hasValue) {
             o.report = argv[++i];
+        } else if (run && a == "--design" && hasValue) {
+            o.design = argv[++i];
+        } else if (run && a == "--tolerance" && hasValue) {
+            if (!NumberOption(a, argv[++i], o.tolerance)) return false;
+            if (!(*o.tolerance >= 0) || !std::isfinite(*o.tolerance)) {
+                std::fprintf(stderr, "kavrion-check: --tolerance must be 0 or more\n");
+                return false;
+            }
         } else if (run && a == "--view" && hasValue) {
             std::optional<double> v;
             if (!ParseNumber(argv[++i], v) || *v < 0 || *v > 5 || *v != static_cast<int>(*v)) return false;
@@ -192,7 +202,7 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
             return false;
         }
     }
-    if (o.inputs.empty()) return false;
+    if (o.inputs.empty() || (o.tolerance && o.design.empty())) return false;
     // Outputs named once cannot take the results of several inputs.
     if (o.inputs.size() > 1 && (!o.optimiseOut.empty() || !o.stl.empty() || !o.project.empty() ||
                                 !o.snapshot.empty() || !o.report.empty()))
@@ -203,7 +213,7 @@ bool ParseOptions(int argc, char** argv, bool run, Options& o) {
 
 std::vector<int> Conditions(const Session& s, const NcBlock& b) {
     std::vector<int> v;
-    for (int c = 0; c < kConditionCount; ++c)
+    for (int c = 0; c < kAllConditionCount; ++c)
         if (BlockHasCondition(s.nc, b, c)) v.push_back(c);
     return v;
 }
@@ -217,6 +227,36 @@ std::string TimesJson(const std::array<double, 4>& t, double toolChange) {
     json::Real(o, "toolChange", toolChange, f);
     json::Real(o, "total", t[3], f);
     return o + "}";
+}
+
+// The comparison with the design model; empty without one.
+std::string DesignJson(const Session& s) {
+    const DesignComparison c = CompareWithDesign(s);
+    if (!c.valid) return {};
+    const FraxionDesignStats& t = c.stats;
+    std::string o = ", \"design\": {";
+    bool f = true;
+    json::Real(o, "tolerance", t.tolerance, f);
+    json::Real(o, "largestGouge", t.largestGouge, f);
+    json::Reals(o, "gougePosition", t.gougePosition, 3, f);
+    json::Real(o, "gougedVolume", t.gougedVolume, f);
+    json::Int(o, "gougedCells", t.gougedCells, f);
+    json::Real(o, "largestStock", t.largestStock, f);
+    json::Reals(o, "stockPosition", t.stockPosition, 3, f);
+    json::Real(o, "meanStock", t.meanStock, f);
+    json::Real(o, "stockVolume", t.stockVolume, f);
+    json::Key(o, "gouges", f);
+    o += "[";
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        o += i ? ",\n    {" : "\n    {";
+        bool g = true;
+        json::Int(o, "fileLine", c.lines[i].fileLine, g);
+        json::Int(o, "lineNumber", c.lines[i].lineNumber, g);
+        json::Real(o, "depth", c.lines[i].depth, g);
+        json::Reals(o, "position", c.lines[i].position.data(), 3, g);
+        o += "}";
+    }
+    return o + "]}";
 }
 
 std::string JsonReport(const Session& s) {
@@ -271,7 +311,7 @@ std::string JsonReport(const Session& s) {
     json::Int(o, "tools", r.toolCount, f);
     const TimesResults& t = s.analysis.times;
     o += "}, \"times\": {\"before\": " + TimesJson(t.before, t.toolChangeBefore) +
-         ", \"after\": " + TimesJson(t.after, t.toolChangeAfter) + "}}\n";
+         ", \"after\": " + TimesJson(t.after, t.toolChangeAfter) + "}" + DesignJson(s) + "}\n";
     return o;
 }
 
@@ -304,6 +344,8 @@ std::string TextReport(const Session& s) {
          FormatHms(t.toolChangeAfter) + "\n";
     o += std::string(Tr("Check", "gesamt")) + "\t" + FormatHms(t.before[3]) + "\t" + FormatHms(t.after[3]) +
          "\n";
+    const DesignComparison design = CompareWithDesign(s);
+    if (design.valid) o += "\n" + DisplayText(DesignComparisonText(design));
     // What the reader did not understand, by file line and N number; only when there is something.
     if (NoteCount(s.program)) o += "\n" + std::string(Tr("Check", "Hinweise")) + "\n" + NotesText(s.program);
     return o;
@@ -314,7 +356,7 @@ bool ExportStl(Session& s, const std::string& path, bool text) {
     Triangle* triangles = nullptr;
     int count = 0;
     if (!FraxionGetPartMesh(s.instance, &triangles, &count, 0)) {
-        std::fprintf(stderr, "%s\n", FormatMessage(183, {path}).c_str());
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_SAVE_FAILED, {path}).c_str());
         return false;
     }
     errno = 0;
@@ -383,7 +425,7 @@ int CheckSetup(const Options& o, CheckOutcome& outcome) {
     if (!o.optimiseOut.empty() && !OptimiseOptionsUsable(o)) return 2;
     const auto ini = IniFile::Load(o.input);
     if (!ini) {
-        std::fprintf(stderr, "%s\n", FormatMessage(185, {o.input}).c_str());
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_OPEN_FAILED, {o.input}).c_str());
         return 2;
     }
     if (!ini->HasSection("Program") || !ini->Get("Program", "Name")) {
@@ -397,6 +439,15 @@ int CheckSetup(const Options& o, CheckOutcome& outcome) {
         std::fprintf(stderr, "kavrion-check: %s: %s\n", o.input.c_str(), note.c_str());
     // Message 185 or 327 is on standard error.
     if (part == PartStatus::Unreadable || part == PartStatus::TooLarge) return 2;
+    // A design asked for and not loaded: the comparison the caller wants cannot be made.
+    if (ini->HasSection("Design") && !s.design.loaded) return 2;
+    if (!o.design.empty()) {
+        DesignSettings d = s.design.loaded ? s.design.settings : DesignSettings{};
+        if (!s.design.loaded) d.pos = WorkpieceOrigin(s); // on the stock's minimum corner
+        d.name = o.design;
+        if (o.tolerance) d.tolerance = *o.tolerance;
+        if (LoadDesign(s, d) != DesignStatus::Loaded) return 2;
+    }
     const std::string& programPath = s.program.record.fileName;
     if (s.program.blocks.empty()) {
         std::fprintf(stderr, "%s\n", ProgramLoadFaultText(s.program.loadFault, programPath).c_str());

@@ -65,7 +65,7 @@ int RunTools(int argc, char** argv) {
             return Usage("tools [--setup FILE]");
     }
     if (!setup.empty() && !IniFile::Load(setup)) {
-        std::fprintf(stderr, "%s\n", FormatMessage(185, {setup}).c_str());
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_OPEN_FAILED, {setup}).c_str());
         return 2;
     }
     CheckHost host;
@@ -104,7 +104,7 @@ int RunTol(int argc, char** argv) {
     if (path.empty()) return Usage("tol [--turning] FILE.tol");
     ToolRecord t;
     if (!ReadTolFile(path, turning, t)) {
-        std::fprintf(stderr, "%s\n", FormatMessage(185, {path}).c_str());
+        std::fprintf(stderr, "%s\n", FormatMessage(IDS_FILE_OPEN_FAILED, {path}).c_str());
         return 2;
     }
     SimInstance* instance = FraxionOpen(nullptr, 0, nullptr, nullptr);

@@ -20,6 +20,7 @@ constexpr GLuint kFontListBase = 1000;
 struct TileBuffer {
     GLuint buffer = 0;
     GLsizei stock = 0, machined = 0; // vertices
+    GLuint list = 0;                 // drawn instead when set: the top coloured by deviation from the design
 };
 
 struct RenderState {

@@ -56,6 +56,65 @@ class GlTileSink : public TileSink {
     RenderState& rs_;
 };
 
+// Sends a milled part's top to GL coloured per grid point by its deviation from the design model;
+// caller holds LibraryLock and has checked DesignComparable.
+class DeviationTileSink : public TileSink {
+  public:
+    DeviationTileSink(RenderState& rs, const SimInstance& in)
+        : rs_(rs), in_(in), tol_(DesignTolerance(in)), scale_(in.deviationScale) {
+        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT);
+        SetMaterial(1, 1);
+        glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        glBegin(GL_TRIANGLES);
+    }
+    ~DeviationTileSink() override {
+        glEnd();
+        glPopAttrib();
+    }
+    void Emit(const double v[3][3], const double n[3], bool) override {
+        const double s = rs_.sceneScale;
+        glNormal3d(n[0] * s, n[1] * s, n[2] * s);
+        for (int k = 0; k < 3; ++k) {
+            Colour(v[k]);
+            glVertex3dv(v[k]);
+        }
+    }
+
+  private:
+    static void Rgb(unsigned int c) { glColor3ub(GLubyte(c >> 16), GLubyte(c >> 8), GLubyte(c)); }
+    static void Mix(unsigned int a, unsigned int b, double f) {
+        auto part = [&](int shift) {
+            const double x = double((a >> shift) & 0xFF), y = double((b >> shift) & 0xFF);
+            return GLubyte(std::lround(x + (y - x) * f));
+        };
+        glColor3ub(part(16), part(8), part(0));
+    }
+    // The colour of the grid point nearest to a vertex.
+    void Colour(const double v[3]) const {
+        const PartGrid& g = *in_.part;
+        const double r = in_.resolution;
+        const int ix = std::clamp(int(std::lround(v[0] / r)), 0, g.cellsX - 1);
+        const int iz = std::clamp(int(std::lround(v[2] / r)), 0, g.cellsZ - 1);
+        const CellDeviation d = DesignCellDeviation(in_, g.Index(ix, iz));
+        if (d.gouge > tol_)
+            Rgb(FRAXION_DEVIATION_GOUGE);
+        else if (d.stock > tol_)
+            Mix(FRAXION_DEVIATION_STOCK_THIN, FRAXION_DEVIATION_STOCK_THICK,
+                std::clamp((d.stock - tol_) / std::max(scale_ - tol_, 1e-9), 0.0, 1.0));
+        else
+            Rgb(FRAXION_DEVIATION_WITHIN);
+    }
+
+    RenderState& rs_;
+    const SimInstance& in_;
+    double tol_, scale_;
+};
+
+bool DeviationShown(const SimInstance& in) {
+    return in.deviationView && DesignComparable(in);
+}
+
 // Collects a milled part's triangles as the arrays of a tile buffer: the same normals (scaled as
 // the lists scale them) and positions, sorted by material.
 class ArrayTileSink : public TileSink {
@@ -89,6 +148,13 @@ class ArrayTileSink : public TileSink {
 };
 
 void DrawTileBuffer(const TileBuffer& t) {
+    if (t.list) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glCallList(t.list);
+        return;
+    }
     if (t.stock + t.machined == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, t.buffer);
     glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
@@ -115,16 +181,30 @@ void TriangulateSurface(const SimInstance& in, const PartGrid& g, int a, int b, 
 // One surface of one tile at `step` into its buffer or list; caller holds LibraryLock.
 void CompileSurface(RenderState& rs, const PartGrid& g, int a, int b, bool top, int step) {
     const int k = a * kMaxTileSide + b;
+    TileBuffer* buffers = step > 1 ? (top ? rs.coarseTopBuffers : rs.coarseBottomBuffers)
+                                   : (top ? rs.topBuffers : rs.bottomBuffers);
+    const GLuint* lists =
+        step > 1 ? (top ? rs.coarseTop : rs.coarseBottom) : (top ? rs.topTiles : rs.bottomTiles);
+    // Colours per vertex go into the tile's list; the buffer then stands aside for it.
+    if (top && DeviationShown(*rs.instance)) {
+        glNewList(lists[k], GL_COMPILE);
+        {
+            DeviationTileSink sink(rs, *rs.instance);
+            TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), a, b, true,
+                            rs.instance->resolution, sink, step, false);
+        }
+        glEndList();
+        buffers[k].stock = buffers[k].machined = 0;
+        buffers[k].list = lists[k];
+        return;
+    }
+    buffers[k].list = 0;
     if (rs.buffers) {
         ArrayTileSink sink(rs.sceneScale);
         TriangulateSurface(*rs.instance, g, a, b, top, sink, step);
-        TileBuffer* buffers = step > 1 ? (top ? rs.coarseTopBuffers : rs.coarseBottomBuffers)
-                                       : (top ? rs.topBuffers : rs.bottomBuffers);
         sink.Upload(buffers[k]);
         return;
     }
-    const GLuint* lists =
-        step > 1 ? (top ? rs.coarseTop : rs.coarseBottom) : (top ? rs.topTiles : rs.bottomTiles);
     glNewList(lists[k], GL_COMPILE);
     {
         GlTileSink sink(rs);
@@ -630,7 +710,7 @@ void BuildScene(RenderState& rs) {
         rs.coarseStale[k] = true;
         TileBuffer* kinds[4] = {rs.topBuffers, rs.bottomBuffers, rs.coarseTopBuffers, rs.coarseBottomBuffers};
         for (int kind = 0; kind < 4; ++kind)
-            kinds[kind][k] = {rs.buffers ? buffers[kind * kMaxTiles + k] : 0, 0, 0};
+            kinds[kind][k] = {rs.buffers ? buffers[kind * kMaxTiles + k] : 0, 0, 0, 0};
     }
     {
         LibraryGuard guard(LibraryLock());

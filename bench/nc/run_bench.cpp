@@ -131,4 +131,56 @@ void BM_EngineCallsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineCallsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
+// A design model under the whole surfacing: the block 3.5 mm lower than the stock, below the wave's
+// deepest point, so that every move is checked and none gouges (the common case). Box as text STL.
+std::string DesignBox() {
+    const fs::path path = fs::temp_directory_path() / "kavrion-bench-run" / "design_box.stl";
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return {};
+    const double x[2] = {0, 100}, y[2] = {0, 100}, z[2] = {0, 26.5};
+    // Corners by bits (x, y, z); each face as two triangles wound outwards.
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::fprintf(f, "solid box\n");
+    for (const auto& q : faces)
+        for (int t = 0; t < 2; ++t) {
+            const int idx[3] = {q[0], q[1 + t], q[2 + t]};
+            std::fprintf(f, "facet normal 0 0 0\nouter loop\n");
+            for (int i : idx)
+                std::fprintf(f, "vertex %g %g %g\n", x[i & 1], y[(i >> 1) & 1], z[(i >> 2) & 1]);
+            std::fprintf(f, "endloop\nendfacet\n");
+        }
+    std::fprintf(f, "endsolid box\n");
+    std::fclose(f);
+    return path.string();
+}
+
+// RunToEnd without and with a design model loaded, alternating in one run (two sessions); the time
+// counted is the run with the design, the ratio to the run without it a counter.
+void BM_RunToEndWithDesign(benchmark::State& state) {
+    Fixture plain, designed;
+    DesignSettings d;
+    d.name = DesignBox();
+    if (LoadDesign(*designed.s, d) != DesignStatus::Loaded) {
+        state.SkipWithError("design not loaded");
+        return;
+    }
+    double without = 0, with = 0;
+    for (auto _ : state) {
+        double t0 = CpuSeconds();
+        RunToEnd(*plain.s);
+        without += CpuSeconds() - t0;
+        t0 = CpuSeconds();
+        RunToEnd(*designed.s);
+        const double t = CpuSeconds() - t0;
+        with += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["cpu_s"] = with / double(state.iterations());
+    state.counters["plain_cpu_s"] = without / double(state.iterations());
+    state.counters["x_cpu"] = with / without;
+    state.counters["gouges"] = static_cast<double>(designed.s->design.gouges.size());
+}
+BENCHMARK(BM_RunToEndWithDesign)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 } // namespace

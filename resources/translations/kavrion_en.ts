@@ -173,6 +173,42 @@
         <source>Rohteil: bearbeitet von %s</source>
         <translation>Stock: machined by %s</translation>
     </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>größte Konturverletzung</source>
+        <translation>Largest gouge</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>verletztes Volumen</source>
+        <translation>Gouged volume</translation>
+    </message>
+    <message>
+        <source>Restmaterial größte Dicke</source>
+        <translation>Remaining stock, largest thickness</translation>
+    </message>
+    <message>
+        <source>Restmaterial mittlere Dicke</source>
+        <translation>Remaining stock, mean thickness</translation>
+    </message>
+    <message>
+        <source>Restmaterial Volumen</source>
+        <translation>Remaining stock, volume</translation>
+    </message>
+    <message>
+        <source>Zeile %s (N%s)</source>
+        <translation>Line %s (N%s)</translation>
+    </message>
+    <message>
+        <source>Fertigteil</source>
+        <translation>Design model</translation>
+    </message>
 </context>
 <context>
     <name>ErrorListDialog</name>
@@ -219,6 +255,10 @@
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Konturverletzung</source>
+        <translation>Gouge</translation>
     </message>
 </context>
 <context>
@@ -550,6 +590,74 @@
     <message>
         <source>Aufmaß X</source>
         <translation>Allowance X</translation>
+    </message>
+    <message>
+        <source>Fertigteil</source>
+        <translation>Design model</translation>
+    </message>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Fertigteil öffnen</source>
+        <translation>Open design model</translation>
+    </message>
+    <message>
+        <source>Pos. %1</source>
+        <translation>Pos. %1</translation>
+    </message>
+    <message>
+        <source>Position %1</source>
+        <translation>Position %1</translation>
+    </message>
+    <message>
+        <source>Drehung %1</source>
+        <translation>Rotation %1</translation>
+    </message>
+    <message>
+        <source>Skalierung</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Toleranz (mm)</source>
+        <translation>Tolerance (mm)</translation>
+    </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>&amp;Entfernen</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Legende der Abweichung</source>
+        <translation>Legend of the deviation</translation>
+    </message>
+    <message>
+        <source>Konturverletzung</source>
+        <translation>Gouge</translation>
+    </message>
+    <message>
+        <source>Vergleich mit dem Fertigteil</source>
+        <translation>Comparison with the design model</translation>
+    </message>
+    <message>
+        <source>±%1 mm</source>
+        <translation>±%1 mm</translation>
+    </message>
+    <message>
+        <source>Restmaterial bis %1 mm</source>
+        <translation>remaining stock up to %1 mm</translation>
     </message>
 </context>
 <context>
@@ -1075,6 +1183,10 @@
     <message>
         <source>&amp;Hilfe</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Abw&amp;eichung vom Fertigteil</source>
+        <translation>&amp;Deviation from the design model</translation>
     </message>
 </context>
 <context>
@@ -2119,6 +2231,22 @@
         <source>Rohteil vor der Bearbeitung</source>
         <translation>Stock before machining</translation>
     </message>
+    <message>
+        <source>Fertigteil</source>
+        <translation>Design model</translation>
+    </message>
+    <message>
+        <source>Tiefe (mm)</source>
+        <translation>Depth (mm)</translation>
+    </message>
+    <message>
+        <source>Stelle</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Satz</source>
+        <translation>Block</translation>
+    </message>
 </context>
 <context>
     <name>SearchDialog</name>
@@ -2902,6 +3030,18 @@ Should the previous version be overwritten?</translation>
         <source>Mit der Skalierung %s werden die Koordinaten des Modells in der STL-Datei &quot;%s&quot; unendlich groß. Bitte die Skalierung prüfen.</source>
         <translation>With the scale %s the coordinates of the model in the STL file &quot;%s&quot; become infinite. Please check the scale.</translation>
     </message>
+    <message>
+        <source>Konturverletzung</source>
+        <translation>Gouge</translation>
+    </message>
+    <message>
+        <source>Das Fertigteil &quot;%s&quot; kann mit diesen Werten für Lage, Drehung, Skalierung oder Toleranz nicht platziert werden.</source>
+        <translation>The design model &quot;%s&quot; cannot be placed with these values for position, rotation, scale or tolerance.</translation>
+    </message>
+    <message>
+        <source>Fertigteil öffnen</source>
+        <translation>Open design model</translation>
+    </message>
 </context>
 <context>
     <name>TimesDialog</name>
@@ -3298,6 +3438,14 @@ Should the previous version be overwritten?</translation>
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Fertigteil…</source>
+        <translation>&amp;Design model…</translation>
+    </message>
+    <message>
+        <source>Fertigteil…</source>
+        <translation>Design model…</translation>
     </message>
 </context>
 </TS>

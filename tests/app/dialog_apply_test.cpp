@@ -151,9 +151,9 @@ TEST(ProgramDialogApply, LoadsTheNamedFileWithTheDialogSettings) {
     EXPECT_EQ(s.program.current, 0u);
     for (RefreshWhat what : {RefreshWhat::Listing, RefreshWhat::PositionDisplay})
         EXPECT_NE(std::find(host.refreshed.begin(), host.refreshed.end(), what), host.refreshed.end());
-    EXPECT_TRUE(host.enabled[CmdStart]);
-    EXPECT_TRUE(host.enabled[CmdSingleStep]);
-    EXPECT_FALSE(host.enabled[CmdStop]);
+    EXPECT_TRUE(host.enabled[CMD_START]);
+    EXPECT_TRUE(host.enabled[CMD_SINGLE_STEP]);
+    EXPECT_FALSE(host.enabled[CMD_STOP]);
 
     // An empty name cannot load: message 185, the old list stays.
     edited.fileName.clear();

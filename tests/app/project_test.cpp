@@ -146,6 +146,50 @@ TEST_F(Project, SaveOpenSaveGivesTheSameBytes) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The design model rides as an optional last module with pinned offsets; the error list's hidden
+// gouge flag sits in its formerly reserved word at offset 32. Old files (no design) stay as they were.
+TEST_F(Project, ADesignTravelsAsTheLastModule) {
+    MakeProject();
+    Session& s = *session;
+    const std::string before = Bytes();
+    DesignSettings d;
+    d.name = Path("box.stl"); // the stock itself as the design: the program's plunge gouges it
+    d.pos = {100, 100, 0};
+    d.tolerance = 0.05;
+    ASSERT_EQ(LoadDesign(s, d), DesignStatus::Loaded);
+    RunToEnd(s);
+    ASSERT_FALSE(s.design.gouges.empty());
+    s.analysis.errorList.gougeHidden = 1;
+    const std::string bytes = Bytes();
+    const size_t gouges = s.design.gouges.size(), designAt = bytes.size() - (400 + 12 * 96 + gouges * 36);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(bytes.substr(designAt, 4), "KDSN");
+    EXPECT_EQ(le::GetI32(b + designAt + 4), 1);
+    EXPECT_EQ(std::string(bytes.data() + designAt + 12), d.name);
+    EXPECT_EQ(le::GetF64(b + designAt + 268), 100);
+    EXPECT_EQ(le::GetF64(b + designAt + 316), 1);
+    EXPECT_EQ(le::GetF64(b + designAt + 324), 0.05);
+    EXPECT_EQ(le::GetI32(b + designAt + 332), 12);
+    EXPECT_EQ(le::GetI32(b + designAt + 336), static_cast<int32_t>(gouges));
+    const size_t errorListAt =
+        designAt - (kInformationModuleSize + kTimesModuleSize + kOptimiseModuleSize + kErrorListModuleSize);
+    EXPECT_EQ(le::GetI32(b + errorListAt + 32), 1);
+    // The modules before it are what a file without a design holds (only the run's results differ).
+    EXPECT_EQ(bytes.size() - before.size(), 400 + 12 * 96 + gouges * 36);
+
+    const std::string path = Path("design.sim");
+    ASSERT_TRUE(SaveProject(s, path));
+    NewProject(s);
+    EXPECT_FALSE(s.design.loaded);
+    ASSERT_TRUE(LoadProject(s, path));
+    EXPECT_TRUE(s.design.loaded);
+    EXPECT_EQ(s.design.settings.tolerance, 0.05);
+    EXPECT_EQ(s.design.gouges.size(), gouges);
+    EXPECT_EQ(s.analysis.errorList.gougeHidden, 1);
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(Project, ALatheProjectSwitchesTheMachineKind) {
     WithInstance();
     Session& s = *session;

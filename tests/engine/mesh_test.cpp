@@ -60,6 +60,19 @@ TEST_F(TileTest, InnerTileOfAFreshBlockIsOneQuad) {
     EXPECT_NEAR(bottom.triangles[0].n[1], -1, 1e-12) << "bottom faces down";
 }
 
+// Without merging every cell is a quad of its own, so that colours per grid point show inside flat
+// stretches too; the surface is the same.
+TEST_F(TileTest, UnmergedTileHasAQuadPerCell) {
+    PartGrid& g = *in->part;
+    CountingSink sink;
+    TriangulateTile(g, g.top.data(), g.bottom.data(), g.savedTop.data(), 2, 2, true, 1.0, sink, 1, false);
+    ASSERT_EQ(sink.triangles.size(), 2u * 20 * 20);
+    for (const Collected& t : sink.triangles) {
+        EXPECT_NEAR(t.n[1], 1, 1e-12);
+        EXPECT_FLOAT_EQ(float(t.v[0][1]), 10.01f);
+    }
+}
+
 TEST_F(TileTest, BorderTileDrawsTheSideWall) {
     CountingSink top = Tile(0, 2, true); // holds the margin along X and the block's side at x = 4
     int walls = 0;

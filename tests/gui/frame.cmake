@@ -25,6 +25,11 @@ if(KAVRION_E2E)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/truth_e2e.py
             ${CMAKE_BINARY_DIR}/e2e-shots/truth ${CMAKE_SOURCE_DIR}/examples)
   set_tests_properties(gui_truth_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
+  # The pocket against its design model: the gouging line, its filter, the deviation view and the figures.
+  add_test(NAME gui_design_e2e
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/design_e2e.py
+            ${CMAKE_BINARY_DIR}/e2e-shots/design ${CMAKE_SOURCE_DIR}/examples/pocket_design.ini)
+  set_tests_properties(gui_design_e2e PROPERTIES TIMEOUT 900 RUN_SERIAL ON)
   # English on an English desktop, and German again when "Sprache" says so.
   add_test(NAME gui_language_e2e
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.sh $<TARGET_FILE:kavrion> ${CMAKE_CURRENT_LIST_DIR}/e2e/language_e2e.py

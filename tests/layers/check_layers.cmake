@@ -1,6 +1,8 @@
-# Fails when a file includes a header of a layer above its own. Run as
+# Fails when a file includes a header of a layer above its own, or passes a command or string id as a
+# number where resources/ names it. Run as
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 # Each rule: a folder, then the folders its files may not include. Quoted and angled includes count.
+cmake_policy(VERSION 3.20)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT not set")
 endif()
@@ -28,8 +30,21 @@ foreach(rule IN LISTS rules)
   endforeach()
 endforeach()
 
+# Ids are names from resources/ everywhere above it.
+foreach(folder nc records app gui tools setup)
+  file(GLOB_RECURSE files "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "(EnableCommand|MessageBox|LoadString|FormatMessage)\\([ \t]*[0-9]")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel "${ROOT}" "${f}")
+      string(STRIP "${line}" line)
+      list(APPEND found "${rel}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+
 if(found)
   list(JOIN found "\n  " text)
-  message(FATAL_ERROR "includes against the layers (an arrow may only point down):\n  ${text}")
+  message(FATAL_ERROR "includes against the layers (an arrow may only point down) or ids as numbers:\n  ${text}")
 endif()
 message(STATUS "layers kept")

@@ -212,21 +212,21 @@ TEST_F(ControlTest, CommandStates) {
         ADD_FAILURE() << command;
         return false;
     };
-    EXPECT_TRUE(enabled(CmdStart));
-    EXPECT_FALSE(enabled(CmdStop));
-    EXPECT_TRUE(enabled(CmdSetBreakpoint));
-    EXPECT_FALSE(enabled(CmdClearBreakpoint));
+    EXPECT_TRUE(enabled(CMD_START));
+    EXPECT_FALSE(enabled(CMD_STOP));
+    EXPECT_TRUE(enabled(CMD_SET_BREAKPOINT));
+    EXPECT_FALSE(enabled(CMD_CLEAR_BREAKPOINT));
     SetBreakpoint(s->nc);
-    EXPECT_TRUE(enabled(CmdClearBreakpoint));
+    EXPECT_TRUE(enabled(CMD_CLEAR_BREAKPOINT));
     s->analysis.runMode = 3;
-    EXPECT_TRUE(enabled(CmdStop));
-    EXPECT_TRUE(enabled(CmdStart));
-    EXPECT_FALSE(enabled(CmdStartFast));
-    EXPECT_FALSE(enabled(CmdSingleStep));
+    EXPECT_TRUE(enabled(CMD_STOP));
+    EXPECT_TRUE(enabled(CMD_START));
+    EXPECT_FALSE(enabled(CMD_START_FAST));
+    EXPECT_FALSE(enabled(CMD_SINGLE_STEP));
     s->analysis.runMode = 0;
     RunToEnd(s->nc);
-    EXPECT_FALSE(enabled(CmdStart)); // at the terminating block nothing moves
-    EXPECT_TRUE(enabled(CmdToStart));
+    EXPECT_FALSE(enabled(CMD_START)); // at the terminating block nothing moves
+    EXPECT_TRUE(enabled(CMD_TO_BEGIN));
     StepOnce(s->nc); // on the terminating block: nothing
     EXPECT_EQ(s->program.current, s->program.blocks.size() - 1);
     GoToStart(s->nc);

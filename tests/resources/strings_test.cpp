@@ -44,13 +44,18 @@ TEST(StringTable, KnownNumbersGiveTheirExactTexts) {
 }
 
 TEST(StringTable, ConditionsHaveTheirTexts) {
-    const char* texts[] = {"Endschalter überfahren",       "Tischverletzung",
-                           "Kollision Werkzeug/Werkstück", "Spindel ist ausgeschaltet",
-                           "Eilgangfahrt im Material",     "Werkzeug fehlt",
-                           "Kühlmittel ist ausgeschaltet", "Leerfahrt"};
-    for (int c = 0; c < 8; ++c)
+    const char* texts[] = {"Endschalter überfahren",
+                           "Tischverletzung",
+                           "Kollision Werkzeug/Werkstück",
+                           "Spindel ist ausgeschaltet",
+                           "Eilgangfahrt im Material",
+                           "Werkzeug fehlt",
+                           "Kühlmittel ist ausgeschaltet",
+                           "Leerfahrt",
+                           "Konturverletzung"};
+    for (int c = 0; c < 9; ++c)
         EXPECT_EQ(LoadString(ConditionTextId(c)), texts[c]) << c;
-    EXPECT_EQ(ConditionTextId(8), 0);
+    EXPECT_EQ(ConditionTextId(9), 0);
     EXPECT_EQ(ConditionTextId(-1), 0);
 }
 
