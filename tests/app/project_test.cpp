@@ -157,7 +157,7 @@ TEST_F(Project, ADesignTravelsAsTheLastModule) {
     d.pos = {100, 100, 0};
     d.tolerance = 0.05;
     ASSERT_EQ(LoadDesign(s, d), DesignStatus::Loaded);
-    RunToEnd(s);
+    RunToEnd(s.nc);
     ASSERT_FALSE(s.design.gouges.empty());
     s.analysis.errorList.gougeHidden = 1;
     const std::string bytes = Bytes();

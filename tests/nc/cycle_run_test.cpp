@@ -47,7 +47,7 @@ class CycleRunTest : public ::testing::Test {
         ini.close();
         const std::string setup = dir + "/s.ini";
         StartSession(*s, &setup);
-        RunToEnd(*s);
+        RunToEnd(s->nc);
     }
 
     SilentHost host;

@@ -108,11 +108,11 @@ TEST(OffsetRegisters, TheEmptyRegisterNoteFollowsTheTools) {
     };
     ASSERT_EQ(notes(), 1);
     GiveMill(p, 16, 6);
-    CompensateProgram(*p.session);
+    CompensateProgram(p.session->nc);
     EXPECT_EQ(notes(), 0);
     EXPECT_NEAR(p.Block(3).compOffset[1], 3, 1e-8);
     p.session->tools.magazine[16] = ToolRecord{};
-    CompensateProgram(*p.session);
+    CompensateProgram(p.session->nc);
     EXPECT_EQ(notes(), 1);
     EXPECT_NEAR(p.Block(3).compOffset[1], 5, 1e-8);
 }
