@@ -103,8 +103,9 @@ void ConditionCases(const Session& s, CheckOutcome& out) {
              rule.substr(rule.find('/') + 1) + "\" name=\"" + XmlEscape(text) + "\">\n";
         ++out.tests;
         if (flag < enabled.size() && !enabled[flag]) {
-            o += "    <skipped>Die Pr\xC3\xBC"
-                 "fung ist in den Maschineneinstellungen ausgeschaltet.</skipped>\n";
+            o += "    <skipped>" +
+                 XmlEscape(Tr("Check", "Die Prüfung ist in den Maschineneinstellungen ausgeschaltet.")) +
+                 "</skipped>\n";
             ++out.skipped;
         }
         bool failed = false;

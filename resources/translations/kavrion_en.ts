@@ -87,6 +87,10 @@
         <translation>Note: %s</translation>
     </message>
     <message>
+        <source>Die Prüfung ist in den Maschineneinstellungen ausgeschaltet.</source>
+        <translation>The check is switched off in the machine settings.</translation>
+    </message>
+    <message>
         <source>Die Eingabe ist nicht prüfbar (Status 2); siehe die Fehlerausgabe von kavrion-check.</source>
         <translation>The input cannot be checked (status 2); see the error output of kavrion-check.</translation>
     </message>

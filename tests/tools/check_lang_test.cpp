@@ -49,9 +49,8 @@ TEST_F(LanguageTest, GermanUnlessEnglishIsAsked) {
     const CheckRun german = Check("run " + setup);
     ASSERT_EQ(german.status, 1);
     const std::string de = Joined(german);
-    for (const char* text :
-         {"Fehlerliste", "Eilgangfahrt im Material", "Bearbeitungszeiten\tvor Optimierung", "Hinweise",
-          "M-Code M77 nicht ausgewertet", "Wort nicht ausgewertet: Q5"})
+    for (const char* text : {"Fehlerliste", "Eilgangfahrt im Material", "Bearbeitungszeiten\tvor Optimierung",
+                             "Hinweise", "M-Code M77 nicht ausgewertet", "Wort nicht ausgewertet: Q5"})
         EXPECT_NE(de.find(text), std::string::npos) << text;
     // Asked for German, or a German desktop, gives the same bytes.
     EXPECT_EQ(Joined(Check("run " + setup + " --lang de", "2>/dev/null", "KAVRION_LANG=en ")), de);
@@ -99,6 +98,14 @@ TEST_F(LanguageTest, SeveralSetupsAndReportsSpeakTheLanguageAsked) {
                              "Program excerpts", "M code M77 not evaluated"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_FALSE(HasGermanLetters(page));
+
+    // The CI results too, down to the reason a switched-off check is skipped.
+    const std::string junit = dir + "/r.xml";
+    EXPECT_EQ(Check("run " + setup + " --lang en --junit " + junit).status, 1);
+    const std::string xml = ReadFile(junit);
+    EXPECT_NE(xml.find("<skipped>The check is switched off in the machine settings.</skipped>"),
+              std::string::npos);
+    EXPECT_FALSE(HasGermanLetters(xml));
 }
 
 TEST_F(LanguageTest, UnknownLanguageIsUnusableInput) {
