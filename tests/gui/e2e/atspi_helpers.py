@@ -114,17 +114,26 @@ def field(root, name):
     return text_of(f) if f is not None else None
 
 
+def _extents(acc):
+    """acc's place on the screen. A busy program (a run, a loaded machine) may let a call on the bus
+    go unanswered; it is asked again until it answers."""
+    e = wait_for(lambda: acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS), 180)
+    if e is None:
+        raise AssertionError("no answer on the accessibility bus for the place of " + repr(acc))
+    return e
+
+
 def click(acc, pause=0.3):
     """A click with the mouse in the middle of acc, as a user gives it: a run started by it outlasts
     any call on the bus."""
-    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e = _extents(acc)
     subprocess.run(["xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1"],
                    check=False)
     time.sleep(pause)
 
 
 def extents(acc):
-    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e = _extents(acc)
     return (e.x, e.y, e.width, e.height)
 
 
