@@ -2,59 +2,36 @@
 // started from, G99 at the R plane, and a tool below the R plane goes up to it before it drills.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include <string>
 #include <vector>
 
 #include "app/session.h"
 #include "app/startup.h"
 #include "engine/fraxion.h"
 #include "nc/control.h"
+#include "tests/app/app_fixture.h"
 
 namespace kavrion {
 namespace {
 
-namespace fs = std::filesystem;
-
-class CycleRunTest : public ::testing::Test {
+class CycleRunTest : public test::AppTest {
   protected:
     void SetUp() override {
-        setenv("FRAXION_HEADLESS", "1", 1);
-        std::random_device rd;
-        dir = (fs::temp_directory_path() / ("kavrion-cycles-" + std::to_string(rd()))).string();
-        fs::create_directories(dir);
-        registry = std::make_unique<RegistryStore>(dir + "/registry");
-        instance = FraxionOpen(nullptr, 0, nullptr, nullptr);
-        s = std::make_unique<Session>(host, *registry, instance);
-    }
-    void TearDown() override {
-        s.reset();
-        FraxionClose(instance);
-        fs::remove_all(dir);
+        AppTest::SetUp();
+        WithInstance();
     }
     // A D10 drill over a small block far from the holes, so that every move runs through air.
     void Run(const std::string& program) {
-        std::ofstream(dir + "/p.nc") << program;
-        std::ofstream ini(dir + "/s.ini");
-        ini << "[Machine]\nMinPosX=0\nMinPosY=0\nMinPosZ=0\nMaxPosX=300\nMaxPosY=300\nMaxPosZ=300\n"
-               "[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nTotalLength=60\n"
-               "FreeLength=50\nFluteLength=20\nCuttingLength=10\n"
-               "[Part]\nRes=0.5\nSizeX=10\nSizeY=10\nSizeZ=5\nPosX=250\nPosY=250\n"
-               "[Program]\nName="
-            << dir << "/p.nc\nTool=1\nRelIJK=1\n";
-        ini.close();
-        const std::string setup = dir + "/s.ini";
-        StartSession(*s, &setup);
-        RunToEnd(s->nc);
+        const std::string setup = Write(
+            "s.ini", "[Machine]\nMinPosX=0\nMinPosY=0\nMinPosZ=0\nMaxPosX=300\nMaxPosY=300\nMaxPosZ=300\n"
+                     "[Tool1]\nFluteDiameter=10\nTipDiameter=10\nShankDiameter=10\nTotalLength=60\n"
+                     "FreeLength=50\nFluteLength=20\nCuttingLength=10\n"
+                     "[Part]\nRes=0.5\nSizeX=10\nSizeY=10\nSizeZ=5\nPosX=250\nPosY=250\n"
+                     "[Program]\nName=" +
+                         Write("p.nc", program) + "\nTool=1\nRelIJK=1\n");
+        StartSession(*session, &setup);
+        RunToEnd(session->nc);
     }
-
-    SilentHost host;
-    std::string dir;
-    std::unique_ptr<RegistryStore> registry;
-    SimInstance* instance = nullptr;
-    std::unique_ptr<Session> s;
 };
 
 TEST_F(CycleRunTest, RetractPlanesAsTheControlRunsThem) {
@@ -80,10 +57,10 @@ TEST_F(CycleRunTest, RetractPlanesAsTheControlRunsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Run(c.text);
-        for (const ProgramNote& n : s->program.notes)
+        for (const ProgramNote& n : session->program.notes)
             ADD_FAILURE() << n.text;
         for (std::size_t i = 0; i < c.length.size(); ++i) {
-            const NcBlock& b = s->program.blocks.at(i + 1);
+            const NcBlock& b = session->program.blocks.at(i + 1);
             EXPECT_NEAR(b.pathLength, c.length[i], 1e-6) << "block " << i + 1;
             EXPECT_NEAR(b.end[2], c.endZ[i], 1e-9) << "block " << i + 1;
         }
