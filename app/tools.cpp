@@ -101,10 +101,6 @@ double ToolLength(const Session& s, int tool) {
     return ToolLength(s.tools, s.settings.Turning != 0, tool);
 }
 
-std::array<double, 2> ToolTurnOffset(const Session& s, int tool) {
-    return ToolTurnOffset(s.instance, s.tools, s.settings.Turning != 0, tool);
-}
-
 void ReadToolSections(Session& s, const std::string* setupFile) {
     const bool turning = s.settings.Turning != 0;
     ToolState& ts = s.tools;

@@ -16,7 +16,6 @@ struct Session;
 bool ToolIsValid(const Session& s, int tool);
 double ToolRadius(const Session& s, int tool);
 double ToolLength(const Session& s, int tool);
-std::array<double, 2> ToolTurnOffset(const Session& s, int tool);
 
 // Defaults for the machine type, then the setup file's "Tool%i" sections (setupFile may be null).
 void ReadToolSections(Session& s, const std::string* setupFile);
